@@ -1,0 +1,25 @@
+# Shared settings of scripts/run and scripts/test (sourced, not run).
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The local development service; scripts/test uses its own port so a running app does not collide.
+DEV_HOST=127.0.0.1
+RUN_DEV_PORT="${RUN_DEV_PORT:-8730}"
+TEST_DEV_PORT="${TEST_DEV_PORT:-18730}"
+
+# Builds the client into $2 against the service origin $1 (a client build for the shell unless $3 is "browser").
+build_client () {
+  local origin="$1" out="$2" kind="${3:-client}"
+  if [ "$kind" = browser ]; then
+    (cd "$ROOT" && env -u CLIENT -u API_BASE_URL -u CLIENT_ALLOW_HTTP SERVER_URL="$origin" \
+      node_modules/.bin/vite build --logLevel warn --outDir "$out")
+  else
+    (cd "$ROOT" && env -u API_BASE_URL CLIENT=true CLIENT_ALLOW_HTTP=true SERVER_URL="$origin" \
+      node_modules/.bin/vite build --logLevel warn --outDir "$out")
+  fi
+}
+
+# Configures and builds the native side against the service origin $1 into $2.
+build_shell () {
+  local origin="$1" dir="$2"; shift 2
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DSERVER_URL="$origin" -DDIST_CLIENT_DIR="$ROOT/dist-client" "$@" >/dev/null
+  cmake --build "$dir"
+}
