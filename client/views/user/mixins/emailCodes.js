@@ -1,0 +1,320 @@
+// E-mailed codes: the three send members with their countdowns, the image-captcha dialog that
+// comes first when the server wants it, sign-in by code and the page's own take-over of a
+// sign-in reply.
+import {
+  sendVerificationCode,
+  loginWithCode,
+  appStorage,
+  ACCESS_TOKEN,
+  USER_INFO,
+  USER_ROLES,
+  timeFix
+} from '../coreServices'
+import { SIGN_IN_EXPIRY_MS, DEFAULT_ROLES, rolesFromRole, replyMessage, rejectionBody } from '../loginRules'
+
+export const RESEND_SECONDS = 60
+
+// One row per form that can ask for a code.
+const MEMBERS = {
+  codeLogin: {
+    type: 'login',
+    form: 'codeLoginForm',
+    token: 'codeLoginTurnstileToken',
+    errorField: 'codeLoginError',
+    sending: 'codeLoginSendingCode',
+    countdown: 'codeLoginCountdown',
+    timer: 'codeLoginCountdownTimer',
+    sentKey: 'user.login.codeSent'
+  },
+  register: {
+    type: 'register',
+    form: 'registerForm',
+    token: 'registerTurnstileToken',
+    errorField: 'registerError',
+    sending: 'registerSendingCode',
+    countdown: 'registerCountdown',
+    timer: 'registerCountdownTimer',
+    sentKey: 'user.register.codeSent'
+  },
+  reset: {
+    type: 'reset_password',
+    form: 'resetForm',
+    token: 'resetTurnstileToken',
+    errorField: 'resetError',
+    sending: 'resetSendingCode',
+    countdown: 'resetCountdown',
+    timer: 'resetCountdownTimer',
+    sentKey: 'user.resetPassword.codeSent'
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+export default {
+  data () {
+    return {
+      codeLoginError: '',
+      codeLoginLoading: false,
+      codeLoginTurnstileToken: null,
+      codeLoginSendingCode: false,
+      registerSendingCode: false,
+      resetSendingCode: false,
+      codeLoginCountdown: 0,
+      registerCountdown: 0,
+      resetCountdown: 0,
+      codeLoginCountdownTimer: null,
+      registerCountdownTimer: null,
+      resetCountdownTimer: null,
+      captchaModalVisible: false,
+      captchaModalLoading: false,
+      captchaModalId: '',
+      captchaModalImage: '',
+      captchaModalCode: '',
+      captchaModalError: '',
+      captchaModalAction: ''
+    }
+  },
+  created () {
+    // not reactive: only the dialog road reads it
+    this._pendingSendEmail = ''
+  },
+  beforeDestroy () {
+    Object.keys(MEMBERS).forEach((name) => this._stopCountdown(name))
+  },
+  methods: {
+    // ---- send members ----
+    handleCodeLoginSendCode () { return this._sendCode('codeLogin') },
+    handleRegisterSendCode () { return this._sendCode('register') },
+    handleResetSendCode () { return this._sendCode('reset') },
+    _doCodeLoginSendCode () { return this._sendCodeFromDialog('codeLogin') },
+    _doRegisterSendCode () { return this._sendCodeFromDialog('register') },
+    _doResetSendCode () { return this._sendCodeFromDialog('reset') },
+    startCodeLoginCountdown () { this._startCountdown('codeLogin') },
+    startRegisterCountdown () { this._startCountdown('register') },
+    startResetCountdown () { this._startCountdown('reset') },
+
+    _validateEmail (form) {
+      return new Promise((resolve) => {
+        form.validateFields(['email'], { force: true }, (errors, values) => {
+          resolve(errors ? null : values.email)
+        })
+      })
+    },
+    async _sendCode (name) {
+      const m = MEMBERS[name]
+      const form = this[m.form]
+      if (!form) return
+      const email = await this._validateEmail(form)
+      if (!email) return
+      this._pendingSendEmail = email
+      if (this.captchaEnabled) {
+        this.openCaptchaModal(name)
+        return
+      }
+      this[m.sending] = true
+      try {
+        const res = await sendVerificationCode({ email, type: m.type, turnstile_token: this[m.token] })
+        if (res && res.code === 1) {
+          this.$message.success(this.$t(m.sentKey))
+          this._startCountdown(name)
+        } else {
+          this[m.errorField] = replyMessage(res, 'Failed to send code')
+        }
+      } catch (err) {
+        this[m.errorField] = replyMessage(rejectionBody(err), 'Failed to send code')
+      } finally {
+        this[m.sending] = false
+      }
+    },
+    async _sendCodeFromDialog (name) {
+      const m = MEMBERS[name]
+      this.captchaModalLoading = true
+      this.captchaModalError = ''
+      this[m.sending] = true
+      try {
+        let res
+        let failure = null
+        try {
+          res = await sendVerificationCode({
+            email: this._pendingSendEmail,
+            type: m.type,
+            turnstile_token: this[m.token],
+            captcha_id: this.captchaModalId,
+            captcha_code: this.captchaModalCode
+          })
+          if (!res || res.code !== 1) failure = replyMessage(res, 'Failed to send code')
+        } catch (err) {
+          failure = replyMessage(rejectionBody(err), 'Failed to send code')
+        }
+        if (failure === null) {
+          this.closeCaptchaModal()
+          this.$message.success(this.$t(m.sentKey))
+          this._startCountdown(name)
+        } else {
+          this.captchaModalError = failure
+          const pair = await this._fetchCaptcha()
+          this.captchaModalId = pair.id
+          this.captchaModalImage = pair.image
+          this.captchaModalCode = ''
+        }
+      } finally {
+        this.captchaModalLoading = false
+        this[m.sending] = false
+      }
+    },
+    _startCountdown (name) {
+      const m = MEMBERS[name]
+      this._stopCountdown(name)
+      this[m.countdown] = RESEND_SECONDS
+      this[m.timer] = setInterval(() => {
+        this[m.countdown] -= 1
+        if (this[m.countdown] <= 0) this._stopCountdown(name)
+      }, 1000)
+    },
+    _stopCountdown (name) {
+      const m = MEMBERS[name]
+      if (this[m.timer]) {
+        clearInterval(this[m.timer])
+        this[m.timer] = null
+      }
+    },
+    sendButtonText (name, key) {
+      const left = this[MEMBERS[name].countdown]
+      return left > 0 ? `${left}s` : this.$t(key)
+    },
+
+    // ---- captcha dialog ----
+    async openCaptchaModal (action) {
+      this.captchaModalVisible = true
+      this.captchaModalAction = action
+      this.captchaModalCode = ''
+      this.captchaModalError = ''
+      this.captchaModalLoading = true
+      const pair = await this._fetchCaptcha()
+      this.captchaModalId = pair.id
+      this.captchaModalImage = pair.image
+      this.captchaModalLoading = false
+    },
+    closeCaptchaModal () {
+      this.captchaModalVisible = false
+      this.captchaModalCode = ''
+      this.captchaModalError = ''
+      this.captchaModalAction = ''
+    },
+    async refreshCaptchaModal () {
+      const pair = await this._fetchCaptcha()
+      this.captchaModalId = pair.id
+      this.captchaModalImage = pair.image
+      this.captchaModalCode = ''
+      this.captchaModalError = ''
+    },
+    handleCaptchaConfirm () {
+      if (!this.captchaModalCode || this.captchaModalLoading) return undefined
+      const road = {
+        codeLogin: this._doCodeLoginSendCode,
+        register: this._doRegisterSendCode,
+        reset: this._doResetSendCode
+      }[this.captchaModalAction]
+      return road ? road() : undefined
+    },
+
+    // ---- code sign-in ----
+    handleCodeLogin (e) {
+      if (e && e.preventDefault) e.preventDefault()
+      // one sign-in at a time, whatever started it
+      if (this.codeLoginLoading || this._codeLoginBusy) return undefined
+      this.legalError = false
+      if (!this.legalAgreed) {
+        this.legalError = true
+        return undefined
+      }
+      this._codeLoginBusy = true
+      return new Promise((resolve) => {
+        this.codeLoginForm.validateFields({ force: true }, async (errors, values) => {
+          if (errors) {
+            this._codeLoginBusy = false
+            resolve()
+            return
+          }
+          this.codeLoginLoading = true
+          this.codeLoginError = ''
+          const body = {
+            email: values.email,
+            code: values.code,
+            turnstile_token: this.codeLoginTurnstileToken,
+            referral_code: this.referralCode || ''
+          }
+          if (this.showLoginCaptcha) {
+            body.captcha_id = this.loginCaptchaId
+            body.captcha_code = this.loginCaptchaCode
+          }
+          try {
+            const res = await loginWithCode(body)
+            if (res && res.code === 1 && res.data && res.data.token) {
+              this.loginFailCount = 0
+              this.showLoginCaptcha = false
+              await this.applySignInResult(res.data)
+              if (res.data.is_new_user === true) {
+                this.$notification.success({
+                  message: this.$t('user.login.welcomeNew'),
+                  description: this.$t('user.login.accountCreated')
+                })
+              } else {
+                this.$notification.success({ message: 'Welcome', description: `${timeFix()}, welcome back.` })
+              }
+            } else {
+              this._codeLoginRefused(replyMessage(res, 'Login failed'), res)
+            }
+          } catch (err) {
+            const failureBody = rejectionBody(err)
+            this._codeLoginRefused(replyMessage(failureBody, 'Login failed'), failureBody)
+          } finally {
+            this.codeLoginLoading = false
+            this._codeLoginBusy = false
+            resolve()
+          }
+        })
+      })
+    },
+    _codeLoginRefused (message, body) {
+      this.codeLoginError = message
+      this._handleAuthError(body)
+      if (this.$refs.codeLoginTurnstile) this.$refs.codeLoginTurnstile.reset()
+      this.codeLoginTurnstileToken = null
+    },
+
+    // Takes over a sign-in reply the page got itself (code sign-in, registration): the same
+    // keys and expiry as the store's password sign-in. Resolves once the navigation settled.
+    async applySignInResult (data) {
+      const expiry = Date.now() + SIGN_IN_EXPIRY_MS
+      const store = this.$store
+      appStorage.set(ACCESS_TOKEN, data.token, expiry)
+      store.commit('SET_TOKEN', data.token)
+      if (data.userinfo) {
+        const info = { ...data.userinfo }
+        if (!('is_demo' in info)) info.is_demo = false
+        appStorage.set(USER_INFO, info, expiry)
+        store.commit('SET_INFO', info)
+        const name = info.nickname || info.username
+        if (name) store.commit('SET_NAME', { name, welcome: timeFix() })
+        if (info.avatar) store.commit('SET_AVATAR', info.avatar)
+        const roles = rolesFromRole(info.role)
+        store.commit('SET_ROLES', roles)
+        appStorage.set(USER_ROLES, roles, expiry)
+      }
+      await this.$nextTick()
+      const current = store.getters.roles
+      if (!Array.isArray(current) || current.length === 0) {
+        const roles = DEFAULT_ROLES()
+        store.commit('SET_ROLES', roles)
+        appStorage.set(USER_ROLES, roles, expiry)
+      }
+      await sleep(200)
+      try {
+        await this.$router.push('/')
+      } catch (e) {
+        // a redundant or interrupted navigation still ends the sign-in
+      }
+    }
+  }
+}

@@ -1,0 +1,182 @@
+// Registration with its referral code, and the three-step password reset.
+import { register, resetPassword, timeFix } from '../coreServices'
+import { extractReferralCode, replyMessage, rejectionBody } from '../loginRules'
+
+export default {
+  data () {
+    return {
+      referralCode: '',
+      registerError: '',
+      registerLoading: false,
+      registerTurnstileToken: null,
+      showResetModal: false,
+      resetStep: 1,
+      resetError: '',
+      resetLoading: false,
+      resetTurnstileToken: null,
+      resetEmail: '',
+      resetCode: ''
+    }
+  },
+  watch: {
+    '$route.query' () {
+      this.extractReferralCode()
+    }
+  },
+  created () {
+    this.$nextTick(() => this.extractReferralCode())
+  },
+  methods: {
+    extractReferralCode () {
+      const query = (this.$route && this.$route.query) || {}
+      this.referralCode = extractReferralCode(query, window.location)
+      if (this.referralCode && this.securityConfig.registration_enabled) this.activeTab = 'register'
+    },
+
+    validateRegConfirmPassword (rule, value, callback) {
+      if (value && value !== this.registerForm.getFieldValue('password')) {
+        callback(this.$t('user.register.passwordMismatch'))
+      } else {
+        callback()
+      }
+    },
+    handleRegister (e) {
+      if (e && e.preventDefault) e.preventDefault()
+      if (this.registerLoading || this._registerBusy) return undefined
+      this.legalError = false
+      if (!this.legalAgreed) {
+        this.legalError = true
+        return undefined
+      }
+      this._registerBusy = true
+      return new Promise((resolve) => {
+        this.registerForm.validateFields({ force: true }, async (errors, values) => {
+          if (errors) {
+            this._registerBusy = false
+            resolve()
+            return
+          }
+          this.registerLoading = true
+          this.registerError = ''
+          const body = {
+            email: values.email,
+            code: values.code,
+            username: values.username,
+            password: values.password,
+            turnstile_token: this.registerTurnstileToken,
+            referral_code: this.referralCode || ''
+          }
+          if (this.showLoginCaptcha) {
+            body.captcha_id = this.loginCaptchaId
+            body.captcha_code = this.loginCaptchaCode
+          }
+          try {
+            const res = await register(body)
+            if (res && res.code === 1) {
+              this.loginFailCount = 0
+              this.showLoginCaptcha = false
+              this.$message.success(this.$t('user.register.success'))
+              if (res.data && res.data.token) {
+                await this.applySignInResult(res.data)
+                this.$notification.success({ message: 'Welcome', description: `${timeFix()}, welcome to Orvanti!` })
+              } else {
+                this.activeTab = 'login'
+                this.$message.info(this.$t('user.register.pleaseLogin'))
+              }
+            } else {
+              this._registerRefused(replyMessage(res, 'Registration failed'), res)
+            }
+          } catch (err) {
+            const failureBody = rejectionBody(err)
+            this._registerRefused(replyMessage(failureBody, 'Registration failed'), failureBody)
+          } finally {
+            this.registerLoading = false
+            this._registerBusy = false
+            resolve()
+          }
+        })
+      })
+    },
+    _registerRefused (message, body) {
+      this.registerError = message
+      this._handleAuthError(body)
+      if (this.$refs.registerTurnstile) this.$refs.registerTurnstile.reset()
+      this.registerTurnstileToken = null
+    },
+
+    // ---- password reset ----
+    openResetModal () {
+      this.showResetModal = true
+    },
+    resetResetModal () {
+      this.showResetModal = false
+      this.resetStep = 1
+      this.resetError = ''
+      this.resetEmail = ''
+      this.resetCode = ''
+      this.resetCountdown = 0
+      this._stopCountdown('reset')
+    },
+    handleResetVerify (e) {
+      if (e && e.preventDefault) e.preventDefault()
+      this.resetError = ''
+      return new Promise((resolve) => {
+        this.resetForm.validateFields(['email', 'code'], { force: true }, (errors, values) => {
+          if (!errors) {
+            this.resetEmail = values.email
+            this.resetCode = values.code
+            this.resetStep = 2
+          }
+          resolve()
+        })
+      })
+    },
+    validateResetConfirmPassword (rule, value, callback) {
+      if (value && value !== this.resetPwdForm.getFieldValue('new_password')) {
+        callback(this.$t('user.register.passwordMismatch'))
+      } else {
+        callback()
+      }
+    },
+    handleResetPassword (e) {
+      if (e && e.preventDefault) e.preventDefault()
+      if (this.resetLoading) return undefined
+      this.resetError = ''
+      return new Promise((resolve) => {
+        this.resetPwdForm.validateFields({ force: true }, async (errors, values) => {
+          if (errors) {
+            resolve()
+            return
+          }
+          this.resetLoading = true
+          try {
+            const res = await resetPassword({
+              email: this.resetEmail,
+              code: this.resetCode,
+              new_password: values.new_password,
+              turnstile_token: this.resetTurnstileToken
+            })
+            if (res && res.code === 1) {
+              this.resetStep = 3
+            } else {
+              this.resetError = replyMessage(res, 'Failed to reset password')
+              if (this.resetError.includes('code') || this.resetError.includes('expired')) this.resetStep = 1
+            }
+          } catch (err) {
+            this.resetError = replyMessage(rejectionBody(err), 'Failed to reset password')
+          } finally {
+            this.resetLoading = false
+            resolve()
+          }
+        })
+      })
+    },
+    resetBackToStep1 () {
+      this.resetStep = 1
+    },
+    resetGoToLogin () {
+      this.resetResetModal()
+      this.activeTab = 'login'
+    }
+  }
+}

@@ -1,0 +1,55 @@
+// Loads the bot-challenge service's script once per page life. Every caller that comes while
+// a load is under way waits for that same load, so any number of widgets add one script element.
+
+// The service's published script host. The path and `render=explicit` are fixed: the script
+// must draw nothing by itself, each widget is rendered on demand.
+export const TURNSTILE_SCRIPT_HOST = 'https://challenges.cloudflare.com'
+export const TURNSTILE_SCRIPT_PATH = '/turnstile/v0/api.js'
+export const TURNSTILE_LOAD_ERROR = 'Failed to load Turnstile script'
+
+let loaded = false
+let loading = false
+let waiting = []
+
+export function turnstileScriptUrl () {
+  return `${TURNSTILE_SCRIPT_HOST}${TURNSTILE_SCRIPT_PATH}?render=explicit`
+}
+
+export function loadTurnstileScript () {
+  return new Promise((resolve, reject) => {
+    if (loaded) {
+      resolve()
+      return
+    }
+    waiting.push({ resolve, reject })
+    if (loading) return
+    loading = true
+
+    const script = document.createElement('script')
+    script.src = turnstileScriptUrl()
+    script.async = true
+    script.defer = true
+    script.onload = () => {
+      loaded = true
+      loading = false
+      const list = waiting
+      waiting = []
+      list.forEach((w) => w.resolve())
+    }
+    script.onerror = () => {
+      // the failed element stays in the head; the next call appends a fresh one
+      loading = false
+      const list = waiting
+      waiting = []
+      list.forEach((w) => w.reject(new Error(TURNSTILE_LOAD_ERROR)))
+    }
+    document.head.appendChild(script)
+  })
+}
+
+// For tests: forget the page-life state.
+export function resetTurnstileLoaderForTests () {
+  loaded = false
+  loading = false
+  waiting = []
+}

@@ -1,0 +1,31 @@
+// The UI-kit components the sign-in page draws, imported one by one with their styles.
+import Vue from 'vue'
+import Alert from 'ant-design-vue/es/alert'
+import Button from 'ant-design-vue/es/button'
+import Checkbox from 'ant-design-vue/es/checkbox'
+import Col from 'ant-design-vue/es/col'
+import Divider from 'ant-design-vue/es/divider'
+import Form from 'ant-design-vue/es/form'
+import Icon from 'ant-design-vue/es/icon'
+import Input from 'ant-design-vue/es/input'
+import Modal from 'ant-design-vue/es/modal'
+import Result from 'ant-design-vue/es/result'
+import Row from 'ant-design-vue/es/row'
+import Spin from 'ant-design-vue/es/spin'
+import Tabs from 'ant-design-vue/es/tabs'
+import 'ant-design-vue/es/alert/style'
+import 'ant-design-vue/es/button/style'
+import 'ant-design-vue/es/checkbox/style'
+import 'ant-design-vue/es/col/style'
+import 'ant-design-vue/es/divider/style'
+import 'ant-design-vue/es/form/style'
+import 'ant-design-vue/es/input/style'
+import 'ant-design-vue/es/modal/style'
+import 'ant-design-vue/es/result/style'
+import 'ant-design-vue/es/row/style'
+import 'ant-design-vue/es/spin/style'
+import 'ant-design-vue/es/tabs/style'
+
+// Installing twice is harmless: the start-up may already have registered some of them.
+;[Alert, Button, Checkbox, Col, Divider, Form, Icon, Input, Modal, Result, Row, Spin, Tabs]
+  .forEach((c) => Vue.use(c))
