@@ -1,0 +1,170 @@
+// The signed-in user: token, display name, avatar, roles and the user record, kept in the
+// store and under the login keys of `appStorage` (7 days from each write).
+import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '../../storage'
+import { login, logout, requestUserInfo } from '../../api/user'
+import { expireSessionCookie } from '../../request'
+
+export const DEFAULT_AVATAR = '/avatar2.jpg'
+
+export function defaultRole () {
+  return { id: 'default', permissionList: [] }
+}
+
+function isRecord (value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value)
+}
+
+function isSet (value) {
+  return value !== undefined && value !== null && value !== ''
+}
+
+function isNonEmptyText (value) {
+  return typeof value === 'string' && value !== ''
+}
+
+// Roles as the user-info read gives them: the record's `role`, else its `roles`, as sent.
+export function rolesFromUser (info) {
+  const source = isSet(info && info.role) ? info.role : (isSet(info && info.roles) ? info.roles : undefined)
+  if (source === undefined) return [defaultRole()]
+  return Array.isArray(source) ? source : [source]
+}
+
+// Roles as the password sign-in builds them from the record's `role`.
+function rolesFromLogin (info) {
+  const role = info.role
+  if (!isSet(role)) return [defaultRole()]
+  const id = isRecord(role) && isSet(role.id) && role.id !== 0 ? role.id : role
+  const permissions = isRecord(role) && Array.isArray(role.permissions) ? role.permissions : []
+  return [{ id, permissionList: permissions.length ? permissions : ['dashboard'] }]
+}
+
+function applyDisplay (commit, info) {
+  if (isNonEmptyText(info.nickname)) commit('SET_NAME', { name: info.nickname })
+  else if (isNonEmptyText(info.username)) commit('SET_NAME', { name: info.username })
+  if (isNonEmptyText(info.avatar)) commit('SET_AVATAR', info.avatar)
+}
+
+export function initialUserState () {
+  const storedInfo = appStorage.get(USER_INFO)
+  const info = isRecord(storedInfo) ? storedInfo : {}
+  const storedRoles = appStorage.get(USER_ROLES)
+  let roles = Array.isArray(storedRoles) ? storedRoles : (isRecord(storedRoles) ? [storedRoles] : [])
+  // a record without `is_demo` is incomplete: the guard fetches the user before the first page
+  if (!('is_demo' in info)) roles = []
+  const storedToken = appStorage.get(ACCESS_TOKEN)
+  let token = ''
+  if (typeof storedToken === 'string') token = storedToken
+  else if (isRecord(storedToken) && typeof storedToken.token === 'string') token = storedToken.token
+  return {
+    token,
+    name: info.nickname || info.username || '',
+    avatar: info.avatar || '',
+    roles,
+    info
+  }
+}
+
+export function timeFix (now = new Date()) {
+  const hour = now.getHours()
+  return hour < 12 ? 'Good morning' : (hour < 18 ? 'Good afternoon' : 'Good evening')
+}
+
+const user = {
+  state: initialUserState,
+
+  mutations: {
+    SET_TOKEN (state, token) {
+      state.token = token
+    },
+    SET_NAME (state, { name } = {}) {
+      state.name = name
+    },
+    SET_AVATAR (state, avatar) {
+      state.avatar = avatar
+    },
+    SET_ROLES (state, roles) {
+      state.roles = roles
+    },
+    SET_INFO (state, info) {
+      state.info = info
+    }
+  },
+
+  actions: {
+    Login ({ commit }, form) {
+      return login(form).then((reply) => {
+        if (!(isRecord(reply) && reply.code === 1 && reply.data)) {
+          throw new Error((isRecord(reply) && reply.msg) || 'Login failed')
+        }
+        const data = reply.data
+        const info = isRecord(data.userinfo) ? data.userinfo : {}
+        const now = Date.now()
+        setLoginKey(ACCESS_TOKEN, data.token, now)
+        commit('SET_TOKEN', data.token)
+        commit('SET_INFO', info)
+        setLoginKey(USER_INFO, info, now)
+        commit('SET_NAME', { name: info.nickname || info.username || 'User' })
+        commit('SET_AVATAR', info.avatar || DEFAULT_AVATAR)
+        const roles = rolesFromLogin(info)
+        commit('SET_ROLES', roles)
+        setLoginKey(USER_ROLES, roles, now)
+        return reply
+      })
+    },
+
+    GetInfo ({ commit, state }) {
+      const cached = state.info
+      if (isRecord(cached) && Object.keys(cached).length > 0 &&
+          'is_demo' in cached && 'must_change_initial_password' in cached) {
+        const roles = rolesFromUser(cached)
+        commit('SET_ROLES', roles)
+        setLoginKey(USER_ROLES, roles)
+        return Promise.resolve(cached)
+      }
+      return requestUserInfo().then((reply) => {
+        if (!(isRecord(reply) && reply.code === 1 && reply.data)) {
+          throw new Error((isRecord(reply) && reply.msg) || '用户信息不存在')
+        }
+        const info = reply.data
+        const now = Date.now()
+        commit('SET_INFO', info)
+        setLoginKey(USER_INFO, info, now)
+        applyDisplay(commit, info)
+        const roles = rolesFromUser(info)
+        commit('SET_ROLES', roles)
+        setLoginKey(USER_ROLES, roles, now)
+        return info
+      })
+    },
+
+    FetchUserInfo ({ commit }) {
+      return requestUserInfo().then((reply) => {
+        if (!(isRecord(reply) && reply.code === 1 && reply.data)) {
+          throw new Error((isRecord(reply) && reply.msg) || '获取用户信息失败')
+        }
+        const info = reply.data
+        commit('SET_INFO', info)
+        setLoginKey(USER_INFO, info)
+        applyDisplay(commit, info)
+        return info
+      })
+    },
+
+    // Never fails towards its caller. The local sign-out is complete whatever the service
+    // answers: store fields, login keys, the session-cookie copy and the page's session cookie.
+    Logout ({ commit }) {
+      const signOutLocally = () => {
+        commit('SET_TOKEN', '')
+        commit('SET_ROLES', [])
+        commit('SET_INFO', {})
+        commit('SET_NAME', { name: '' })
+        commit('SET_AVATAR', '')
+        clearAuthStorage()
+        expireSessionCookie()
+      }
+      return logout().then(signOutLocally, signOutLocally).then(() => undefined)
+    }
+  }
+}
+
+export default user
