@@ -617,7 +617,7 @@ export default {
   "welcome.release.badge": "本次更新 · A股智能選股",
   "welcome.release.confidence": "AI 信心",
   "welcome.release.daily": "日線",
-  "welcome.release.history": "在列表中尋找「收盤定時掃描」標籤；週末也能回看最近一批結果。",
+  "welcome.release.history": "在清單中尋找「收盤定時掃描」標籤；週末也能回看最近一批結果。",
   "welcome.release.later": "稍後查看",
   "welcome.release.publicDesc": "掃描選出的股票直接進入所有使用者的「買入訊號」清單。線上即時推送，離線後再次開啟也能查看。",
   "welcome.release.publicTitle": "所有人都能看到的「買入訊號」",
@@ -628,5 +628,5 @@ export default {
   "welcome.release.technical": "技術評分",
   "welcome.release.timeframe": "K 線週期",
   "welcome.release.title": "收盤後，全 A 股自動篩選",
-  "welcome.release.viewSignals": "查看買入信號"
+  "welcome.release.viewSignals": "查看買入訊號"
 }

@@ -7,6 +7,7 @@ import enUS from '../en-US'
 import zhTW from '../zh-TW'
 import quoted from '../tools/data/quoted-texts.json'
 import { renderAll } from '../tools/build-catalogues.mjs'
+import { toTraditional } from '../tools/zh-tw.mjs'
 
 const langDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const RECORD_FIELDS = ['antLocale', 'momentName', 'momentLocale']
@@ -71,6 +72,15 @@ describe('language modules', () => {
     // converted characters, mainland vocabulary kept
     expect(zhTW['user.login.emailRequired']).toBe('請輸入郵箱')
     expect(zhTW['notice.minutesAgo']).toBe('分鐘前')
+  })
+
+  it('convert the welcome dialog with its Taiwanese words, as its quoted zh-TW texts read', () => {
+    for (const key of ['welcome.release.summary', 'welcome.release.publicDesc', 'welcome.release.publicTitle']) {
+      expect(toTraditional(zhCN[key], key)).toBe(quoted.zhTW[key])
+    }
+    expect(zhTW['welcome.release.viewSignals']).toBe('查看買入訊號')
+    // elsewhere the mainland words stay
+    expect(toTraditional('所有用户的买入信号列表', 'notice.title')).toBe('所有用戶的買入信號列表')
   })
 
   it('show no password in the initial-password warning', () => {
