@@ -9,4 +9,5 @@ export {
 } from '@/core/api/auth'
 export { appStorage, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '@/core/storage'
 export { timeFix } from '@/core/store/modules/user'
-export { resolveLoginRedirect, showInitialPasswordWarning } from '@/core/router'
+export { resolveLoginRedirect } from '@/core/router/loginRedirect'
+export { showInitialPasswordWarning } from '@/core/router/initialPassword'

@@ -1,0 +1,278 @@
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
+import { mount } from '@vue/test-utils'
+
+const core = vi.hoisted(() => ({
+  getSecurityConfig: vi.fn(),
+  getCaptcha: vi.fn(),
+  sendVerificationCode: vi.fn(),
+  loginWithCode: vi.fn(),
+  register: vi.fn(),
+  resetPassword: vi.fn(),
+  stored: {},
+  showInitialPasswordWarning: vi.fn()
+}))
+
+vi.mock('../coreServices', () => ({
+  getSecurityConfig: core.getSecurityConfig,
+  getCaptcha: core.getCaptcha,
+  sendVerificationCode: core.sendVerificationCode,
+  loginWithCode: core.loginWithCode,
+  register: core.register,
+  resetPassword: core.resetPassword,
+  appStorage: {
+    set: (key, value, expiry) => { core.stored[key] = { value, expiry } },
+    get: (key) => (core.stored[key] || {}).value
+  },
+  ACCESS_TOKEN: 'Access-Token',
+  USER_INFO: 'User-Info',
+  USER_ROLES: 'User-Roles',
+  timeFix: () => 'Good morning',
+  resolveLoginRedirect: () => '/ai-asset-analysis',
+  showInitialPasswordWarning: core.showInitialPasswordWarning
+}))
+
+const { default: Login } = await import('../Login.vue')
+
+const flush = async () => {
+  for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0))
+}
+
+function deferred () {
+  let resolve
+  let reject
+  const promise = new Promise((res, rej) => { resolve = res; reject = rej })
+  return { promise, resolve, reject }
+}
+
+function mountLogin ({ config = {}, query = {} } = {}) {
+  core.getSecurityConfig.mockResolvedValue({ code: 1, data: config })
+  const state = { roles: [] }
+  const $store = {
+    dispatch: vi.fn(),
+    commit: vi.fn((name, value) => { if (name === 'SET_ROLES') state.roles = value }),
+    getters: { get roles () { return state.roles } }
+  }
+  const $router = { push: vi.fn(() => Promise.resolve()) }
+  const wrapper = mount(Login, {
+    attachTo: document.body,
+    mocks: {
+      $t: (k) => k,
+      $store,
+      $router,
+      $route: { path: '/user/login', query },
+      $notification: { success: vi.fn() },
+      $message: { success: vi.fn(), info: vi.fn(), error: vi.fn() }
+    }
+  })
+  return { wrapper, $store, $router }
+}
+
+function fill (wrapper, form, values) {
+  wrapper.vm[form].setFieldsValue(values)
+}
+
+describe('Login page', () => {
+  let wrapper
+  beforeEach(() => {
+    Object.values(core).forEach((f) => typeof f === 'function' && f.mockReset && f.mockReset())
+    core.stored = {}
+    core.getCaptcha.mockResolvedValue({ code: 1, data: { captcha_enabled: true, captcha_id: 'c1', captcha_image: 'data:image/png;base64,AA' } })
+  })
+  afterEach(() => {
+    if (wrapper) wrapper.destroy()
+    vi.useRealTimers()
+  })
+
+  it('sends one password sign-in at a time when Enter is pressed again in the captcha field', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    wrapper.vm.showLoginCaptcha = true
+    await wrapper.vm.$nextTick()
+    fill(wrapper, 'loginForm', { username: 'alice', password: 'pw' })
+    wrapper.vm.loginCaptchaCode = 'ABCD'
+    const pending = deferred()
+    m.$store.dispatch.mockReturnValue(pending.promise)
+
+    const field = wrapper.find('[data-test="login-captcha-input"]')
+    const input = field.element.tagName === 'INPUT' ? field : field.find('input')
+    await input.trigger('keydown', { keyCode: 13, key: 'Enter' })
+    await input.trigger('keydown', { keyCode: 13, key: 'Enter' })
+    await flush()
+    await input.trigger('keydown', { keyCode: 13, key: 'Enter' })
+    await flush()
+    expect(m.$store.dispatch).toHaveBeenCalledTimes(1)
+    expect(m.$store.dispatch.mock.calls[0]).toEqual(['Login', {
+      username: 'alice', password: 'pw', turnstile_token: null, captcha_id: '', captcha_code: 'ABCD'
+    }])
+
+    pending.resolve({ code: 1 })
+    await flush()
+    expect(m.$router.push).toHaveBeenCalledWith('/')
+    expect(wrapper.vm.showLoginCaptcha).toBe(false)
+    // once it is over, the next one may go
+    fill(wrapper, 'loginForm', { username: 'alice', password: 'pw' })
+    m.$store.dispatch.mockResolvedValue({ code: 1 })
+    await wrapper.vm.handleLogin()
+    expect(m.$store.dispatch).toHaveBeenCalledTimes(2)
+  })
+
+  it('counts refusals: the server count wins with captcha_required, a plain refusal adds one', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    const refuse = (data) => Object.assign(new Error('Request failed'), { response: { status: 401, data: { code: 401, msg: 'Wrong password', data } } })
+
+    m.$store.dispatch.mockRejectedValue(refuse({ captcha_required: true, failed_attempts: 3 }))
+    fill(wrapper, 'loginForm', { username: 'alice', password: 'bad' })
+    await wrapper.vm.handleLogin()
+    await flush()
+    expect(wrapper.vm.loginFailCount).toBe(3)
+    expect(wrapper.vm.showLoginCaptcha).toBe(true)
+    expect(wrapper.vm.loginError).toBe('Wrong password')
+    expect(core.getCaptcha).toHaveBeenCalledTimes(1)
+    expect(wrapper.vm.loginCaptchaImage).toBe('data:image/png;base64,AA')
+
+    // a refusal without a body (envelope with another code) counts one
+    m.$store.dispatch.mockRejectedValue(new Error('Nope'))
+    fill(wrapper, 'loginForm', { username: 'alice', password: 'bad' })
+    await wrapper.vm.handleLogin()
+    await flush()
+    expect(wrapper.vm.loginFailCount).toBe(4)
+    expect(wrapper.vm.loginError).toBe('Nope')
+    expect(core.getCaptcha).toHaveBeenCalledTimes(2)
+  })
+
+  it('sends nothing while the disclaimer is unticked and keeps the line until the next submit', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    fill(wrapper, 'loginForm', { username: 'alice', password: 'pw' })
+    wrapper.vm.legalAgreed = false
+    await wrapper.vm.handleLogin()
+    await wrapper.vm.handleCodeLogin()
+    await wrapper.vm.handleRegister()
+    await wrapper.vm.$nextTick()
+    expect(wrapper.find('[data-test="legal-error"]').exists()).toBe(true)
+    wrapper.vm.legalAgreed = true
+    await wrapper.vm.$nextTick()
+    expect(wrapper.find('[data-test="legal-error"]').exists()).toBe(true)
+    expect(m.$store.dispatch).not.toHaveBeenCalled()
+    expect(core.loginWithCode).not.toHaveBeenCalled()
+    expect(core.register).not.toHaveBeenCalled()
+  })
+
+  it('code sign-in stores the three keys with a 7-day expiry and goes to "/" after 200 ms', async () => {
+    const m = mountLogin({ query: { ref: 'ABC' } })
+    wrapper = m.wrapper
+    await flush()
+    expect(wrapper.vm.activeTab).toBe('register')
+    wrapper.vm.activeTab = 'login'
+    wrapper.vm.loginMethod = 'code'
+    fill(wrapper, 'codeLoginForm', { email: 'new@example.com', code: '123456' })
+    core.loginWithCode.mockResolvedValue({
+      code: 1,
+      data: { token: 'tok', is_new_user: true, userinfo: { username: 'neo', role: 'user' } }
+    })
+    const before = Date.now()
+    const done = wrapper.vm.handleCodeLogin()
+    await flush()
+    expect(m.$router.push).not.toHaveBeenCalled()
+    await done
+    expect(core.loginWithCode).toHaveBeenCalledWith({
+      email: 'new@example.com', code: '123456', turnstile_token: null, referral_code: 'ABC'
+    })
+    const week = 604800000
+    expect(core.stored['Access-Token'].value).toBe('tok')
+    expect(core.stored['User-Info'].value).toEqual({ username: 'neo', role: 'user', is_demo: false })
+    expect(core.stored['User-Roles'].value).toEqual([{ id: 'user', permissionList: [] }])
+    expect(core.stored['Access-Token'].expiry).toBeGreaterThanOrEqual(before + week)
+    expect(m.$store.commit).toHaveBeenCalledWith('SET_NAME', { name: 'neo', welcome: 'Good morning' })
+    expect(m.$router.push).toHaveBeenCalledWith('/')
+    expect(wrapper.vm.$notification.success).toHaveBeenCalledWith({
+      message: 'user.login.welcomeNew', description: 'user.login.accountCreated'
+    })
+  })
+
+  it('the send button counts down from 60 s after a sent code, each form on its own', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] })
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    wrapper.vm.loginMethod = 'code'
+    fill(wrapper, 'codeLoginForm', { email: 'a@example.com' })
+    core.sendVerificationCode.mockResolvedValue({ code: 1 })
+    await wrapper.vm.handleCodeLoginSendCode()
+    await flush()
+    expect(core.sendVerificationCode).toHaveBeenCalledWith({ email: 'a@example.com', type: 'login', turnstile_token: null })
+    const button = () => wrapper.find('[data-test="code-login-send"]')
+    expect(button().text()).toBe('60s')
+    expect(button().attributes('disabled')).toBe('disabled')
+    vi.advanceTimersByTime(59000)
+    await wrapper.vm.$nextTick()
+    expect(button().text()).toBe('1s')
+    expect(wrapper.vm.registerCountdown).toBe(0)
+    vi.advanceTimersByTime(1000)
+    await wrapper.vm.$nextTick()
+    expect(button().text()).toBe('user.login.sendCode')
+    expect(wrapper.vm.codeLoginCountdownTimer).toBe(null)
+  })
+
+  it('asks for the image captcha first when the server enables it, and keeps the dialog on a refusal', async () => {
+    const m = mountLogin({ config: { captcha_enabled: true } })
+    wrapper = m.wrapper
+    await flush()
+    fill(wrapper, 'codeLoginForm', { email: 'a@example.com' })
+    await wrapper.vm.handleCodeLoginSendCode()
+    await flush()
+    expect(core.sendVerificationCode).not.toHaveBeenCalled()
+    expect(wrapper.vm.captchaModalVisible).toBe(true)
+    expect(wrapper.vm.captchaModalId).toBe('c1')
+
+    await wrapper.vm.handleCaptchaConfirm()
+    expect(core.sendVerificationCode).not.toHaveBeenCalled()
+
+    wrapper.vm.captchaModalCode = 'WXYZ'
+    core.sendVerificationCode.mockResolvedValue({ code: 0, msg: 'Wrong captcha' })
+    core.getCaptcha.mockResolvedValue({ code: 1, data: { captcha_enabled: true, captcha_id: 'c2', captcha_image: 'img2' } })
+    await wrapper.vm.handleCaptchaConfirm()
+    expect(core.sendVerificationCode).toHaveBeenCalledWith({
+      email: 'a@example.com', type: 'login', turnstile_token: null, captcha_id: 'c1', captcha_code: 'WXYZ'
+    })
+    expect(wrapper.vm.captchaModalVisible).toBe(true)
+    expect(wrapper.vm.captchaModalError).toBe('Wrong captcha')
+    expect(wrapper.vm.captchaModalId).toBe('c2')
+    expect(wrapper.vm.captchaModalCode).toBe('')
+  })
+
+  it('tells the user the sign-in is misconfigured when the challenge is on without a site key', async () => {
+    const m = mountLogin({ config: { turnstile_enabled: true, turnstile_site_key: '' } })
+    wrapper = m.wrapper
+    await flush()
+    expect(wrapper.find('[data-test="password-submit"]').attributes('disabled')).toBe('disabled')
+    expect(wrapper.find('[data-test="password-form"] .turnstile-misconfigured').exists()).toBe(true)
+  })
+
+  it('reset: a refusal naming the code goes back to step 1, others stay on step 2', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    wrapper.vm.openResetModal()
+    await flush()
+    fill(wrapper, 'resetForm', { email: 'a@example.com', code: '111111' })
+    await wrapper.vm.handleResetVerify()
+    expect(wrapper.vm.resetStep).toBe(2)
+    await flush()
+    fill(wrapper, 'resetPwdForm', { new_password: 'n1', confirm_password: 'n1' })
+    core.resetPassword.mockResolvedValue({ code: 0, msg: '验证码错误' })
+    await wrapper.vm.handleResetPassword()
+    expect(wrapper.vm.resetStep).toBe(2)
+    core.resetPassword.mockResolvedValue({ code: 0, msg: 'Invalid code' })
+    await wrapper.vm.handleResetPassword()
+    expect(wrapper.vm.resetStep).toBe(1)
+    expect(wrapper.vm.resetError).toBe('Invalid code')
+    expect(core.resetPassword).toHaveBeenLastCalledWith({
+      email: 'a@example.com', code: '111111', new_password: 'n1', turnstile_token: null
+    })
+  })
+})
