@@ -1,0 +1,177 @@
+// Sign-in and session: "/api/auth/...". The demo user signs in with the password of the
+// service's setting; codes "e-mailed" by send-code are printed to the service's log and can
+// be read by tests under /__dev__/auth/codes.
+import { ok, fail, unauthorized } from '../lib/reply.js'
+
+const CODE_TYPES = ['login', 'register', 'reset_password', 'change_password']
+const CAPTCHA_AFTER_FAILURES = 3
+
+let codes = new Map() // "<type>:<email>" -> code
+let failures = new Map() // login name -> failed attempts
+let codeCounter = 0
+
+// Deterministic six-digit codes: the sample service draws nothing at random.
+function nextCode () {
+  codeCounter++
+  return String(100000 + ((codeCounter * 7919 + 2741) % 900000))
+}
+
+function userinfoOf (user) {
+  return { ...user }
+}
+
+function signedIn (ctx, user, extra = {}) {
+  const { token, sid } = ctx.sessions.signIn(user)
+  // readable by the page, since a browser build keeps a copy of it
+  return ok({ token, userinfo: userinfoOf(user), ...extra }, 'success', { cookies: [`PHPSESSID=${sid}; Path=/; SameSite=Lax`] })
+}
+
+function takeCode (type, email, code) {
+  const key = `${type}:${String(email || '').trim().toLowerCase()}`
+  if (!code || codes.get(key) !== String(code).trim()) return false
+  codes.delete(key)
+  return true
+}
+
+function captchaImage () {
+  const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="36"><rect width="100" height="36" fill="#eee"/><text x="14" y="25" font-size="20" font-family="monospace">8 4 2 6</text></svg>'
+  return 'data:image/svg+xml;base64,' + Buffer.from(svg).toString('base64')
+}
+
+function body (req) {
+  return req.body && typeof req.body === 'object' ? req.body : {}
+}
+
+export default {
+  name: 'auth',
+
+  reset () {
+    codes = new Map()
+    failures = new Map()
+    codeCounter = 0
+  },
+
+  routes: [
+    {
+      method: 'GET',
+      path: '/api/auth/security-config',
+      handler: () => ok({
+        turnstile_enabled: false,
+        turnstile_site_key: '',
+        captcha_enabled: false,
+        captcha_required: false,
+        registration_enabled: true
+      })
+    },
+    {
+      method: 'GET',
+      path: '/api/auth/captcha',
+      handler: () => ok({ captcha_enabled: false, captcha_id: 'dev-captcha-1', captcha_image: captchaImage() })
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/login',
+      handler: (req, ctx) => {
+        const { username, password } = body(req)
+        const name = String(username || '').trim().toLowerCase()
+        if (!name || !password) return fail('请输入用户名和密码')
+        const user = ctx.sessions.findByLogin(name)
+        if (!user || !ctx.sessions.checkPassword(user, password)) {
+          const count = (failures.get(name) || 0) + 1
+          failures.set(name, count)
+          return fail('用户名或密码错误', 0, { failed_attempts: count, captcha_required: count >= CAPTCHA_AFTER_FAILURES })
+        }
+        failures.delete(name)
+        return signedIn(ctx, user)
+      }
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/send-code',
+      handler: (req, ctx) => {
+        const { email, type } = body(req)
+        const address = String(email || '').trim().toLowerCase()
+        if (!/^[^@\s]+@[^@\s]+$/.test(address)) return fail('请输入有效的邮箱地址')
+        if (!CODE_TYPES.includes(type)) return fail('验证码类型无效')
+        const code = nextCode()
+        codes.set(`${type}:${address}`, code)
+        ctx.log(`dev-service: ${type} code for ${address}: ${code}`)
+        return ok(null, '验证码已发送')
+      }
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/login-code',
+      handler: (req, ctx) => {
+        const { email, code } = body(req)
+        if (!takeCode('login', email, code)) return fail('验证码错误或已过期')
+        let user = ctx.sessions.findByLogin(email)
+        let isNew = false
+        if (!user) {
+          const address = String(email).trim().toLowerCase()
+          user = ctx.sessions.addUser({ username: address.split('@')[0], email: address }, null)
+          isNew = true
+        }
+        return signedIn(ctx, user, { is_new_user: isNew })
+      }
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/register',
+      handler: (req, ctx) => {
+        const { email, code, username, password } = body(req)
+        if (!username || !password || String(password).length < 6) return fail('用户名和至少 6 位的密码为必填项')
+        if (ctx.sessions.findByLogin(email) || ctx.sessions.findByLogin(username)) return fail('该邮箱或用户名已注册')
+        if (!takeCode('register', email, code)) return fail('验证码错误或已过期')
+        const user = ctx.sessions.addUser({ username: String(username).trim(), email: String(email).trim().toLowerCase() }, password)
+        return signedIn(ctx, user)
+      }
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/reset-password',
+      handler: (req, ctx) => {
+        const { email, code, new_password: pw } = body(req)
+        const user = ctx.sessions.findByLogin(email)
+        if (!pw || String(pw).length < 6) return fail('新密码至少 6 位')
+        if (!user || !takeCode('reset_password', email, code)) return fail('验证码错误或已过期')
+        ctx.sessions.setPassword(user, pw)
+        return ok(null, '密码已重置')
+      }
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/change-password',
+      handler: (req, ctx) => {
+        const user = ctx.sessions.userFor(req)
+        if (!user) return unauthorized()
+        const { code, new_password: pw } = body(req)
+        if (!pw || String(pw).length < 6) return fail('新密码至少 6 位')
+        if (!takeCode('change_password', user.email, code)) return fail('验证码错误或已过期')
+        ctx.sessions.setPassword(user, pw)
+        return ok(null, '密码已修改')
+      }
+    },
+    {
+      method: 'GET',
+      path: '/api/auth/info',
+      handler: (req, ctx) => {
+        const user = ctx.sessions.userFor(req)
+        return user ? ok(userinfoOf(user)) : unauthorized()
+      }
+    },
+    {
+      method: 'POST',
+      path: '/api/auth/logout',
+      handler: (req, ctx) => {
+        ctx.sessions.signOut(req)
+        return ok(null, 'success', { cookies: ['PHPSESSID=; Path=/; Max-Age=0; SameSite=Lax'] })
+      }
+    }
+  ],
+
+  // test-only: /__dev__/auth/codes
+  control: [
+    { method: 'GET', path: '/codes', handler: () => ({ status: 200, body: { codes: Object.fromEntries(codes) } }) }
+  ]
+}
