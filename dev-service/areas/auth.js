@@ -2,6 +2,7 @@
 // service's setting; codes "e-mailed" by send-code are printed to the service's log and can
 // be read by tests under /__dev__/auth/codes.
 import { ok, fail, unauthorized } from '../lib/reply.js'
+import { issueCaptcha, checkCaptcha, captchaAnswer, resetCaptchas } from './_captcha.js'
 
 const CODE_TYPES = ['login', 'register', 'reset_password', 'change_password']
 const CAPTCHA_AFTER_FAILURES = 3
@@ -33,9 +34,9 @@ function takeCode (type, email, code) {
   return true
 }
 
-function captchaImage () {
-  const svg = '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="36"><rect width="100" height="36" fill="#eee"/><text x="14" y="25" font-size="20" font-family="monospace">8 4 2 6</text></svg>'
-  return 'data:image/svg+xml;base64,' + Buffer.from(svg).toString('base64')
+// A request that carries a captcha answer (the page shows its captcha) must carry a right one.
+function hasCaptcha (b) {
+  return b.captcha_id !== undefined || b.captcha_code !== undefined
 }
 
 function body (req) {
@@ -49,6 +50,7 @@ export default {
     codes = new Map()
     failures = new Map()
     codeCounter = 0
+    resetCaptchas()
   },
 
   routes: [
@@ -66,20 +68,22 @@ export default {
     {
       method: 'GET',
       path: '/api/auth/captcha',
-      handler: () => ok({ captcha_enabled: false, captcha_id: 'dev-captcha-1', captcha_image: captchaImage() })
+      handler: (req, ctx) => ok({ captcha_enabled: true, ...issueCaptcha(ctx.now()) })
     },
     {
       method: 'POST',
       path: '/api/auth/login',
       handler: (req, ctx) => {
-        const { username, password } = body(req)
+        const b = body(req)
+        const { username, password } = b
         const name = String(username || '').trim().toLowerCase()
         if (!name || !password) return fail('请输入用户名和密码')
         const user = ctx.sessions.findByLogin(name)
-        if (!user || !ctx.sessions.checkPassword(user, password)) {
+        const captchaWrong = hasCaptcha(b) && !checkCaptcha(b.captcha_id, b.captcha_code, ctx.now())
+        if (captchaWrong || !user || !ctx.sessions.checkPassword(user, password)) {
           const count = (failures.get(name) || 0) + 1
           failures.set(name, count)
-          return fail('用户名或密码错误', 0, { failed_attempts: count, captcha_required: count >= CAPTCHA_AFTER_FAILURES })
+          return fail(captchaWrong ? '图片验证码错误' : '用户名或密码错误', 0, { failed_attempts: count, captcha_required: captchaWrong || count >= CAPTCHA_AFTER_FAILURES })
         }
         failures.delete(name)
         return signedIn(ctx, user)
@@ -89,10 +93,12 @@ export default {
       method: 'POST',
       path: '/api/auth/send-code',
       handler: (req, ctx) => {
-        const { email, type } = body(req)
+        const b = body(req)
+        const { email, type } = b
         const address = String(email || '').trim().toLowerCase()
         if (!/^[^@\s]+@[^@\s]+$/.test(address)) return fail('请输入有效的邮箱地址')
         if (!CODE_TYPES.includes(type)) return fail('验证码类型无效')
+        if (hasCaptcha(b) && !checkCaptcha(b.captcha_id, b.captcha_code, ctx.now())) return fail('图片验证码错误')
         const code = nextCode()
         codes.set(`${type}:${address}`, code)
         ctx.log(`dev-service: ${type} code for ${address}: ${code}`)
@@ -170,8 +176,10 @@ export default {
     }
   ],
 
-  // test-only: /__dev__/auth/codes
+  // test-only: /__dev__/auth/codes, /__dev__/auth/captcha/<id>
   control: [
-    { method: 'GET', path: '/codes', handler: () => ({ status: 200, body: { codes: Object.fromEntries(codes) } }) }
+    { method: 'GET', path: '/codes', handler: () => ({ status: 200, body: { codes: Object.fromEntries(codes) } }) },
+    // the answer of a captcha still open
+    { method: 'GET', path: '/captcha/:id', handler: (req) => ({ status: 200, body: { answer: captchaAnswer(req.params.id) } }) }
   ]
 }

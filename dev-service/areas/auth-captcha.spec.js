@@ -1,0 +1,51 @@
+// @vitest-environment node
+import { describe, it, expect, beforeAll, afterAll } from 'vitest'
+import { createDevService } from '../lib/app.js'
+
+describe('auth area: image captchas', () => {
+  let service
+  let call
+  beforeAll(async () => {
+    service = await createDevService({ testMode: true, demoPassword: 'pw-for-tests' })
+    const { port } = await service.listen(0)
+    call = async (p, body) => {
+      const res = await fetch(`http://127.0.0.1:${port}${p}`, body === undefined
+        ? {}
+        : { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) })
+      return res.json()
+    }
+  })
+  afterAll(() => service.close())
+
+  it('issues an image per fetch whose answer, right once, lets the sign-in through', async () => {
+    await call('/__dev__/reset', {})
+    const a = (await call('/api/auth/captcha')).data
+    const b = (await call('/api/auth/captcha')).data
+    expect(a.captcha_enabled).toBe(true)
+    expect(a.captcha_id).not.toBe(b.captcha_id)
+    expect(a.captcha_image).toMatch(/^data:image\/svg\+xml;base64,/)
+    const { answer } = await call(`/__dev__/auth/captcha/${a.captcha_id}`)
+    expect(answer).toMatch(/^[A-Z0-9]{4}$/)
+
+    const wrong = await call('/api/auth/login', { username: 'demo', password: 'pw-for-tests', captcha_id: b.captcha_id, captcha_code: 'XXXX' })
+    expect(wrong).toMatchObject({ code: 0, data: { captcha_required: true, failed_attempts: 1 } })
+    // used up, even by a wrong answer
+    expect((await call(`/__dev__/auth/captcha/${b.captcha_id}`)).answer).toBe(null)
+
+    const good = await call('/api/auth/login', { username: 'demo', password: 'pw-for-tests', captcha_id: a.captcha_id, captcha_code: answer.toLowerCase() })
+    expect(good.code).toBe(1)
+    // without captcha fields the sign-in works as before
+    expect((await call('/api/auth/login', { username: 'demo', password: 'pw-for-tests' })).code).toBe(1)
+  })
+
+  it('send-code refuses a wrong captcha answer and sends with a right one', async () => {
+    await call('/__dev__/reset', {})
+    const c = (await call('/api/auth/captcha')).data
+    const { answer } = await call(`/__dev__/auth/captcha/${c.captcha_id}`)
+    const d = (await call('/api/auth/captcha')).data
+    expect((await call('/api/auth/send-code', { email: 'x@example.com', type: 'login', turnstile_token: null, captcha_id: d.captcha_id, captcha_code: 'ZZZZ' })).code).toBe(0)
+    expect((await call('/api/auth/send-code', { email: 'x@example.com', type: 'login', turnstile_token: null, captcha_id: c.captcha_id, captcha_code: answer })).code).toBe(1)
+    const codes = (await call('/__dev__/auth/codes')).codes
+    expect(codes['login:x@example.com']).toMatch(/^\d{6}$/)
+  })
+})
