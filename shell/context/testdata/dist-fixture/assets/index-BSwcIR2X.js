@@ -1,0 +1,1 @@
+import"./web-kyZafzB6.js";console.log("entry");
