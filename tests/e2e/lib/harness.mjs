@@ -1,0 +1,183 @@
+// Shared end-to-end harness: the development service in test mode as a child process, a
+// static server for a client build, and Debian's chromium through playwright-core. Every
+// wait is bounded and everything started here is stopped by the returned `stop`/`close`.
+import { spawn } from 'node:child_process'
+import http from 'node:http'
+import { mkdtemp, rm, readFile, stat } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+
+export const ROOT = fileURLToPath(new URL('../../../', import.meta.url))
+export const DEV_PORT = Number(process.env.ORVANTI_TEST_DEV_PORT || 18730)
+export const STATIC_PORT = Number(process.env.ORVANTI_TEST_STATIC_PORT || DEV_PORT + 1)
+export const BROWSER_BUILD = path.join(ROOT, '.tmp/dist-browser')
+export const CHROMIUM = '/usr/bin/chromium'
+export const DEMO_PASSWORD = 'e2e-demo-password'
+
+const children = new Set()
+// a test runner that dies early still takes its children with it
+process.once('exit', () => { for (const child of children) { try { child.kill('SIGKILL') } catch (e) {} } })
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+// Resolves with the promise, or with undefined after `ms`; the timer never keeps the process up.
+function within (promise, ms) {
+  let timer
+  const limit = new Promise((resolve) => { timer = setTimeout(resolve, ms); timer.unref() })
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer))
+}
+
+export async function waitFor (probe, { timeout = 10000, interval = 100, message = 'condition' } = {}) {
+  const end = Date.now() + timeout
+  let last
+  while (Date.now() < end) {
+    try {
+      last = await probe()
+      if (last) return last
+    } catch (e) {
+      last = e
+    }
+    await sleep(interval)
+  }
+  throw new Error(`timed out after ${timeout} ms waiting for ${message}${last instanceof Error ? ': ' + last.message : ''}`)
+}
+
+async function fetchJson (url, init = {}, timeout = 5000) {
+  const res = await fetch(url, { ...init, signal: AbortSignal.timeout(timeout) })
+  const text = await res.text()
+  try { return { status: res.status, body: JSON.parse(text), headers: res.headers } } catch (e) { return { status: res.status, body: text, headers: res.headers } }
+}
+
+function stopChild (child, timeout = 5000) {
+  return new Promise((resolve) => {
+    if (child.exitCode !== null || child.signalCode !== null) { children.delete(child); resolve(); return }
+    const timer = setTimeout(() => { try { child.kill('SIGKILL') } catch (e) {} }, timeout)
+    child.once('exit', () => { clearTimeout(timer); children.delete(child); resolve() })
+    try { child.kill('SIGTERM') } catch (e) { clearTimeout(timer); resolve() }
+  })
+}
+
+// Starts dev-service in test mode on loopback; resolves once it answers.
+export async function startDevService ({ port = DEV_PORT, demoPassword = DEMO_PASSWORD, timeout = 15000 } = {}) {
+  const child = spawn(process.execPath, [path.join(ROOT, 'dev-service/server.js'), '--port', String(port), '--test-mode', '--demo-password', demoPassword], {
+    cwd: ROOT,
+    stdio: ['ignore', 'pipe', 'pipe']
+  })
+  children.add(child)
+  let output = ''
+  child.stdout.on('data', (d) => { output += d })
+  child.stderr.on('data', (d) => { output += d })
+  const origin = `http://127.0.0.1:${port}`
+  const stop = () => stopChild(child)
+  try {
+    await waitFor(async () => {
+      if (child.exitCode !== null) throw new Error(`dev-service exited with ${child.exitCode}: ${output}`)
+      return (await fetchJson(origin + '/__dev__/health', {}, 1000)).status === 200
+    }, { timeout, message: 'dev-service to answer' })
+  } catch (e) {
+    await stop()
+    throw e
+  }
+
+  const control = {
+    reset: () => fetchJson(origin + '/__dev__/reset', { method: 'POST' }),
+    nextReply: (spec) => fetchJson(origin + '/__dev__/next-reply', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(spec)
+    }),
+    async requests (filter = {}) {
+      const q = new URLSearchParams(filter).toString()
+      return (await fetchJson(origin + '/__dev__/requests' + (q ? '?' + q : ''))).body.requests
+    },
+    async signInDemo () {
+      const r = await fetchJson(origin + '/api/auth/login', {
+        method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ username: 'demo', password: demoPassword })
+      })
+      if (!r.body || r.body.code !== 1) throw new Error('demo sign-in failed: ' + JSON.stringify(r.body))
+      return r.body.data
+    }
+  }
+  return { origin, pid: child.pid, output: () => output, control, stop }
+}
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml', '.ico': 'image/x-icon', '.woff': 'font/woff', '.woff2': 'font/woff2', '.wasm': 'application/wasm'
+}
+
+// Serves a build folder on loopback (in this process); paths never leave the folder.
+export async function startStaticServer (dir = BROWSER_BUILD, { port = STATIC_PORT } = {}) {
+  const root = path.resolve(dir)
+  await stat(path.join(root, 'index.html'))
+  const server = http.createServer(async (req, res) => {
+    try {
+      const url = new URL(req.url, 'http://127.0.0.1')
+      let rel = decodeURIComponent(url.pathname)
+      if (rel.endsWith('/')) rel += 'index.html'
+      const file = path.resolve(root, '.' + rel)
+      if (file !== root && !file.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return }
+      const data = await readFile(file)
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' })
+      res.end(data)
+    } catch (e) {
+      res.writeHead(404); res.end()
+    }
+  })
+  await new Promise((resolve, reject) => { server.once('error', reject); server.listen(port, '127.0.0.1', resolve) })
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => { server.close(() => resolve()); server.closeAllConnections() })
+  }
+}
+
+export const CHROMIUM_ARGS = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync',
+  // outside hosts resolve nowhere; no request route is used, since one would turn the HTTP
+  // cache off and make chromium add no-cache headers of its own
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'
+]
+
+// Debian's chromium, headless, with a fresh profile; a locale that is none of the client's
+// languages, so chromium's own Accept-Language cannot pass for the client's.
+export async function launchBrowser ({ locale = 'de-DE', timeout = 30000 } = {}) {
+  const { chromium } = await import('playwright-core')
+  const profile = await mkdtemp(path.join(tmpdir(), 'orvanti-e2e-'))
+  let context
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, locale, timeout
+    })
+  } catch (e) {
+    await rm(profile, { recursive: true, force: true })
+    throw e
+  }
+  context.setDefaultTimeout(15000)
+  const page = context.pages()[0] || await context.newPage()
+  const consoleLines = []
+  page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`))
+  page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`))
+  return {
+    context,
+    page,
+    consoleLines,
+    async close () {
+      await within(context.close().catch(() => {}), 10000)
+      await rm(profile, { recursive: true, force: true })
+    }
+  }
+}
+
+// Seeds the page's local storage as `appStorage` lays it out (JSON values, expiry companions)
+// before any script of the client runs.
+export async function seedStorage (page, entries, { ttlMs = 7 * 24 * 3600 * 1000 } = {}) {
+  await page.addInitScript(({ entries, ttlMs }) => {
+    if (sessionStorage.getItem('__e2e_seeded')) return
+    sessionStorage.setItem('__e2e_seeded', '1')
+    for (const [key, value, expires] of entries) {
+      localStorage.setItem(key, JSON.stringify(value))
+      if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, String(Date.now() + ttlMs))
+    }
+  }, { entries, ttlMs })
+}
