@@ -1,0 +1,17 @@
+# Writes a C++ source holding the application's PNG icons as constant bytes, smallest first.
+# Called as: cmake -DOUT=<file.cpp> -DICONS="<a.png>;<b.png>" -P embedIcons.cmake
+set(body "// Generated from icons/ at build time.\n#include \"runtime.h\"\n\nnamespace orvanti::runtime {\nnamespace {\n")
+set(list "")
+set(index 0)
+foreach(icon IN LISTS ICONS)
+  file(READ "${icon}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char icon${index}[${size}] = {${bytes}};\n")
+  string(APPEND list "      {icon${index}, sizeof(icon${index})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nstd::vector<IconFile> application_icons() {\n  return {\n${list}  };\n}\n\n}  // namespace orvanti::runtime\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace orvanti::runtime {
+
+inline constexpr const char* kDesktopMarkerName = "__ORVANTI_DESKTOP__";
+inline constexpr const char* kBridgeName = "__ORVANTI_BRIDGE__";
+
+// The desktop marker and the frozen bridge entry point, placed first in every main-frame
+// document. `window_label` and `webview_label` are the labels the page reads back.
+std::string bridge_page_script(const std::string& window_label, const std::string& webview_label);
+
+}  // namespace orvanti::runtime

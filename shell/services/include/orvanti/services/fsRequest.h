@@ -1,0 +1,43 @@
+#pragma once
+// How the file-system service reads its requests: the percent-encoded `path` header, the body of
+// bytes, and the write options. Plain functions, so every rule is tested without a window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace orvanti::services {
+
+struct FsError {
+  std::string message;
+};
+
+// The target path from the `path` header: percent-decoded, then valid UTF-8.
+std::variant<std::string, FsError> path_from_header(const std::string* header);
+
+// The file's bytes: the raw body, or a JSON array of numbers 0..255 when the body is JSON.
+std::variant<std::string, FsError> bytes_from_body(const std::string& body, bool body_is_json);
+
+struct WriteOptions {
+  bool append = false;
+  bool create = true;
+  bool create_new = false;
+  std::optional<std::uint32_t> mode;  // permission bits of a newly created file
+};
+
+// The `options` header (JSON); with no readable header the defaults apply.
+WriteOptions write_options_from_header(const std::string* header);
+
+// Opening for "plugin:fs|open": {"path": "...", "options": {...}}. Only writing is offered.
+struct OpenRequest {
+  std::string path;
+  WriteOptions options;
+  bool truncate = false;
+};
+std::variant<OpenRequest, FsError> open_request_from_body(const std::string& body);
+
+// Writes `bytes` to `path` with `options`. Blocking: run off the main thread.
+std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options);
+
+}  // namespace orvanti::services

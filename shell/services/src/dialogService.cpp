@@ -1,0 +1,95 @@
+// The dialog service: the system's save dialog, and the page script that replaces alert and
+// confirm with the message box command (which the grants refuse).
+#include <gtk/gtk.h>
+
+#include <nlohmann/json.hpp>
+
+#include "orvanti/services/services.h"
+
+namespace orvanti::services {
+
+namespace {
+
+// confirm answers false at once: the message box is refused, and a promise returned in its place
+// would count as true in `if (confirm(...))`.
+constexpr const char* kDialogScript = R"JS((function () {
+  'use strict';
+  var bridge = window.__ORVANTI_BRIDGE__;
+  window.alert = function (message) {
+    bridge.invoke('plugin:dialog|message', { message: String(message) });
+  };
+  window.confirm = function (message) {
+    bridge.invoke('plugin:dialog|message', { message: String(message), buttons: 'OkCancel' })
+      .catch(function () {});
+    return false;
+  };
+})();
+)JS";
+
+struct SaveRequest {
+  runtime::Reply reply;
+  std::shared_ptr<AdmittedPaths> admitted;
+};
+
+class DialogService final : public runtime::Service {
+ public:
+  explicit DialogService(std::shared_ptr<AdmittedPaths> admitted) : admitted_(std::move(admitted)) {}
+
+  std::string_view name() const override { return "dialog"; }
+  std::string page_script() const override { return kDialogScript; }
+
+  void handle(runtime::Invocation invocation) override {
+    if (invocation.service_command == "save") return save(std::move(invocation));
+    invocation.reply.fail("command " + invocation.command + " not found");
+  }
+
+ private:
+  void save(runtime::Invocation invocation) {
+    auto args = nlohmann::json::parse(invocation.body, nullptr, false);
+    nlohmann::json options = args.is_object() && args.contains("options") ? args["options"] : nlohmann::json::object();
+    if (!options.is_object()) options = nlohmann::json::object();
+    std::string title = options.contains("title") && options["title"].is_string() ? options["title"].get<std::string>() : "";
+
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(),
+                                                                host_->main_window(), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                                nullptr, nullptr);
+    GtkFileChooser* file_chooser = GTK_FILE_CHOOSER(chooser);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(file_chooser, TRUE);
+    // The suggestion is a bare name; the folder is the system's choice.
+    if (options.contains("defaultPath") && options["defaultPath"].is_string()) {
+      std::string suggested = options["defaultPath"].get<std::string>();
+      gchar* base = g_path_get_basename(suggested.c_str());
+      if (base && *base && std::string_view(base) != "/" && std::string_view(base) != ".")
+        gtk_file_chooser_set_current_name(file_chooser, base);
+      g_free(base);
+    }
+
+    auto* request = new SaveRequest{std::move(invocation.reply), admitted_};
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                       std::unique_ptr<SaveRequest> request(static_cast<SaveRequest*>(data));
+                       std::string result = "null";
+                       if (response == GTK_RESPONSE_ACCEPT) {
+                         if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+                           request->admitted->admit(path);
+                           result = nlohmann::json(std::string(path)).dump();
+                           g_free(path);
+                         }
+                       }
+                       request->reply.ok(result);
+                       g_object_unref(dialog);
+                     }),
+                     request);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  }
+
+  std::shared_ptr<AdmittedPaths> admitted_;
+};
+
+}  // namespace
+
+std::unique_ptr<runtime::Service> dialog_service(std::shared_ptr<AdmittedPaths> admitted) {
+  return std::make_unique<DialogService>(std::move(admitted));
+}
+
+}  // namespace orvanti::services

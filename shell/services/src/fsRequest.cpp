@@ -1,0 +1,128 @@
+#include "orvanti/services/fsRequest.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace orvanti::services {
+
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Malformed escapes stay as they are, so a literal "%" in a name survives.
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+WriteOptions write_options_from_json(const nlohmann::json& json) {
+  WriteOptions options;
+  if (!json.is_object()) return options;
+  auto flag = [&](const char* key, bool& into) {
+    if (auto it = json.find(key); it != json.end() && it->is_boolean()) into = it->get<bool>();
+  };
+  flag("append", options.append);
+  flag("create", options.create);
+  flag("createNew", options.create_new);
+  if (auto it = json.find("mode"); it != json.end() && it->is_number_unsigned() && it->get<std::uint64_t>() <= 07777)
+    options.mode = it->get<std::uint32_t>();
+  return options;
+}
+
+}  // namespace
+
+std::variant<std::string, FsError> path_from_header(const std::string* header) {
+  if (!header) return FsError{"missing file path"};
+  std::string path = percent_decode(*header);
+  if (!g_utf8_validate_len(path.data(), path.size(), nullptr)) return FsError{"path is not a valid UTF-8"};
+  return path;
+}
+
+std::variant<std::string, FsError> bytes_from_body(const std::string& body, bool body_is_json) {
+  if (!body_is_json) return body;
+  auto json = nlohmann::json::parse(body, nullptr, false);
+  if (!json.is_array()) return FsError{"unexpected invoke body"};
+  std::string bytes;
+  bytes.reserve(json.size());
+  for (const auto& value : json) {
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 255) return FsError{"unexpected invoke body"};
+    bytes.push_back(static_cast<char>(value.get<std::uint8_t>()));
+  }
+  return bytes;
+}
+
+WriteOptions write_options_from_header(const std::string* header) {
+  if (!header) return {};
+  auto json = nlohmann::json::parse(percent_decode(*header), nullptr, false);
+  return write_options_from_json(json);
+}
+
+std::variant<OpenRequest, FsError> open_request_from_body(const std::string& body) {
+  auto json = nlohmann::json::parse(body, nullptr, false);
+  if (!json.is_object() || !json.contains("path") || !json["path"].is_string())
+    return FsError{"invalid args `path` for command `open`"};
+  OpenRequest request;
+  request.path = json["path"].get<std::string>();
+  const nlohmann::json options = json.contains("options") ? json["options"] : nlohmann::json::object();
+  if (options.is_object()) {
+    auto is_true = [&](const char* key) {
+      auto it = options.find(key);
+      return it != options.end() && it->is_boolean() && it->get<bool>();
+    };
+    // Reading files is beyond what the client needs, so it is not offered.
+    if (is_true("read")) return FsError{"opening a file for reading is not allowed"};
+    if (!is_true("write") && !is_true("append")) return FsError{"a file must be opened for writing or appending"};
+    request.options = write_options_from_json(options);
+    request.options.create = is_true("create") || is_true("createNew");
+    request.truncate = is_true("truncate");
+  } else {
+    return FsError{"invalid args `options` for command `open`"};
+  }
+  return request;
+}
+
+std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+  int flags = O_WRONLY | O_CLOEXEC;
+  if (options.create_new) flags |= O_CREAT | O_EXCL;
+  else if (options.create) flags |= O_CREAT;
+  flags |= options.append ? O_APPEND : O_TRUNC;
+  int fd = ::open(path.c_str(), flags, options.mode.value_or(0666));
+  if (fd < 0) return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(errno)};
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FsError error{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
+      ::close(fd);
+      return error;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
+  return std::nullopt;
+}
+
+}  // namespace orvanti::services

@@ -1,0 +1,125 @@
+// The file-system service: writes only to paths the user chose in the save dialog. Writes run on
+// a worker thread and answer through the reply, never blocking the main loop.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "orvanti/services/fsRequest.h"
+#include "orvanti/services/services.h"
+
+namespace orvanti::services {
+
+namespace {
+
+// A file opened with "plugin:fs|open", written with "plugin:fs|write", closed with
+// "plugin:resources|close".
+class OpenFile final : public runtime::Resource {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() override { ::close(fd_); }
+  std::optional<FsError> write_all(std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return FsError{std::string("failed to write to the file: ") + std::strerror(errno)};
+      }
+      written += static_cast<std::size_t>(n);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::mutex mutex_;
+  int fd_;
+};
+
+class FsService final : public runtime::Service {
+ public:
+  explicit FsService(std::shared_ptr<AdmittedPaths> admitted) : admitted_(std::move(admitted)) {}
+
+  std::string_view name() const override { return "fs"; }
+
+  void handle(runtime::Invocation invocation) override {
+    const std::string& command = invocation.service_command;
+    if (command == "write_file") return write_file(std::move(invocation));
+    if (command == "open") return open(std::move(invocation));
+    if (command == "write") return write(std::move(invocation));
+    invocation.reply.fail("command " + invocation.command + " not found");
+  }
+
+ private:
+  void write_file(runtime::Invocation invocation) {
+    auto path = path_from_header(invocation.header("path"));
+    if (auto* error = std::get_if<FsError>(&path)) return invocation.reply.fail(error->message);
+    const std::string& target = std::get<std::string>(path);
+    if (!admitted_->contains(target)) return invocation.reply.fail("forbidden path: " + target);
+    auto bytes = bytes_from_body(invocation.body, invocation.body_is_json());
+    if (auto* error = std::get_if<FsError>(&bytes)) return invocation.reply.fail(error->message);
+    WriteOptions options = write_options_from_header(invocation.header("options"));
+
+    auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
+    runtime::run_in_background([job, target, bytes = std::move(std::get<std::string>(bytes)), options] {
+      if (auto error = write_whole_file(target, bytes, options)) job->reply.fail(error->message);
+      else job->reply.ok("null");
+    });
+  }
+
+  void open(runtime::Invocation invocation) {
+    auto request = open_request_from_body(invocation.body);
+    if (auto* error = std::get_if<FsError>(&request)) return invocation.reply.fail(error->message);
+    OpenRequest open = std::move(std::get<OpenRequest>(request));
+    if (!admitted_->contains(open.path)) return invocation.reply.fail("forbidden path: " + open.path);
+
+    auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
+    runtime::ServiceHost* host = host_;
+    runtime::run_in_background([job, host, open = std::move(open)] {
+      int flags = O_WRONLY | O_CLOEXEC;
+      if (open.options.create_new) flags |= O_CREAT | O_EXCL;
+      else if (open.options.create) flags |= O_CREAT;
+      if (open.options.append) flags |= O_APPEND;
+      else if (open.truncate) flags |= O_TRUNC;
+      int fd = ::open(open.path.c_str(), flags, open.options.mode.value_or(0666));
+      if (fd < 0)
+        return job->reply.fail("failed to open file at path: " + open.path + " with error: " + std::strerror(errno));
+      std::uint32_t rid = host->resources().add(std::make_shared<OpenFile>(fd));
+      job->reply.ok(std::to_string(rid));
+    });
+  }
+
+  void write(runtime::Invocation invocation) {
+    const std::string* rid_header = invocation.header("rid");
+    std::shared_ptr<OpenFile> file;
+    if (rid_header) {
+      char* end = nullptr;
+      unsigned long rid = std::strtoul(rid_header->c_str(), &end, 10);
+      if (end && *end == '\0' && !rid_header->empty() && rid <= UINT32_MAX)
+        file = std::dynamic_pointer_cast<OpenFile>(host_->resources().get(static_cast<std::uint32_t>(rid)));
+    }
+    if (!file) return invocation.reply.fail("invalid resource id");
+    auto bytes = bytes_from_body(invocation.body, invocation.body_is_json());
+    if (auto* error = std::get_if<FsError>(&bytes)) return invocation.reply.fail(error->message);
+
+    auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
+    runtime::run_in_background([job, file, bytes = std::move(std::get<std::string>(bytes))] {
+      if (auto error = file->write_all(bytes)) job->reply.fail(error->message);
+      else job->reply.ok(std::to_string(bytes.size()));
+    });
+  }
+
+  std::shared_ptr<AdmittedPaths> admitted_;
+};
+
+}  // namespace
+
+std::unique_ptr<runtime::Service> fs_service(std::shared_ptr<AdmittedPaths> admitted) {
+  return std::make_unique<FsService>(std::move(admitted));
+}
+
+}  // namespace orvanti::services

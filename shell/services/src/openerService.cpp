@@ -1,0 +1,150 @@
+// The opener service: hands web, mail and telephone addresses to the system's handler (under the
+// opener's URL scope), shows a saved file in the file manager, and places the link-click script.
+#include <gio/gio.h>
+
+#include <nlohmann/json.hpp>
+
+#include "orvanti/services/services.h"
+
+namespace orvanti::services {
+
+namespace {
+
+// Sees every click that bubbles to the window, after the page's own document-level handlers, and
+// leaves alone what they already handled.
+constexpr const char* kLinkClickScript = R"JS((function () {
+  'use strict';
+  var bridge = window.__ORVANTI_BRIDGE__;
+  var handedOn = { 'http:': true, 'https:': true, 'mailto:': true, 'tel:': true };
+  window.addEventListener('click', function (event) {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    var path = typeof event.composedPath === 'function' ? event.composedPath() : [];
+    var link = null;
+    for (var i = 0; i < path.length; i++) {
+      if (path[i] && path[i].tagName === 'A') { link = path[i]; break; }
+    }
+    if (!link) return;
+    var target = link.getAttribute('target');
+    if (target === null) {
+      var base = document.querySelector('base[target]');
+      target = base ? base.getAttribute('target') : null;
+    }
+    var href = link.getAttribute('href');
+    if (!href) return;
+    if (target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    var url;
+    try { url = new URL(link.href, document.baseURI); } catch (e) { return; }
+    if (!handedOn[url.protocol]) return;
+    event.preventDefault();
+    bridge.invoke('plugin:opener|open_url', { url: url.href });
+  });
+})();
+)JS";
+
+class OpenerService final : public runtime::Service {
+ public:
+  explicit OpenerService(std::shared_ptr<AdmittedPaths> admitted) : admitted_(std::move(admitted)) {}
+
+  std::string_view name() const override { return "opener"; }
+  std::string page_script() const override { return kLinkClickScript; }
+
+  void handle(runtime::Invocation invocation) override {
+    if (invocation.service_command == "open_url") return open_url(std::move(invocation));
+    if (invocation.service_command == "reveal_item_in_dir") return reveal(std::move(invocation));
+    invocation.reply.fail("command " + invocation.command + " not found");
+  }
+
+ private:
+  void open_url(runtime::Invocation invocation) {
+    auto args = nlohmann::json::parse(invocation.body, nullptr, false);
+    if (!args.is_object() || !args.contains("url") || !args["url"].is_string())
+      return invocation.reply.fail("invalid args `url` for command `open_url`");
+    std::string url = args["url"].get<std::string>();
+    if (auto refusal = host_->check_open_url(url)) return invocation.reply.fail(*refusal);
+    // Naming a program to open the address with would let the page start any program.
+    if (args.contains("with") && !args["with"].is_null())
+      return invocation.reply.fail("opening an address with a chosen program is not allowed");
+    auto reply = std::make_shared<runtime::Reply>(std::move(invocation.reply));
+    host_->launch_uri(url, [reply](std::optional<std::string> error) {
+      if (error) reply->fail(*error);
+      else reply->ok("null");
+    });
+  }
+
+  // Only a file the user saved through the dialog is shown; other paths would disclose the disk.
+  void reveal(runtime::Invocation invocation) {
+    auto args = nlohmann::json::parse(invocation.body, nullptr, false);
+    std::vector<std::string> paths;
+    if (args.is_object() && args.contains("path") && args["path"].is_string()) paths.push_back(args["path"]);
+    if (args.is_object() && args.contains("paths") && args["paths"].is_array())
+      for (const auto& p : args["paths"])
+        if (p.is_string()) paths.push_back(p);
+    if (paths.empty()) return invocation.reply.fail("invalid args `path` for command `reveal_item_in_dir`");
+    for (const auto& path : paths)
+      if (!admitted_->contains(path)) return invocation.reply.fail("forbidden path: " + path);
+
+    GVariantBuilder uris;
+    g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+    for (const auto& path : paths) {
+      gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+      if (uri) g_variant_builder_add(&uris, "s", uri);
+      g_free(uri);
+    }
+    struct Pending {
+      runtime::Reply reply;
+      std::string folder_uri;
+      runtime::ServiceHost* host;
+    };
+    gchar* folder = g_path_get_dirname(paths.front().c_str());
+    gchar* folder_uri = g_filename_to_uri(folder, nullptr, nullptr);
+    auto* pending = new Pending{std::move(invocation.reply), folder_uri ? folder_uri : "", host_};
+    g_free(folder);
+    g_free(folder_uri);
+
+    // The freedesktop file-manager interface selects the item; without a file manager on the
+    // session bus, the folder is opened with its default handler instead.
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) {
+      g_variant_builder_clear(&uris);
+      std::unique_ptr<Pending> owned(pending);
+      auto reply = std::make_shared<runtime::Reply>(std::move(owned->reply));
+      host_->launch_uri(owned->folder_uri, [reply](std::optional<std::string> failure) {
+        if (failure) reply->fail(*failure);
+        else reply->ok("null");
+      });
+      return;
+    }
+    g_dbus_connection_call(
+        bus, "org.freedesktop.FileManager1",
+        "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
+        g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+          GError* error = nullptr;
+          GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+          g_object_unref(source);
+          if (answer) {
+            g_variant_unref(answer);
+            pending->reply.ok("null");
+            return;
+          }
+          g_clear_error(&error);
+          auto reply = std::make_shared<runtime::Reply>(std::move(pending->reply));
+          pending->host->launch_uri(pending->folder_uri, [reply](std::optional<std::string> failure) {
+            if (failure) reply->fail(*failure);
+            else reply->ok("null");
+          });
+        },
+        pending);
+  }
+
+  std::shared_ptr<AdmittedPaths> admitted_;
+};
+
+}  // namespace
+
+std::unique_ptr<runtime::Service> opener_service(std::shared_ptr<AdmittedPaths> admitted) {
+  return std::make_unique<OpenerService>(std::move(admitted));
+}
+
+}  // namespace orvanti::services

@@ -1,0 +1,25 @@
+#pragma once
+// Puts the application context behind the runtime's port: the runtime converts, the context decides.
+#include "context/appContext.hpp"
+#include "orvanti/runtime/contextPort.h"
+
+namespace orvanti {
+
+class ContextAdapter final : public runtime::ContextPort {
+ public:
+  explicit ContextAdapter(context::AppContext context);
+
+  const runtime::WindowConfig& window() const override { return window_; }
+  const std::string& identifier() const override { return context_.settings.identifier; }
+  const std::string& product_name() const override { return context_.settings.product_name; }
+  const std::string& version() const override { return context_.settings.version; }
+  runtime::ServedResponse serve(std::string_view url_path) const override;
+  runtime::CommandDecision check_command(std::string_view command, const runtime::Caller& caller) const override;
+  std::optional<std::string> check_open_url(std::string_view url) const override;
+
+ private:
+  context::AppContext context_;
+  runtime::WindowConfig window_;
+};
+
+}  // namespace orvanti
