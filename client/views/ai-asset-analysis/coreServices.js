@@ -1,0 +1,6 @@
+// The client-core services the analysis workspace uses, gathered in one place.
+export { appStorage, ACCESS_TOKEN } from '@/core/storage'
+export { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
+export { requestUserInfo } from '@/core/api/user'
+export { marketTagColor, decisionTagColor } from '@/core/utils/market'
+export { freeAccessMixin } from '@/layouts/mixins/freeAccessMixin'

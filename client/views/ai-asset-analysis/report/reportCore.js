@@ -1,0 +1,4 @@
+// The client-core services the report uses, gathered in one place.
+export { saveFile } from '@/core/nativeClient'
+export { formatUserDateTime, resolveTimeZone, parseServerDateTime } from '@/core/utils/userTime'
+export { marketTagColor, currencySymbol } from '@/core/utils/market'

@@ -1,0 +1,123 @@
+// Number texts of the report, the money symbol of a result's market and the export file name.
+// Pure and never throwing: a value that does not read as a number gives "--".
+import { currencySymbol } from './reportCore'
+
+export const EMPTY = '--'
+
+function isAbsent (value) {
+  return value === undefined || value === null
+}
+
+// Reading "as a decimal number": a leading decimal number counts, like the service's own texts.
+export function readDecimal (value) {
+  if (typeof value === 'number') return value
+  if (typeof value === 'boolean' || isAbsent(value)) return NaN
+  return parseFloat(value)
+}
+
+export function formatPrice (value) {
+  if (isAbsent(value)) return EMPTY
+  const n = readDecimal(value)
+  if (!Number.isFinite(n)) return EMPTY
+  if (n < 1) return n.toFixed(6)
+  if (n < 100) return n.toFixed(4)
+  if (n < 10000) return n.toFixed(2)
+  return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: true })
+}
+
+export function formatNumber (value, decimals = 2) {
+  if (isAbsent(value)) return EMPTY
+  const n = readDecimal(value)
+  if (!Number.isFinite(n)) return EMPTY
+  return n.toFixed(decimals)
+}
+
+export function formatConsensusNum (value) {
+  if (isAbsent(value) || value === '') return EMPTY
+  const n = readDecimal(value)
+  return Number.isFinite(n) ? n.toFixed(1) : EMPTY
+}
+
+export function formatSignedDelta (value) {
+  if (isAbsent(value)) return EMPTY
+  const n = readDecimal(value)
+  if (!Number.isFinite(n)) return EMPTY
+  return n > 0 ? `+${n}` : String(n)
+}
+
+export function formatAgreementPct (value) {
+  const n = readDecimal(value)
+  return Number.isFinite(n) ? `${Math.round(n * 100)}%` : EMPTY
+}
+
+export function formatCompactNum (value) {
+  const n = readDecimal(value)
+  if (!Number.isFinite(n)) return EMPTY
+  const abs = Math.abs(n)
+  if (n !== 0 && abs < 0.0001) return n.toExponential(2)
+  if (abs < 1) return n.toFixed(6)
+  if (abs < 100) return n.toFixed(4)
+  return n.toFixed(2)
+}
+
+// Prices are quoted in the instrument's own currency: yuan for the mainland markets, Hong Kong
+// dollars for HK shares, US dollars for US shares; crypto pairs are quoted in their stablecoin and
+// currency pairs in their quote currency, so those carry no sign. A record without a market (one
+// rebuilt from a history row) keeps the yuan sign of this edition.
+const MARKET_CURRENCY = {
+  CNStock: currencySymbol,
+  CNFutures: currencySymbol,
+  HKStock: 'HK$',
+  USStock: '$',
+  Crypto: '',
+  Forex: ''
+}
+
+export function marketCurrencySymbol (market) {
+  if (isAbsent(market) || market === '') return currencySymbol
+  const name = String(market)
+  if (name.toLowerCase() === 'crypto') return ''
+  return Object.prototype.hasOwnProperty.call(MARKET_CURRENCY, name) ? MARKET_CURRENCY[name] : ''
+}
+
+const UNSAFE_NAME_CHARS = /[\\/:*?"<>|]/g
+
+function two (n) {
+  return String(n).padStart(2, '0')
+}
+
+// <symbol>_分析报告_<YYYYMMDD>_<HHmm>.<ext>, in the device's local time.
+export function getExportFileName (result, extension, now = new Date()) {
+  const symbol = result && !isAbsent(result.symbol) && String(result.symbol) !== '' ? String(result.symbol) : 'report'
+  const base = symbol.replace(UNSAFE_NAME_CHARS, '_')
+  const date = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}`
+  const time = `${two(now.getHours())}${two(now.getMinutes())}`
+  return `${base}_分析报告_${date}_${time}.${extension}`
+}
+
+// A "data:<type>;base64,<bytes>" text as a blob of that type.
+export function dataUriToBlob (dataUri) {
+  const text = String(dataUri)
+  const comma = text.indexOf(',')
+  const head = text.slice(0, comma)
+  const semi = head.indexOf(';')
+  const type = head.slice('data:'.length, semi >= 0 ? semi : head.length)
+  const binary = atob(text.slice(comma + 1))
+  const bytes = new Uint8Array(binary.length)
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i)
+  return new Blob([bytes], { type })
+}
+
+// Numbers in the current language's style, at most 8 decimals below 1 and 4 otherwise.
+export function localeNumber (n, lang) {
+  const digits = Math.abs(n) < 1 ? 8 : 4
+  try {
+    return new Intl.NumberFormat(lang || 'zh-CN', { maximumFractionDigits: digits }).format(n)
+  } catch (e) {
+    return new Intl.NumberFormat('zh-CN', { maximumFractionDigits: digits }).format(n)
+  }
+}
+
+export function isChinese (lang) {
+  return String(lang || 'zh-CN').startsWith('zh')
+}

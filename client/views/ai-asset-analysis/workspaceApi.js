@@ -1,0 +1,158 @@
+// Request functions of the AI analysis workspace. Each builds one request for the shared HTTP
+// client and returns its promise unchanged: no catching, no reshaping, no state.
+import request from '@/core/request'
+
+export const marketApi = {
+  GetWatchlist: '/api/market/watchlist/get',
+  AddWatchlist: '/api/market/watchlist/add',
+  RemoveWatchlist: '/api/market/watchlist/remove',
+  GetWatchlistPrices: '/api/market/watchlist/prices',
+  GetMarketTypes: '/api/market/types',
+  SearchSymbols: '/api/market/symbols/search',
+  GetHotSymbols: '/api/market/symbols/hot'
+}
+
+const FAST_ANALYSIS = '/api/fast-analysis'
+const GLOBAL_MARKET = '/api/global-market'
+const PORTFOLIO = '/api/portfolio'
+
+// An analysis may take minutes at the service before it answers.
+export const ANALYSIS_TIMEOUT_MS = 300000
+export const WATCHLIST_PRICES_TIMEOUT_MS = 45000
+const SLOW_MARKET_TIMEOUT_MS = 90000
+
+export function getWatchlist (params) {
+  return request({ url: marketApi.GetWatchlist, method: 'get', params })
+}
+
+export function addWatchlist (data) {
+  return request({ url: marketApi.AddWatchlist, method: 'post', data })
+}
+
+export function removeWatchlist (data) {
+  return request({ url: marketApi.RemoveWatchlist, method: 'post', data })
+}
+
+export function getWatchlistPrices ({ watchlist } = {}) {
+  return request({
+    url: marketApi.GetWatchlistPrices,
+    method: 'get',
+    params: { watchlist: JSON.stringify(Array.isArray(watchlist) ? watchlist : []) },
+    timeout: WATCHLIST_PRICES_TIMEOUT_MS
+  })
+}
+
+export function getMarketTypes () {
+  return request({ url: marketApi.GetMarketTypes, method: 'get' })
+}
+
+export function searchSymbols (params) {
+  return request({ url: marketApi.SearchSymbols, method: 'get', params })
+}
+
+export function getHotSymbols (params) {
+  return request({ url: marketApi.GetHotSymbols, method: 'get', params })
+}
+
+export function getPositions (params = {}) {
+  return request({ url: PORTFOLIO + '/positions', method: 'get', params })
+}
+
+export function addPosition (data) {
+  return request({ url: PORTFOLIO + '/positions', method: 'post', data })
+}
+
+export function getMonitors () {
+  return request({ url: PORTFOLIO + '/monitors', method: 'get' })
+}
+
+export function addMonitor (data) {
+  return request({ url: PORTFOLIO + '/monitors', method: 'post', data })
+}
+
+export function updateMonitor (id, data) {
+  return request({ url: PORTFOLIO + '/monitors/' + id, method: 'put', data })
+}
+
+export function deleteMonitor (id) {
+  return request({ url: PORTFOLIO + '/monitors/' + id, method: 'delete' })
+}
+
+export function submitAnalysis (data) {
+  return request({
+    url: FAST_ANALYSIS + '/analyze',
+    method: 'post',
+    data: { ...data, async_submit: true },
+    timeout: ANALYSIS_TIMEOUT_MS
+  })
+}
+
+export function getAnalysisHistory (params) {
+  return request({ url: FAST_ANALYSIS + '/history/all', method: 'get', params })
+}
+
+export function deleteAnalysisHistory (id) {
+  return request({ url: FAST_ANALYSIS + '/history/' + id, method: 'delete' })
+}
+
+export function submitAnalysisFeedback (data) {
+  return request({ url: FAST_ANALYSIS + '/feedback', method: 'post', data })
+}
+
+export function getAnalysisPerformance (params) {
+  return request({ url: FAST_ANALYSIS + '/performance', method: 'get', params })
+}
+
+export function getEntitlements () {
+  return request({ url: '/api/entitlements/summary', method: 'get' })
+}
+
+export function getMarketOverview () {
+  return request({ url: GLOBAL_MARKET + '/overview', method: 'get' })
+}
+
+export function getMarketHeatmap (params = {}) {
+  return request({ url: GLOBAL_MARKET + '/heatmap', method: 'get', params, timeout: SLOW_MARKET_TIMEOUT_MS })
+}
+
+export function getEconomicCalendar () {
+  return request({ url: GLOBAL_MARKET + '/calendar', method: 'get' })
+}
+
+const EVENT_DETAIL_FIELDS = ['event_key', 'name', 'name_en', 'date', 'time', 'country', 'importance',
+  'previous', 'forecast', 'actual', 'expected_impact', 'actual_impact']
+
+export function getCalendarEventDetail (event = {}) {
+  const data = {}
+  for (const field of EVENT_DETAIL_FIELDS) data[field] = event[field]
+  return request({
+    url: GLOBAL_MARKET + '/calendar/event-detail',
+    method: 'post',
+    data,
+    timeout: SLOW_MARKET_TIMEOUT_MS
+  })
+}
+
+export function getMarketSentiment () {
+  return request({ url: GLOBAL_MARKET + '/sentiment', method: 'get' })
+}
+
+export function getTradingOpportunities (params = {}) {
+  return request({ url: GLOBAL_MARKET + '/opportunities', method: 'get', params })
+}
+
+// Turns the answers of the position question into the position fields of an analysis request.
+// Throws an error whose message is the message key the caller shows.
+export function buildPositionContext (hasPosition, holdingCost) {
+  if (typeof hasPosition !== 'boolean') throw new Error('fastAnalysis.selectPosition')
+  if (!hasPosition) return { has_position: false }
+  // a holder who leaves the cost blank is analysed as not holding
+  if (holdingCost === null || holdingCost === undefined) return { has_position: false }
+  if (typeof holdingCost === 'string' && holdingCost.trim() === '') return { has_position: false }
+  if (typeof holdingCost !== 'number' && typeof holdingCost !== 'string') {
+    throw new Error('fastAnalysis.invalidHoldingCost')
+  }
+  const cost = Number(typeof holdingCost === 'string' ? holdingCost.trim() : holdingCost)
+  if (!Number.isFinite(cost) || cost < 0) throw new Error('fastAnalysis.invalidHoldingCost')
+  return { has_position: true, holding_cost: cost }
+}

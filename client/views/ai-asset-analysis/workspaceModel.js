@@ -1,0 +1,176 @@
+// Pure rules of the analysis workspace: number texts, select labels, the watchlist sparkline,
+// the add-stock checks, the rebuilt report of a history row and the task poller's end rule.
+
+export const ADD_STOCK_OPTION = '__add_stock_option__'
+export const TIMEFRAMES = ['1H', '4H', '1D', '1W']
+export const DEFAULT_TIMEFRAME = '1D'
+export const APP_ALLOWED_MARKETS = ['CNStock', 'HKStock', 'CNFutures']
+export const MARKET_KEY_PREFIX = 'dashboard.analysis.market.'
+
+export const TASK_POLL_INTERVAL_MS = 2500
+export const TASK_POLL_CAP_MS = 180000
+export const TASK_POLL_PAGE_SIZE = 50
+
+export function splitInstrumentKey (key) {
+  const text = typeof key === 'string' ? key : ''
+  const at = text.indexOf(':')
+  if (at < 0) return { market: '', symbol: text }
+  return { market: text.slice(0, at), symbol: text.slice(at + 1) }
+}
+
+export function instrumentKeyOf (item) {
+  return (item && item.market) + ':' + (item && item.symbol)
+}
+
+export function formatNum (value, digits = 2) {
+  if (value === null || value === undefined || typeof value !== 'number' || Number.isNaN(value)) return '--'
+  return value.toFixed(digits)
+}
+
+export function formatPrice (value) {
+  if (!value) return '--'
+  const n = Number(value)
+  if (!Number.isFinite(n)) return '--'
+  if (n >= 10000) return (n / 1000).toFixed(1) + 'K'
+  if (n >= 1000) return n.toFixed(0)
+  return n.toFixed(2)
+}
+
+export function formatCreditNum (value) {
+  if (value === null || value === undefined || value === '') return '--'
+  if (typeof value !== 'number') return String(value)
+  if (Number.isInteger(value)) return String(value)
+  return value.toFixed(2)
+}
+
+// History amounts: English digit grouping, exactly two decimals; texts pass unchanged.
+export function formatHistoryNumber (value) {
+  if (typeof value === 'string') return value
+  const n = Number(value)
+  if (!Number.isFinite(n)) return String(value)
+  return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
+}
+
+export function watchlistSelectLabel (entry) {
+  if (!entry) return ''
+  const symbol = String(entry.symbol == null ? '' : entry.symbol).trim()
+  const name = String(entry.name == null ? '' : entry.name).trim()
+  if (name && name !== symbol) return symbol + ' \u00b7 ' + name
+  return symbol
+}
+
+export function filterSymbolOption (input, value, label) {
+  if (value === ADD_STOCK_OPTION) return true
+  const needle = String(input == null ? '' : input).toLowerCase()
+  return String(value == null ? '' : value).toLowerCase().includes(needle) ||
+    String(label == null ? '' : label).toLowerCase().includes(needle)
+}
+
+// A synthetic line from the last price and the percent change (no price history is read):
+// 21 points in a 60 x 20 box, seeded by the symbol so each entry keeps its own shape.
+export function sparklinePoints (priceRecord, symbol) {
+  const price = priceRecord ? Number(priceRecord.price) : 0
+  if (!priceRecord || !price) return '0,10 60,10'
+  const change = Number(priceRecord.change) || 0
+  const base = price / (1 + change / 100)
+  const amplitude = Math.max(Math.abs(price - base), price * 0.003)
+  let seed = 0
+  const text = String(symbol == null ? '' : symbol)
+  for (let i = 0; i < text.length; i++) seed += text.charCodeAt(i)
+  const values = []
+  for (let i = 0; i <= 20; i++) {
+    const t = i / 20
+    values.push(base + (price - base) * t + (Math.sin(2.7 * i + seed) + Math.sin(1.3 * i + 0.3 * seed)) * amplitude * 0.25)
+  }
+  const min = Math.min(...values)
+  let range = Math.max(...values) - min
+  if (range === 0) range = 1
+  return values.map((v, i) => {
+    const x = (i / 20) * 60
+    const y = 20 - ((v - min) / range) * 16 - 2
+    return x.toFixed(1) + ',' + y.toFixed(1)
+  }).join(' ')
+}
+
+// The market a typed code belongs to must match the chosen one; the empty text means valid.
+export function validateWatchlistPair (market, symbol) {
+  if (!market || !symbol) return 'Missing market or symbol'
+  const code = String(symbol)
+  if (/^\d{6}$/.test(code) && market !== 'CNStock') {
+    return '"' + code + '" 看起来是 A 股代码，市场应选择 CNStock 而不是 ' + market + '。 / "' + code +
+      '" looks like a CN A-share; choose CNStock instead of ' + market + '.'
+  }
+  if (code.toUpperCase().endsWith('.HK') && market !== 'HKStock') {
+    return '"' + code + '" 看起来是港股代码，市场应选择 HKStock。 / "' + code + '" looks like a HK stock; choose HKStock.'
+  }
+  return ''
+}
+
+// Hint shown while typing when the code looks like it belongs to another market.
+export function marketMismatchHint (searchText, tab, marketTypes = []) {
+  const text = String(searchText == null ? '' : searchText).trim().toUpperCase()
+  if (!text || !tab) return null
+  const offered = (m) => (marketTypes || []).some((t) => t && t.value === m)
+  if (/^\d{6}$/.test(text) && tab !== 'CNStock') {
+    return {
+      text: '"' + text + '" 看起来是 A 股代码（6 位数字），当前却选在 ' + tab + ' 市场。 / Looks like a CN A-share, not ' + tab + '.',
+      suggestedMarket: offered('CNStock') ? 'CNStock' : '',
+      switchText: '切换到 CNStock / Switch to CNStock'
+    }
+  }
+  if (text.endsWith('.HK') && tab !== 'HKStock') {
+    return {
+      text: '"' + text + '" 看起来是港股代码（.HK 后缀），当前却选在 ' + tab + ' 市场。 / Looks like an HK stock, not ' + tab + '.',
+      suggestedMarket: offered('HKStock') ? 'HKStock' : '',
+      switchText: '切换到 HKStock / Switch to HKStock'
+    }
+  }
+  return null
+}
+
+export function appDomesticMarketTypes () {
+  return APP_ALLOWED_MARKETS.map((value) => ({ value, i18nKey: MARKET_KEY_PREFIX + value }))
+}
+
+export function filterAppMarketTypes (list) {
+  return (Array.isArray(list) ? list : []).filter((t) => t && APP_ALLOWED_MARKETS.includes(t.value))
+}
+
+// A short report rebuilt from a history row that kept no full result. The row carries no
+// stop-loss or take-profit of its own, so none are shown rather than levels made up from the price.
+export function rebuildResultFromRow (row = {}) {
+  return {
+    decision: row.decision,
+    confidence: row.confidence,
+    summary: row.summary,
+    market_data: { current_price: row.price, change_24h: 0 },
+    trading_plan: { entry_price: row.price, stop_loss: null, take_profit: null },
+    scores: row.scores || {},
+    reasons: row.reasons || [],
+    risks: [],
+    indicators: row.indicators || {},
+    memory_id: row.id,
+    analysis_time_ms: 0
+  }
+}
+
+export function historyStatusOf (row) {
+  const status = row && row.status
+  return status ? String(status) : 'completed'
+}
+
+export const STATUS_COLORS = { pending: 'orange', processing: 'blue', completed: 'green', failed: 'red' }
+
+// One poll's verdict: the task's row when it is finished, "timeout" once the polling has run past
+// its cap without an end, else "wait".
+export function taskPollVerdict ({ reply, taskId, startedAt, now }) {
+  const list = reply && reply.code === 1 && reply.data && Array.isArray(reply.data.list) ? reply.data.list : null
+  const row = list ? list.find((r) => r && Number(r.id) === Number(taskId)) : null
+  if (row) {
+    const status = String(row.status == null ? '' : row.status).toLowerCase()
+    if (status === 'completed') return { verdict: 'completed', row }
+    if (status === 'failed') return { verdict: 'failed', row }
+  }
+  if (now - startedAt > TASK_POLL_CAP_MS) return { verdict: 'timeout', row: row || null }
+  return { verdict: 'wait', row: row || null }
+}
