@@ -131,8 +131,8 @@ describe('areas', () => {
 describe('command line', () => {
   it('reads port, test mode and the demo password, which the environment may also give', () => {
     expect(parseArgs(['--port', '18730', '--test-mode'], {})).toMatchObject({ port: 18730, testMode: true, demoPassword: 'orvanti-demo' })
-    expect(parseArgs([], { ORVANTI_DEMO_PASSWORD: 'env-pw' }).demoPassword).toBe('env-pw')
-    expect(parseArgs(['--demo-password', 'opt-pw'], { ORVANTI_DEMO_PASSWORD: 'env-pw' }).demoPassword).toBe('opt-pw')
+    expect(parseArgs([], { DEV_DEMO_PASSWORD: 'env-pw' }).demoPassword).toBe('env-pw')
+    expect(parseArgs(['--demo-password', 'opt-pw'], { DEV_DEMO_PASSWORD: 'env-pw' }).demoPassword).toBe('opt-pw')
   })
 
   it.each([[['--port', 'x']], [['--host', '0.0.0.0']], [['--bogus']], [['--port']]])('refuses %j', (argv) => {

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // The development service: node dev-service/server.js [--port N] [--host 127.0.0.1]
 //   [--test-mode] [--demo-password TEXT] [--allow-origin ORIGIN]...
-// The demo user's password also comes from ORVANTI_DEMO_PASSWORD; an option wins.
+// The demo user's password also comes from DEV_DEMO_PASSWORD; an option wins.
 import { realpathSync } from 'node:fs'
 import { pathToFileURL } from 'node:url'
 import { createDevService, DEFAULT_DEMO_PASSWORD } from './lib/app.js'
@@ -13,7 +13,7 @@ export function parseArgs (argv, env = process.env) {
     port: 8730,
     host: '127.0.0.1',
     testMode: false,
-    demoPassword: env.ORVANTI_DEMO_PASSWORD || DEFAULT_DEMO_PASSWORD,
+    demoPassword: env.DEV_DEMO_PASSWORD || DEFAULT_DEMO_PASSWORD,
     allowOrigins: []
   }
   for (let i = 0; i < argv.length; i++) {

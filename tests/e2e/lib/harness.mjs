@@ -2,16 +2,16 @@
 // static server for a client build, and Debian's chromium through playwright-core. Every
 // wait is bounded and everything started here is stopped by the returned `stop`/`close`.
 import { spawn } from 'node:child_process'
-import http from 'node:http'
-import { mkdtemp, rm, readFile, stat } from 'node:fs/promises'
+import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
+import { startStaticServer as serveFolder } from './static-server.mjs'
 
 export const ROOT = fileURLToPath(new URL('../../../', import.meta.url))
 export const DEV_PORT = Number(process.env.ORVANTI_TEST_DEV_PORT || 18730)
 export const STATIC_PORT = Number(process.env.ORVANTI_TEST_STATIC_PORT || DEV_PORT + 1)
-export const BROWSER_BUILD = path.join(ROOT, '.tmp/dist-browser')
+export const BROWSER_BUILD = process.env.ORVANTI_TEST_BROWSER_BUILD || path.join(ROOT, '.tmp/dist-browser')
 export const CHROMIUM = '/usr/bin/chromium'
 export const DEMO_PASSWORD = 'e2e-demo-password'
 
@@ -100,35 +100,9 @@ export async function startDevService ({ port = DEV_PORT, demoPassword = DEMO_PA
   return { origin, pid: child.pid, output: () => output, control, stop }
 }
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.json': 'application/json', '.png': 'image/png', '.jpg': 'image/jpeg',
-  '.svg': 'image/svg+xml', '.ico': 'image/x-icon', '.woff': 'font/woff', '.woff2': 'font/woff2', '.wasm': 'application/wasm'
-}
-
-// Serves a build folder on loopback (in this process); paths never leave the folder.
-export async function startStaticServer (dir = BROWSER_BUILD, { port = STATIC_PORT } = {}) {
-  const root = path.resolve(dir)
-  await stat(path.join(root, 'index.html'))
-  const server = http.createServer(async (req, res) => {
-    try {
-      const url = new URL(req.url, 'http://127.0.0.1')
-      let rel = decodeURIComponent(url.pathname)
-      if (rel.endsWith('/')) rel += 'index.html'
-      const file = path.resolve(root, '.' + rel)
-      if (file !== root && !file.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return }
-      const data = await readFile(file)
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' })
-      res.end(data)
-    } catch (e) {
-      res.writeHead(404); res.end()
-    }
-  })
-  await new Promise((resolve, reject) => { server.once('error', reject); server.listen(port, '127.0.0.1', resolve) })
-  return {
-    origin: `http://127.0.0.1:${server.address().port}`,
-    close: () => new Promise((resolve) => { server.close(() => resolve()); server.closeAllConnections() })
-  }
+// Serves the browser build (or another folder) on the loopback port of the tests.
+export function startStaticServer (dir = BROWSER_BUILD, { port = STATIC_PORT } = {}) {
+  return serveFolder(dir, { port })
 }
 
 export const CHROMIUM_ARGS = [
