@@ -18,9 +18,10 @@ let mock
 beforeEach(() => {
   localStorage.clear()
   window.location.hash = '#/user/login'
+  vi.spyOn(console, 'warn').mockImplementation(() => {}) // user-info reads without a token warn
   mock = new MockAdapter(request)
 })
-afterEach(() => { mock.restore(); vi.useRealTimers() })
+afterEach(() => { mock.restore(); vi.useRealTimers(); vi.restoreAllMocks() })
 
 describe('Login', () => {
   it('stores token, record and roles with 7 days from the reply, and fills the store', async () => {
