@@ -1,0 +1,221 @@
+#include "context/commandCheck.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orvanti::context {
+namespace {
+
+// The granted commands for the window `main`, by service, as the grants were published.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kGranted = {
+    {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
+             "toolkit_version", "version"}},
+    {"dialog", {"save"}},
+    {"event", {"emit", "emit_to", "listen", "unlisten"}},
+    {"fs", {"open", "write", "write_file"}},
+    {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
+    {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
+              "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
+              "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
+              "set_text", "text"}},
+    {"opener", {"open_url", "reveal_item_in_dir"}},
+    {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+    {"resources", {"close"}},
+    {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_with_as_template",
+              "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
+              "set_visible"}},
+    {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
+    {"window", {"activity_name", "available_monitors", "current_monitor", "cursor_position", "get_all_windows",
+                "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
+                "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
+                "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
+                "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme",
+                "title"}},
+};
+
+std::vector<std::string> granted_keys() {
+  std::vector<std::string> out;
+  for (const auto& [service, commands] : kGranted)
+    for (const auto& c : commands) out.push_back("plugin:" + service + "|" + c);
+  return out;
+}
+
+const PermissionTable& table() {
+  static const PermissionTable t(build_permission_manifests(), build_resolved_grants());
+  return t;
+}
+
+TEST(ResolvedGrants, ExactlyTheNinetyEightCommandsInKeyOrder) {
+  const auto& grants = table().grants();
+  std::vector<std::string> keys;
+  for (const auto& [k, list] : grants.allowed_commands) {
+    keys.push_back(k);
+    ASSERT_EQ(list.size(), 1u) << k;
+    const CommandGrant& g = list[0];
+    EXPECT_EQ(g.context, ExecutionContext::Local);
+    ASSERT_EQ(g.windows.size(), 1u);
+    EXPECT_EQ(g.windows[0].text(), "main");
+    EXPECT_TRUE(g.webviews.empty());
+    EXPECT_FALSE(g.scope_id);
+  }
+  EXPECT_EQ(keys, granted_keys());
+  EXPECT_EQ(keys.size(), 98u);
+  EXPECT_TRUE(grants.denied_commands.empty());
+  EXPECT_TRUE(grants.command_scope.empty());
+  EXPECT_FALSE(grants.has_app_acl);
+  // the runtime-version command sorts between these two
+  auto it = grants.allowed_commands.find("plugin:app|toolkit_version");
+  ASSERT_NE(it, grants.allowed_commands.end());
+  EXPECT_EQ(std::prev(it)->first, "plugin:app|supports_multiple_windows");
+  EXPECT_EQ(std::next(it)->first, "plugin:app|version");
+}
+
+TEST(CommandCheck, AllGrantedCommandsPassForMainFromTheOwnOrigin) {
+  for (const auto& key : granted_keys()) {
+    const CommandCheckResult r = table().check_command(key, "main", "main", RequestOrigin::Local());
+    EXPECT_TRUE(r.allowed) << key;
+    ASSERT_EQ(r.grants.size(), 1u);
+    EXPECT_TRUE(r.error.empty());
+  }
+}
+
+TEST(CommandCheck, RefusalsCarryTheExactText) {
+  struct Case {
+    std::string command, window;
+    RequestOrigin origin;
+  };
+  const std::vector<Case> cases = {
+      {"plugin:dialog|message", "main", RequestOrigin::Local()},
+      {"plugin:dialog|open", "main", RequestOrigin::Local()},
+      {"plugin:window|close", "main", RequestOrigin::Local()},
+      {"plugin:window|set_title", "main", RequestOrigin::Local()},
+      {"plugin:fs|read_file", "main", RequestOrigin::Local()},
+      {"plugin:opener|open_path", "main", RequestOrigin::Local()},
+      {"plugin:log|log", "main", RequestOrigin::Local()},
+      {"plugin:app|exit", "main", RequestOrigin::Local()},
+      {"plugin:Window|title", "main", RequestOrigin::Local()},       // another case
+      {"plugin:window|Title", "main", RequestOrigin::Local()},
+      {"plugin:core:window|title", "main", RequestOrigin::Local()},  // manifest key for service name
+      {"plugin:window|title|x", "main", RequestOrigin::Local()},     // trailing part
+      {"plugin:window|title ", "main", RequestOrigin::Local()},
+      {"plugin:window|title", "Main", RequestOrigin::Local()},       // another window
+      {"plugin:window|title", "main2", RequestOrigin::Local()},
+      {"plugin:window|title", "", RequestOrigin::Local()},
+      {"plugin:dialog|save", "main", RequestOrigin::Remote("https://evil.example/")},
+      {"plugin:fs|write_file", "main", RequestOrigin::Remote("app://localhost.evil/")},
+      {"plugin:", "main", RequestOrigin::Local()},
+      {std::string("plugin:fs|write_file\0", 21), "main", RequestOrigin::Local()},
+  };
+  for (const auto& c : cases) {
+    const CommandCheckResult r = table().check_command(c.command, c.window, "main", c.origin);
+    EXPECT_FALSE(r.allowed) << c.command << " from " << c.window;
+    EXPECT_EQ(r.error, "Command " + c.command + " not allowed by ACL");
+    EXPECT_TRUE(r.grants.empty());
+  }
+  EXPECT_EQ(acl_refusal_text("plugin:dialog|message"), "Command plugin:dialog|message not allowed by ACL");
+}
+
+TEST(CommandCheck, NonPluginCommandsAreCheckedOnlyForRemotePages) {
+  EXPECT_TRUE(table().check_command("my_command", "main", "main", RequestOrigin::Local()).allowed);
+  const auto remote = table().check_command("my_command", "main", "main", RequestOrigin::Remote("https://x/"));
+  EXPECT_FALSE(remote.allowed);
+  EXPECT_EQ(remote.error, "Command my_command not allowed by ACL");
+  EXPECT_TRUE(table().check_command(kChannelFetchCommand, "other", "other", RequestOrigin::Remote("https://x/")).allowed);
+}
+
+TEST(CommandCheck, AdmittedGrantsAndScopesAreCopies) {
+  const CommandCheckResult r = table().check_command("plugin:opener|open_url", "main", "main", RequestOrigin::Local());
+  ASSERT_TRUE(r.allowed);
+  ASSERT_TRUE(r.service_scope);
+  EXPECT_EQ(*r.service_scope, *table().grants().service_scope("opener"));
+  EXPECT_NE(&*r.service_scope, table().grants().service_scope("opener"));
+  EXPECT_FALSE(table().check_command("plugin:fs|write_file", "main", "main", RequestOrigin::Local()).service_scope);
+}
+
+TEST(CommandCheck, DeniedCommandsWinForTheirContext) {
+  ResolvedGrants g;
+  CommandGrant local;
+  local.windows = {*LabelPattern::compile("*")};
+  g.allowed_commands["plugin:x|y"] = {local};
+  g.denied_commands["plugin:x|y"] = {local};
+  EXPECT_FALSE(g.find_grants("plugin:x|y", "main", "main", RequestOrigin::Local()));
+  CommandGrant remote;
+  remote.context = ExecutionContext::Remote;
+  remote.remote_url = LabelPattern::compile("https://ok.example/*");
+  remote.webviews = {*LabelPattern::compile("view-[0-9]")};
+  g.allowed_commands["plugin:x|z"] = {remote};
+  EXPECT_TRUE(g.find_grants("plugin:x|z", "any", "view-3", RequestOrigin::Remote("https://ok.example/page")));
+  EXPECT_FALSE(g.find_grants("plugin:x|z", "any", "view-x", RequestOrigin::Remote("https://ok.example/page")));
+  EXPECT_FALSE(g.find_grants("plugin:x|z", "any", "view-3", RequestOrigin::Remote("https://bad.example/")));
+  EXPECT_FALSE(g.find_grants("plugin:x|z", "any", "view-3", RequestOrigin::Local()));
+}
+
+TEST(OpenerScope, OnlyTheFourSchemes) {
+  const CommandCheckResult r = table().check_command("plugin:opener|open_url", "main", "main", RequestOrigin::Local());
+  ASSERT_TRUE(r.allowed);
+  for (const char* ok : {"https://example.com/a?b#c", "http://127.0.0.1:8730/x", "mailto:someone@example.com",
+                         "tel:+8612345", "https://", "http://[::1]/"})
+    EXPECT_EQ(check_open_url(r, ok), std::nullopt) << ok;
+  for (const char* bad : {"file:///etc/passwd", "ftp://example.com", "javascript:alert(1)", "HTTPS://example.com",
+                          "Mailto:x", " https://example.com", "https:/example.com", "data:text/html,x", ""}) {
+    EXPECT_EQ(check_open_url(r, bad), "Not allowed to open url " + std::string(bad)) << bad;
+  }
+  // without an admitting scope nothing opens
+  EXPECT_EQ(check_open_url(CommandCheckResult{}, "https://example.com"), "Not allowed to open url https://example.com");
+  // a deny entry wins over an allow entry
+  CommandCheckResult denied = r;
+  denied.service_scope->deny.push_back(ScopeValue::from_json_text(R"({"url":"https://blocked.example/*"})"));
+  EXPECT_EQ(check_open_url(denied, "https://blocked.example/x"), "Not allowed to open url https://blocked.example/x");
+  EXPECT_EQ(check_open_url(denied, "https://fine.example/x"), std::nullopt);
+}
+
+TEST(OpenerScope, ServiceScopeEntriesInOrder) {
+  const ScopeGrant* s = table().grants().service_scope("opener");
+  ASSERT_NE(s, nullptr);
+  std::vector<std::string> urls;
+  for (const ScopeValue& e : s->allow) {
+    ASSERT_NE(e.get("url"), nullptr);
+    urls.push_back(*e.get("url")->as_string());
+    EXPECT_EQ(std::get<ScopeValue::Map>(e.value).size(), 1u);
+  }
+  EXPECT_EQ(urls, (std::vector<std::string>{"mailto:*", "tel:*", "http://*", "https://*"}));
+  EXPECT_TRUE(s->deny.empty());
+  EXPECT_EQ(table().grants().service_scope("fs"), nullptr);
+  EXPECT_EQ(table().grants().service_scope("__app-acl__"), nullptr);
+  EXPECT_EQ(service_name_of("plugin:opener|open_url"), "opener");
+  EXPECT_EQ(service_name_of("my_command"), "__app-acl__");
+}
+
+TEST(LabelPatterns, WildcardRows) {
+  struct Case {
+    std::string pattern, text;
+    bool match;
+  };
+  const std::vector<Case> cases = {
+      {"main", "main", true},     {"main", "Main", false},    {"main", "main2", false}, {"main", "mai", false},
+      {"*", "", true},            {"*", "a/b", true},         {"m*n", "main", true},    {"m*n", "mains", false},
+      {"?ain", "main", true},     {"?ain", "ain", false},     {"[mn]ain", "nain", true}, {"[!m]ain", "main", false},
+      {"[a-c]x", "bx", true},     {"[a-c]x", "dx", false},    {"[]]", "]", true},       {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},   {"https://*", "https://x/y", true},                  {"*.*", "abc", false},
+      {"a**b", "ab", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
+  EXPECT_FALSE(LabelPattern::compile("[abc"));
+  EXPECT_TRUE(LabelPattern::compile("main"));
+  // long hostile inputs stay linear-ish and answer
+  EXPECT_FALSE(wildcard_match(std::string(200, '*') + "b", std::string(20000, 'a')));
+}
+
+TEST(RequestOrigins, DecidedByTheShell) {
+  EXPECT_TRUE(classify_request_origin("app://localhost", "app://localhost/index.html").local);
+  EXPECT_TRUE(classify_request_origin("app://localhost", "app://localhost").local);
+  const RequestOrigin other_frame = classify_request_origin("app://localhost", "https://evil.example/x");
+  EXPECT_FALSE(other_frame.local);
+  EXPECT_EQ(other_frame.url, "https://evil.example/x");
+  EXPECT_FALSE(classify_request_origin("https://evil.example", "app://localhost/").local);
+  EXPECT_FALSE(classify_request_origin(std::nullopt, "app://localhost/").local);
+  EXPECT_FALSE(classify_request_origin("app://localhost", "app://localhost.evil/").local);
+  EXPECT_FALSE(classify_request_origin("null", "about:blank").local);
+}
+
+}  // namespace
+}  // namespace orvanti::context
