@@ -1,0 +1,318 @@
+// The sign-in page in the browser build against dev-service: password and code sign-in, the
+// captcha after refusals, the disclaimer, referral codes, the password reset, the back-to-home
+// link and the bot challenge. The challenge's script host is answered by a local stand-in.
+import { describe, it, before, after, beforeEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdir } from 'node:fs/promises'
+import path from 'node:path'
+import { startDevService, startStaticServer, launchBrowser, waitFor, sleep, ROOT, DEMO_PASSWORD } from './lib/harness.mjs'
+
+const CHALLENGE_SCRIPT = 'https://challenges.cloudflare.com/turnstile/v0/api.js*'
+const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
+
+// Stand-in of the challenge service: draws a small widget and issues a token at once.
+const STAND_IN = `
+(function () {
+  var seq = 0
+  var widgets = {}
+  function issue (id) {
+    var w = widgets[id]
+    if (!w) return
+    setTimeout(function () {
+      w.count++
+      w.el.querySelector('.stand-in-state').textContent = 'verified'
+      w.opts.callback('stand-in-token-' + id + '-' + w.count)
+    }, 30)
+  }
+  window.turnstile = {
+    render: function (el, opts) {
+      var id = 'w' + (++seq)
+      el.innerHTML = '<div class="stand-in-widget" data-sitekey="' + opts.sitekey + '" style="width:300px;height:65px;border:1px solid #ccc;display:flex;align-items:center;justify-content:center;font:14px sans-serif">challenge: <span class="stand-in-state">pending</span></div>'
+      widgets[id] = { el: el, opts: opts, count: 0 }
+      issue(id)
+      return id
+    },
+    reset: function (id) { issue(id) },
+    remove: function (id) { var w = widgets[id]; if (w) { w.el.innerHTML = ''; delete widgets[id] } }
+  }
+})()
+`
+
+let dev
+let web
+let browser
+let page
+let challengeScriptLoads = 0
+
+async function control (p) {
+  const res = await fetch(dev.origin + p, { signal: AbortSignal.timeout(5000) })
+  return res.json()
+}
+
+async function openLogin (hash = '#/user/login') {
+  // a fresh document of the page's origin without the client, to forget the last test's login
+  await page.goto(`${web.origin}/favicon.png`)
+  await page.evaluate(() => { localStorage.clear(); sessionStorage.clear() })
+  await page.goto(`${web.origin}/${hash}`)
+  await page.waitForSelector('[data-test="password-form"]', { state: 'attached' })
+  // the security configuration has arrived when its request is recorded and answered
+  await waitFor(async () => (await dev.control.requests({ path: '/api/auth/security-config' })).length > 0, { message: 'security config request' })
+  await sleep(150)
+}
+
+async function fillPassword (username, password) {
+  await page.fill('#loginForm_username', username)
+  await page.fill('#loginForm_password', password)
+}
+
+async function storedValue (key) {
+  return page.evaluate((k) => {
+    const raw = localStorage.getItem(k)
+    return raw === null ? null : JSON.parse(raw)
+  }, key)
+}
+
+async function shot (name) {
+  await mkdir(SHOTS, { recursive: true })
+  await page.screenshot({ path: path.join(SHOTS, name + '.png'), fullPage: true })
+}
+
+describe('sign-in page', { timeout: 180000 }, () => {
+  before(async () => {
+    dev = await startDevService()
+    try {
+      web = await startStaticServer()
+      browser = await launchBrowser()
+    } catch (e) {
+      if (web) await web.close()
+      await dev.stop()
+      throw e
+    }
+    page = browser.page
+    await page.setViewportSize({ width: 1280, height: 900 })
+    await browser.context.route(CHALLENGE_SCRIPT, (route) => {
+      challengeScriptLoads++
+      return route.fulfill({ status: 200, contentType: 'text/javascript', body: STAND_IN })
+    })
+  })
+  after(async () => {
+    if (browser) await browser.close()
+    if (web) await web.close()
+    if (dev) await dev.stop()
+  })
+  beforeEach(async () => {
+    await dev.control.reset()
+    challengeScriptLoads = 0
+  })
+
+  it('password sign-in lands on the start page with the three login keys stored', async () => {
+    await openLogin('#/user/login?redirect=%2Fdaily-funds')
+    await shot('login-page')
+    await fillPassword('demo', DEMO_PASSWORD)
+    await page.click('[data-test="password-submit"]')
+    await page.waitForURL(/#\/ai-asset-analysis/, { timeout: 15000 })
+    const token = await storedValue('Access-Token')
+    assert.equal(typeof token, 'string')
+    assert.ok(token.length > 10)
+    assert.equal((await storedValue('User-Info')).username, 'demo')
+    assert.ok(Array.isArray(await storedValue('User-Roles')))
+    const [login] = await dev.control.requests({ path: '/api/auth/login' }).then((l) => l.filter((r) => r.method === 'POST'))
+    assert.deepEqual(login.body, { username: 'demo', password: DEMO_PASSWORD, turnstile_token: null })
+    // no challenge configured: no script requested
+    assert.equal(challengeScriptLoads, 0)
+  })
+
+  it('five refusals show the captcha row and fetch an image; the captcha answer is sent', async () => {
+    await openLogin()
+    for (let i = 1; i <= 5; i++) {
+      await fillPassword('demo', 'wrong-' + i)
+      await page.click('[data-test="password-submit"]')
+      await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === i, { message: `refusal ${i}` })
+      await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+      const rowShown = await page.isVisible('[data-test="login-captcha"]')
+      assert.equal(rowShown, i >= 5, `captcha row after ${i} refusals`)
+    }
+    await page.waitForSelector('[data-test="login-captcha-image"] img')
+    const captchaGets = await dev.control.requests({ path: '/api/auth/captcha', method: 'GET' })
+    assert.equal(captchaGets.length, 1)
+    await shot('login-captcha-row')
+
+    // the row's answer goes with the next sign-in, which the service accepts
+    const src = await page.getAttribute('[data-test="login-captcha-image"] img', 'src')
+    assert.match(src, /^data:image\/svg\+xml;base64,/)
+    // ids are issued in order after a reset: the page shows the first
+    const { answer } = await control('/__dev__/auth/captcha/captcha-1')
+    assert.ok(answer)
+    await fillPassword('demo', DEMO_PASSWORD)
+    await page.fill('[data-test="login-captcha-input"]', answer)
+    await page.click('[data-test="password-submit"]')
+    await page.waitForURL(/#\/ai-asset-analysis/, { timeout: 15000 })
+    const logins = await dev.control.requests({ path: '/api/auth/login', method: 'POST' })
+    assert.equal(logins.at(-1).body.captcha_id, 'captcha-1')
+    assert.equal(logins.at(-1).body.captcha_code, answer)
+  })
+
+  it('Enter in the captcha field while a sign-in is under way sends no second one', async () => {
+    await openLogin()
+    for (let i = 1; i <= 5; i++) {
+      await fillPassword('demo', 'wrong-' + i)
+      await page.click('[data-test="password-submit"]')
+      await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === i, { message: `refusal ${i}` })
+      await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+    }
+    await page.waitForSelector('[data-test="login-captcha"]')
+    await dev.control.nextReply({ path: '/api/auth/login', method: 'POST', delay_ms: 1500 })
+    await fillPassword('demo', 'still-wrong')
+    await page.fill('[data-test="login-captcha-input"]', 'AB12')
+    await page.press('[data-test="login-captcha-input"]', 'Enter')
+    await sleep(100)
+    await page.press('[data-test="login-captcha-input"]', 'Enter')
+    await page.press('[data-test="login-captcha-input"]', 'Enter')
+    await sleep(2000)
+    const logins = await dev.control.requests({ path: '/api/auth/login', method: 'POST' })
+    assert.equal(logins.length, 6)
+  })
+
+  it('an unticked disclaimer sends nothing and shows its line', async () => {
+    await openLogin()
+    await fillPassword('demo', DEMO_PASSWORD)
+    await page.click('.legal .ant-checkbox-wrapper')
+    await page.click('[data-test="password-submit"]')
+    await page.waitForSelector('[data-test="legal-error"]')
+    await sleep(300)
+    assert.equal((await dev.control.requests({ path: '/api/auth/login' })).length, 0)
+    assert.ok(page.url().includes('/user/login'))
+  })
+
+  it('code sign-in with the e-mailed code works, and the send button counts down', async () => {
+    await openLogin()
+    await page.click('[data-test="method-code"]')
+    await page.fill('#codeLoginForm_email', 'newcomer@example.com')
+    await page.click('[data-test="code-login-send"]')
+    await waitFor(async () => /^\d+s$/.test((await page.textContent('[data-test="code-login-send"]')).trim()), { message: 'countdown' })
+    const first = Number((await page.textContent('[data-test="code-login-send"]')).trim().replace('s', ''))
+    assert.ok(first >= 59 && first <= 60, `countdown starts at 60, saw ${first}`)
+    assert.ok(await page.isDisabled('[data-test="code-login-send"]'))
+    await sleep(2100)
+    const later = Number((await page.textContent('[data-test="code-login-send"]')).trim().replace('s', ''))
+    assert.ok(later <= first - 2 && later >= first - 3, `counting down: ${first} -> ${later}`)
+    const [send] = await dev.control.requests({ path: '/api/auth/send-code', method: 'POST' })
+    assert.deepEqual(send.body, { email: 'newcomer@example.com', type: 'login', turnstile_token: null })
+
+    const { codes } = await control('/__dev__/auth/codes')
+    const code = codes['login:newcomer@example.com']
+    assert.match(code, /^\d{6}$/)
+    await page.fill('#codeLoginForm_code', code)
+    await page.click('[data-test="code-submit"]')
+    await page.waitForURL(/#\/ai-asset-analysis/, { timeout: 15000 })
+    assert.equal((await storedValue('User-Info')).email, 'newcomer@example.com')
+    assert.equal(typeof await storedValue('Access-Token'), 'string')
+    assert.ok(Array.isArray(await storedValue('User-Roles')))
+  })
+
+  it('"?ref=ABC" opens registration and the registration sends referral_code', async () => {
+    await openLogin('#/user/login?ref=ABC')
+    await page.waitForSelector('[data-test="register-form"]', { state: 'visible' })
+    await page.fill('#registerForm_email', 'referred@example.com')
+    await page.click('[data-test="register-send"]')
+    await waitFor(async () => (await control('/__dev__/auth/codes')).codes['register:referred@example.com'], { message: 'register code' })
+    const { codes } = await control('/__dev__/auth/codes')
+    await page.fill('#registerForm_code', codes['register:referred@example.com'])
+    await page.fill('#registerForm_username', 'referred_1')
+    await page.fill('#registerForm_password', 'secret-123')
+    await page.fill('#registerForm_confirmPassword', 'secret-123')
+    await shot('register-tab')
+    await page.click('[data-test="register-submit"]')
+    await page.waitForURL(/#\/ai-asset-analysis/, { timeout: 15000 })
+    const [reg] = await dev.control.requests({ path: '/api/auth/register', method: 'POST' })
+    assert.equal(reg.body.referral_code, 'ABC')
+    assert.equal(reg.body.username, 'referred_1')
+    assert.equal('confirmPassword' in reg.body, false)
+  })
+
+  it('a reset in three steps changes the password, and the new one signs in', async () => {
+    await openLogin()
+    await page.click('[data-test="forgot-password"]')
+    await page.waitForSelector('[data-test="reset-step-1"]')
+    await page.fill('#resetForm_email', 'demo@orvanti.local')
+    await page.click('[data-test="reset-send"]')
+    await waitFor(async () => (await control('/__dev__/auth/codes')).codes['reset_password:demo@orvanti.local'], { message: 'reset code' })
+    const { codes } = await control('/__dev__/auth/codes')
+    await page.fill('#resetForm_code', codes['reset_password:demo@orvanti.local'])
+    await page.click('[data-test="reset-next"]')
+    await page.waitForSelector('[data-test="reset-step-2"]')
+    await page.fill('#resetPwdForm_new_password', 'brand-new-pw')
+    await page.fill('#resetPwdForm_confirm_password', 'brand-new-pw')
+    await shot('reset-step-2')
+    await page.click('[data-test="reset-submit"]')
+    await page.waitForSelector('[data-test="reset-step-3"]')
+    await page.click('[data-test="reset-go-login"]')
+    await page.waitForSelector('[data-test="reset-modal"]', { state: 'detached' })
+
+    await fillPassword('demo', DEMO_PASSWORD)
+    await page.click('[data-test="password-submit"]')
+    await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === 1, { message: 'old password refused' })
+    await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+    assert.ok(page.url().includes('/user/login'))
+    await fillPassword('demo', 'brand-new-pw')
+    await page.click('[data-test="password-submit"]')
+    await page.waitForURL(/#\/ai-asset-analysis/, { timeout: 15000 })
+  })
+
+  it('"back to home" ignores "/profile" and "//evil.example" and keeps a public page', async () => {
+    for (const [redirect, expected] of [
+      ['/profile', '#/ai-asset-analysis'],
+      ['//evil.example', '#/ai-asset-analysis'],
+      ['/daily-funds?x=1', '#/daily-funds']
+    ]) {
+      await openLogin('#/user/login?redirect=' + encodeURIComponent(redirect))
+      await page.click('[data-test="back-home"]')
+      await waitFor(async () => new URL(page.url()).hash.startsWith(expected) && !page.url().includes('/user/login'), { message: `back home from ${redirect}` })
+      const url = new URL(page.url())
+      assert.equal(url.origin, web.origin)
+      assert.equal(url.hash.split('?')[0], expected)
+    }
+  })
+
+  it('the bot challenge: one script for all widgets, its token gates the button and goes with the sign-in', async () => {
+    await dev.control.nextReply({
+      path: '/api/auth/security-config',
+      body: { code: 1, msg: 'success', data: { turnstile_enabled: true, turnstile_site_key: 'site-key-e2e', captcha_enabled: false, registration_enabled: true } }
+    })
+    await openLogin()
+    await page.waitForSelector('[data-test="password-form"] .stand-in-widget')
+    await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+    assert.equal(await page.getAttribute('[data-test="password-form"] .stand-in-widget', 'data-sitekey'), 'site-key-e2e')
+    // the password, code and registration forms each draw one widget from one script
+    assert.equal(await page.locator('.stand-in-widget').count(), 3)
+    assert.equal(challengeScriptLoads, 1)
+    assert.equal(await page.locator('script[src*="/turnstile/v0/api.js"]').count(), 1)
+    await shot('login-challenge')
+
+    await fillPassword('demo', 'wrong')
+    await page.click('[data-test="password-submit"]')
+    await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === 1, { message: 'sign-in' })
+    const [login] = await dev.control.requests({ path: '/api/auth/login', method: 'POST' })
+    assert.match(login.body.turnstile_token, /^stand-in-token-w\d+-1$/)
+    // the refusal resets the challenge, which issues a fresh token
+    await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+    await fillPassword('demo', DEMO_PASSWORD)
+    await page.click('[data-test="password-submit"]')
+    await page.waitForURL(/#\/ai-asset-analysis/, { timeout: 15000 })
+    const logins = await dev.control.requests({ path: '/api/auth/login', method: 'POST' })
+    assert.match(logins[1].body.turnstile_token, /^stand-in-token-w\d+-2$/)
+  })
+
+  it('a challenge switched on without a site key says the sign-in is misconfigured', async () => {
+    await dev.control.nextReply({
+      path: '/api/auth/security-config',
+      body: { code: 1, msg: 'success', data: { turnstile_enabled: true, turnstile_site_key: '' } }
+    })
+    await openLogin()
+    await page.waitForSelector('[data-test="password-form"] .turnstile-misconfigured')
+    assert.match(await page.textContent('[data-test="password-form"] .turnstile-misconfigured'), /登录配置有误|misconfigured/)
+    assert.ok(await page.isDisabled('[data-test="password-submit"]'))
+    assert.equal(challengeScriptLoads, 0)
+    await shot('login-misconfigured')
+  })
+})
