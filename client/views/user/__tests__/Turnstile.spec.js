@@ -105,7 +105,7 @@ describe('Turnstile', () => {
     expect(w.vm.widgetId).toBe(null)
   })
 
-  it('shows the failed load with a retry link', async () => {
+  it('shows the failed load with a retry link that loads again', async () => {
     const spy = vi.spyOn(console, 'error').mockImplementation(() => {})
     const w = mountIt({ siteKey: 'k' })
     wrappers.push(w)
@@ -115,6 +115,15 @@ describe('Turnstile', () => {
     expect(w.find('.turnstile-retry').exists()).toBe(true)
     expect(spy).toHaveBeenCalled()
     spy.mockRestore()
+    // the retry link loads the script again and draws once it arrives
+    await w.find('.turnstile-retry').trigger('click')
+    expect(scripts()).toHaveLength(2)
+    expect(w.text()).not.toContain('Failed to load verification')
+    const svc = fakeService()
+    window.turnstile = svc
+    scripts()[1].onload()
+    await flush()
+    expect(svc.render).toHaveBeenCalledTimes(1)
   })
 
   it('says the sign-in is misconfigured when enabled without a site key, and loads nothing', async () => {
