@@ -12,21 +12,12 @@ export const HOME_PATH = '/ai-asset-analysis'
 const QUIET_GET_PATHS = ['/api/market/watchlist/get', '/api/market/watchlist/prices', '/api/portfolio/']
 const USER_INFO_PATH = '/api/auth/info'
 
-// The translator is taken lazily: it lives in a module that itself builds on the store and
-// the language modules, which must not be pulled in here at load.
+// The translator is handed in by start-up (it builds on the store and the language modules,
+// which must not be pulled in here); until then the fallback literals are shown.
 let translator = null
-let translatorChosen = false
-const translatorModules = import.meta.glob('./i18n.js')
-for (const load of Object.values(translatorModules)) {
-  load().then((mod) => {
-    if (!translatorChosen && mod && mod.i18n) translator = mod.i18n
-  }).catch(() => {})
-}
 
-// Lets start-up (or a test) name the translator outright.
 export function setTranslator (t) {
   translator = t
-  translatorChosen = true
 }
 
 export function translateOr (key, fallback) {
