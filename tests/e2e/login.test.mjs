@@ -210,6 +210,38 @@ describe('sign-in page', { timeout: 180000 }, () => {
     assert.ok(Array.isArray(await storedValue('User-Roles')))
   })
 
+  it('with the image captcha on, a code is sent only from the captcha dialog, with its answer', async () => {
+    await dev.control.nextReply({
+      path: '/api/auth/security-config',
+      body: { code: 1, msg: 'success', data: { turnstile_enabled: false, turnstile_site_key: '', captcha_enabled: true, registration_enabled: true } }
+    })
+    await openLogin()
+    await page.click('[data-test="method-code"]')
+    await page.fill('#codeLoginForm_email', 'dialog@example.com')
+    await page.click('[data-test="code-login-send"]')
+    await page.waitForSelector('[data-test="captcha-modal-image"] img')
+    assert.equal((await dev.control.requests({ path: '/api/auth/send-code' })).length, 0)
+    assert.ok(await page.isDisabled('[data-test="captcha-modal-confirm"]'))
+
+    // a wrong answer keeps the dialog open with a new image and an empty field
+    await page.fill('[data-test="captcha-modal-input"]', 'QQQQ')
+    await page.click('[data-test="captcha-modal-confirm"]')
+    await waitFor(async () => (await control('/__dev__/auth/captcha/captcha-2')).answer, { message: 'second captcha' })
+    await waitFor(async () => (await page.inputValue('[data-test="captcha-modal-input"]')) === '', { message: 'answer emptied' })
+    assert.ok(await page.isVisible('[data-test="captcha-modal"] .ant-alert-error'))
+    await shot('captcha-dialog')
+
+    const { answer } = await control('/__dev__/auth/captcha/captcha-2')
+    await page.fill('[data-test="captcha-modal-input"]', answer)
+    await page.press('[data-test="captcha-modal-input"]', 'Enter')
+    await page.waitForSelector('[data-test="captcha-modal"]', { state: 'hidden' })
+    await waitFor(async () => /^\d+s$/.test((await page.textContent('[data-test="code-login-send"]')).trim()), { message: 'countdown' })
+    const sends = await dev.control.requests({ path: '/api/auth/send-code', method: 'POST' })
+    assert.equal(sends.length, 2)
+    assert.deepEqual(sends[1].body, { email: 'dialog@example.com', type: 'login', turnstile_token: null, captcha_id: 'captcha-2', captcha_code: answer })
+    assert.match((await control('/__dev__/auth/codes')).codes['login:dialog@example.com'], /^\d{6}$/)
+  })
+
   it('"?ref=ABC" opens registration and the registration sends referral_code', async () => {
     await openLogin('#/user/login?ref=ABC')
     await page.waitForSelector('[data-test="register-form"]', { state: 'visible' })
