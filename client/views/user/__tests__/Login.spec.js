@@ -194,6 +194,40 @@ describe('Login page', () => {
     })
   })
 
+  it.each([
+    ['no userinfo: the token, then the default roles', { token: 't1' }, ['Access-Token', 'User-Roles'], [{ id: 'default', permissionList: [] }]],
+    ['an empty role list: the default roles after the render', { token: 't2', userinfo: { nickname: 'N', role: [] } }, ['Access-Token', 'User-Info', 'User-Roles'], [{ id: 'default', permissionList: [] }]],
+    ['a role record is wrapped', { token: 't3', userinfo: { username: 'u', role: { id: 2, permissions: ['x'] } } }, ['Access-Token', 'User-Info', 'User-Roles'], [{ id: 2, permissions: ['x'] }]]
+  ])('applySignInResult, %s', async (_name, data, keys, roles) => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    await wrapper.vm.applySignInResult(data)
+    expect(Object.keys(core.stored).sort()).toEqual(keys.slice().sort())
+    expect(core.stored['User-Roles'].value).toEqual(roles)
+    expect(m.$store.getters.roles).toEqual(roles)
+    if (!data.userinfo) expect(m.$store.commit.mock.calls.map((c) => c[0])).toEqual(['SET_TOKEN', 'SET_ROLES'])
+    expect(m.$router.push).toHaveBeenCalledWith('/')
+  })
+
+  it('a registration accepted without a token leaves the user signed out on the Login tab', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    wrapper.vm.activeTab = 'register'
+    await wrapper.vm.$nextTick()
+    fill(wrapper, 'registerForm', { email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', confirmPassword: 'p' })
+    core.register.mockResolvedValue({ code: 1, data: {} })
+    await wrapper.vm.handleRegister()
+    expect(core.register).toHaveBeenCalledWith({
+      email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', turnstile_token: null, referral_code: ''
+    })
+    expect(wrapper.vm.activeTab).toBe('login')
+    expect(wrapper.vm.$message.info).toHaveBeenCalledWith('user.register.pleaseLogin')
+    expect(core.stored).toEqual({})
+    expect(m.$router.push).not.toHaveBeenCalled()
+  })
+
   it('the send button counts down from 60 s after a sent code, each form on its own', async () => {
     vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] })
     const m = mountLogin()
