@@ -1,0 +1,110 @@
+// The operator's brand configuration: cached in local storage, reloaded once at every start and
+// merged over the built-in defaults. A failed load keeps whatever is in place.
+import { getBrandConfig } from '@/core/api/settings'
+import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+
+export const BRAND_CONFIG_CACHE_KEY = 'orvanti.brand-config.v1'
+
+// Operator settings of the build; an empty filing number hides it in the footers.
+export const DEFAULT_COPYRIGHT = '© 2026 Orvanti AI. All rights reserved.'
+export const DEFAULT_ICP_FILING_NUMBER = ''
+
+export function defaultBrandConfig () {
+  return {
+    app_name: 'Orvanti AI',
+    copyright: DEFAULT_COPYRIGHT,
+    icp_filing_number: DEFAULT_ICP_FILING_NUMBER,
+    logos: { light: '', dark: '', collapsed: '', favicon: '' },
+    contact: { email: '', support_url: '', feature_request_url: '', live_chat_url: '' },
+    social_accounts: [],
+    legal: { user_agreement_url: '', user_agreement_text: '', privacy_policy_url: '', privacy_policy_text: '' },
+    market_enabled: true
+  }
+}
+
+const NESTED_RECORDS = ['logos', 'contact', 'legal']
+
+// A cached record is used as it was stored, but one whose fields have the wrong kinds (a text
+// where a record belongs, and so on) would break the layouts that read it: that counts as absent.
+function hasUsableShape (record) {
+  if (!isPlainRecord(record)) return false
+  for (const key of NESTED_RECORDS) {
+    if (record[key] !== undefined && record[key] !== null && !isPlainRecord(record[key])) return false
+  }
+  if (record.social_accounts !== undefined && record.social_accounts !== null && !Array.isArray(record.social_accounts)) return false
+  if (record.app_name !== undefined && record.app_name !== null && typeof record.app_name !== 'string') return false
+  return true
+}
+
+export function readCachedBrandConfig () {
+  const cached = readJsonRecord('localStorage', BRAND_CONFIG_CACHE_KEY)
+  return cached && hasUsableShape(cached) ? cached : null
+}
+
+export function mergeBrandConfig (data) {
+  const defaults = defaultBrandConfig()
+  const merged = { ...defaults, ...data }
+  for (const key of NESTED_RECORDS) {
+    merged[key] = { ...defaults[key], ...(isPlainRecord(data[key]) ? data[key] : {}) }
+  }
+  merged.social_accounts = Array.isArray(data.social_accounts) && data.social_accounts.length
+    ? data.social_accounts
+    : defaults.social_accounts
+  return merged
+}
+
+export function applyBrandToDocument (config) {
+  if (typeof document === 'undefined' || !config) return
+  if (typeof config.app_name === 'string' && config.app_name !== '') document.title = config.app_name
+  const favicon = isPlainRecord(config.logos) ? config.logos.favicon : ''
+  if (typeof favicon !== 'string' || favicon === '') return
+  let link = Array.from(document.querySelectorAll('link[rel]'))
+    .find((el) => String(el.getAttribute('rel')).toLowerCase().split(/\s+/).includes('icon'))
+  if (!link) {
+    link = document.createElement('link')
+    link.setAttribute('rel', 'icon')
+    document.head.appendChild(link)
+  }
+  link.setAttribute('href', favicon)
+}
+
+export function createBrandState () {
+  const config = readCachedBrandConfig() || defaultBrandConfig()
+  applyBrandToDocument(config)
+  return { config, loaded: false, loading: false }
+}
+
+const brand = {
+  state: createBrandState,
+  mutations: {
+    SET_BRAND_LOADING (state, flag) {
+      state.loading = !!flag
+    },
+    SET_BRAND_CONFIG (state, config) {
+      state.config = config || defaultBrandConfig()
+      state.loaded = true
+      writeJsonRecord('localStorage', BRAND_CONFIG_CACHE_KEY, state.config)
+      applyBrandToDocument(state.config)
+    }
+  },
+  actions: {
+    async LoadBrandConfig ({ state, commit }, options = {}) {
+      const force = !!(options && options.force === true)
+      if (state.loading || (state.loaded && !force)) return state.config
+      commit('SET_BRAND_LOADING', true)
+      try {
+        const reply = await getBrandConfig()
+        if (reply && reply.code === 1 && isPlainRecord(reply.data)) {
+          commit('SET_BRAND_CONFIG', mergeBrandConfig(reply.data))
+        }
+      } catch (error) {
+        console.warn('LoadBrandConfig failed, falling back to defaults:', error)
+      } finally {
+        commit('SET_BRAND_LOADING', false)
+      }
+      return state.config
+    }
+  }
+}
+
+export default brand
