@@ -1,0 +1,141 @@
+// Start-up of the browser build against the development service: what a fresh start stores, where
+// a guest's protected link leads, the zh-TW chunk loaded once and kept, and a broken build
+// setting that leaves the loading screen up.
+import { test, before, after } from 'node:test'
+import assert from 'node:assert/strict'
+import { spawn } from 'node:child_process'
+import { rm } from 'node:fs/promises'
+import path from 'node:path'
+import { ROOT, startDevService, startStaticServer, launchBrowser, waitFor, sleep } from './lib/harness.mjs'
+
+let dev
+let web
+
+before(async () => {
+  dev = await startDevService()
+  web = await startStaticServer()
+})
+
+after(async () => {
+  await web?.close()
+  await dev?.stop()
+})
+
+async function withBrowser (fn) {
+  const browser = await launchBrowser()
+  try {
+    return await fn(browser)
+  } catch (e) {
+    e.message += '\npage console:\n' + browser.consoleLines.slice(-30).join('\n')
+    throw e
+  } finally {
+    await browser.close()
+  }
+}
+
+const storedJson = (page) => page.evaluate(() => {
+  const out = {}
+  for (let i = 0; i < localStorage.length; i++) {
+    const key = localStorage.key(i)
+    try { out[key] = JSON.parse(localStorage.getItem(key)) } catch (e) { out[key] = localStorage.getItem(key) }
+  }
+  return out
+})
+
+test('a fresh start stores the layout defaults and the language, with the light theme', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await page.goto(web.origin + '/index.html')
+    await waitFor(() => page.evaluate(() => location.hash === '#/ai-asset-analysis' && !document.querySelector('.first-loading-wrp')),
+      { timeout: 20000, message: 'the start page' })
+    await waitFor(async () => (await storedJson(page))['orvanti.brand-config.v1'], { timeout: 10000, message: 'the brand configuration' })
+    const stored = await storedJson(page)
+    assert.deepEqual(
+      { layout: stored.layout, fixed_header: stored.fixed_header, fixed_sidebar: stored.fixed_sidebar, content_width: stored.content_width, nav_theme: stored.nav_theme, weak: stored.weak, color: stored.color, app_language: stored.app_language, lang: stored.lang },
+      { layout: 'topmenu', fixed_header: true, fixed_sidebar: false, content_width: 'Fluid', nav_theme: 'light', weak: false, color: '#13C2C2', app_language: 'zh-CN', lang: 'zh-CN' }
+    )
+    assert.equal('auto_hide_header' in stored, false)
+    assert.equal('multi_tab' in stored, false)
+    assert.equal('sidebar_type' in stored, false)
+    assert.equal(await page.evaluate(() => document.body.className.split(/\s+/).filter((c) => c === 'light' || c === 'dark').join()), 'light')
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'zh-cmn-Hans')
+    // one brand and one policy load per start
+    assert.equal((await dev.control.requests({ path: '/api/settings/brand-config', method: 'GET' })).length, 1)
+    assert.equal((await dev.control.requests({ path: '/api/policy/broker-market', method: 'GET' })).length, 1)
+  })
+})
+
+test('a guest opening a billing link lands on sign-in with the encoded redirect and the billing title', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await dev.control.nextReply({ path: '/api/settings/brand-config', delay_ms: 8000 })
+  await withBrowser(async ({ page }) => {
+    await page.goto(web.origin + '/index.html#/billing?order_id=12')
+    await waitFor(() => page.evaluate(() => location.hash.startsWith('#/user/login')), { timeout: 20000, message: 'the sign-in page' })
+    assert.equal(await page.evaluate(() => location.hash), '#/user/login?redirect=%2Fbilling%3Forder_id%3D12')
+    const billingTitle = await page.evaluate(() => document.querySelector('#app').__vue__.$t('menu.billing'))
+    assert.notEqual(billingTitle, 'menu.billing')
+    // the brand configuration is held back, so its name cannot have replaced the refused page's title
+    assert.equal(await page.title(), `${billingTitle} - Orvanti AI`)
+  })
+})
+
+test('switching to zh-TW loads its chunk once and is kept across a reload', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    const chunkLoads = []
+    page.on('request', (r) => { if (/\/assets\/zh-TW-[^/]*\.js$/.test(r.url())) chunkLoads.push(r.url()) })
+    await page.goto(web.origin + '/index.html#/daily-funds')
+    await waitFor(() => page.evaluate(() => !!document.querySelector('#app') && !!document.querySelector('#app').__vue__), { timeout: 20000, message: 'the root instance' })
+    assert.equal(chunkLoads.length, 0)
+    const switchTo = (tag) => page.evaluate((t) => document.querySelector('#app').__vue__.$store.dispatch('setLang', t).then(() => true), tag)
+    await switchTo('zh-TW')
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'zh-TW')
+    await switchTo('en-US')
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'en-US')
+    await switchTo('zh-TW')
+    assert.equal(chunkLoads.length, 1)
+    const stored = await storedJson(page)
+    assert.equal(stored.app_language, 'zh-TW')
+    assert.equal(stored.lang, 'zh-TW')
+
+    await page.reload()
+    await waitFor(() => page.evaluate(() => document.documentElement.lang === 'zh-TW'), { timeout: 20000, message: 'zh-TW after the reload' })
+    assert.equal(await page.evaluate(() => document.querySelector('#app').__vue__.$i18n.locale), 'zh-TW')
+    assert.equal(await page.evaluate(() => document.querySelector('#app').__vue__.$store.state.app.lang), 'zh-TW')
+  })
+})
+
+function buildBroken (outDir) {
+  return new Promise((resolve, reject) => {
+    const env = { ...process.env, CLIENT: 'true', SERVER_URL: 'http://127.0.0.1:18730/some/path' }
+    delete env.API_BASE_URL
+    const child = spawn(path.join(ROOT, 'node_modules/.bin/vite'), ['build', '--logLevel', 'error', '--outDir', outDir], { cwd: ROOT, env, stdio: ['ignore', 'ignore', 'pipe'] })
+    let err = ''
+    child.stderr.on('data', (d) => { err += d })
+    const timer = setTimeout(() => { child.kill('SIGKILL') }, 240000)
+    child.on('exit', (code) => { clearTimeout(timer); code === 0 ? resolve() : reject(new Error(`build failed (${code}): ${err.slice(-2000)}`)) })
+  })
+}
+
+test('a broken build setting stops the start and leaves the loading screen up', { timeout: 300000 }, async () => {
+  await dev.control.reset()
+  const outDir = path.join(ROOT, '.tmp/dist-broken-setting')
+  await rm(outDir, { recursive: true, force: true })
+  await buildBroken(outDir)
+  const broken = await startStaticServer(outDir, { port: 0 })
+  try {
+    await withBrowser(async ({ page, consoleLines }) => {
+      await page.goto(broken.origin + '/index.html')
+      await waitFor(() => consoleLines.some((l) => l.includes('must be an HTTP(S) origin, without a path or credentials')),
+        { timeout: 15000, message: 'the refusal on the console' })
+      await sleep(500)
+      assert.equal(await page.evaluate(() => !!document.querySelector('#app .first-loading-wrp')), true)
+      assert.equal(await page.evaluate(() => document.querySelector('.brand-text').textContent), 'Orvanti')
+      assert.equal(await page.evaluate(() => location.hash), '')
+      assert.equal((await dev.control.requests({ path: '/api/settings/brand-config' })).length, 0)
+    })
+  } finally {
+    await broken.close()
+    await rm(outDir, { recursive: true, force: true })
+  }
+})
