@@ -477,13 +477,15 @@ export default {
         const l = state.limits
         let charged = 0
         if (!l.unlimited_ai && l.used_today >= l.daily_limit) {
+          // the free runs are used up: each further run costs credits
           if (l.credits < l.overflow_credits) {
             return httpError(400, 'Insufficient credits', { required: l.overflow_credits, current: l.credits, shortage: l.overflow_credits - l.credits })
           }
           charged = l.overflow_credits
           l.credits -= charged
+        } else if (!l.unlimited_ai) {
+          l.used_today++
         }
-        if (!l.unlimited_ai) l.used_today++
         const now = ctx.now()
         const id = nextTaskId++
         const result = buildResult({ ...b, market, symbol }, now, id)
