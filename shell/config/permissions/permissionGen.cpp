@@ -139,11 +139,15 @@ Permission read_permission(const json& j, const std::string& file) {
   return p;
 }
 
-// Substitutes "{name}" and "{name_}" ("-" in the name replaced by "_") in a template text.
+// Substitutes "{name}", "{NAME}" (in capitals) and "{name_}" ("-" replaced by "_") in a
+// template text.
 std::string fill(std::string text, const std::string& name) {
   std::string under = name;
   std::replace(under.begin(), under.end(), '-', '_');
-  for (const auto& [pat, val] : {std::pair<std::string, std::string>{"{name_}", under}, {"{name}", name}}) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const auto& [pat, val] :
+       {std::pair<std::string, std::string>{"{name_}", under}, {"{NAME}", upper}, {"{name}", name}}) {
     for (std::size_t at; (at = text.find(pat)) != std::string::npos;) text.replace(at, pat.size(), val);
   }
   return text;
@@ -179,19 +183,44 @@ Manifest read_manifest(const std::string& path) {
   if (m.key.empty()) die(path + ": no key");
   // The command rule: an allow and a deny permission for each listed command.
   for (const auto& c : string_list(j.value("commands", json()), path + ": commands")) {
-    Permission allow{"allow-" + dashed(c), {c}, {}};
-    Permission deny{"deny-" + dashed(c), {}, {c}};
+    Permission allow, deny;
+    allow.id = "allow-" + dashed(c);
+    allow.allow = {c};
+    deny.id = "deny-" + dashed(c);
+    deny.deny = {c};
     add_permission(m, allow);
     add_permission(m, deny);
   }
-  for (const auto& pj : j.value("permissions", json::array())) add_permission(m, read_permission(pj, path));
+  for (const auto& pj : j.value("permissions", json::array())) {
+    // An exception to the command rule replaces the permission the rule made.
+    if (pj.value("replaces_rule", false)) {
+      Permission p = read_permission(pj, path);
+      auto it = m.permissions.find(p.id);
+      if (it == m.permissions.end()) die(path + ": " + p.id + " replaces no permission of the command rule");
+      for (const auto& c : p.allow) m.commands.insert(c);
+      for (const auto& c : p.deny) m.commands.insert(c);
+      it->second = p;
+      continue;
+    }
+    add_permission(m, read_permission(pj, path));
+  }
   for (const auto& sj : j.value("sets", json::array())) {
     Set s = read_set(sj, path);
     if (!m.sets.emplace(s.id, s).second) die(path + ": set \"" + s.id + "\" given twice");
   }
   // Families: one template instantiated for each name of a list.
   for (const auto& fam : j.value("families", json::array())) {
-    const auto names = string_list(fam.value("names", json()), path + ": family names");
+    // "@list" stands for the named list of the same file.
+    std::vector<std::string> names;
+    for (const auto& n : string_list(fam.value("names", json()), path + ": family names")) {
+      if (n.rfind('@', 0) == 0) {
+        const auto listed = string_list(j.value("lists", json::object()).value(n.substr(1), json()), path + ": " + n);
+        if (listed.empty()) die(path + ": unknown or empty list " + n);
+        names.insert(names.end(), listed.begin(), listed.end());
+      } else {
+        names.push_back(n);
+      }
+    }
     for (const auto& name : names) {
       for (const auto& pj : fam.value("permissions", json::array()))
         add_permission(m, read_permission(fill_json(pj, name), path));
