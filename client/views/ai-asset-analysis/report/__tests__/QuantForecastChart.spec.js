@@ -1,0 +1,64 @@
+import { describe, it, expect, afterEach } from 'vitest'
+import { mount, createLocalVue } from '@vue/test-utils'
+import VueI18n from 'vue-i18n'
+import QuantForecastChart from '../QuantForecastChart.vue'
+import { readyForecast } from './fixtures'
+
+const localVue = createLocalVue()
+localVue.use(VueI18n)
+
+function mountChart (propsData, lang = 'zh-CN') {
+  const i18n = new VueI18n({ locale: lang, messages: {} })
+  return mount(QuantForecastChart, { localVue, i18n, propsData, attachTo: document.body })
+}
+
+afterEach(() => { document.body.innerHTML = '' })
+
+describe('QuantForecastChart', () => {
+  it('draws 20 history and 12 projected candles and the first projected one in the detail', () => {
+    const w = mountChart({ forecast: readyForecast() })
+    expect(w.findAll('.qfc-candle')).toHaveLength(32)
+    expect(w.findAll('.qfc-candle.predicted')).toHaveLength(12)
+    expect(w.find('.qfc-detail-kind').text()).toBe('预测 K 线 +1')
+    expect(w.find('.qfc-badge').text()).toBe('1D · 12 根预测 K 线')
+    expect(w.find('.qfc-direction').text()).toBe('看多加速情景')
+    expect(w.find('.qfc-note').text()).toContain('按报告方向展示走势情景')
+  })
+
+  it('selection follows the pointer and a new forecast resets it; the history count stays', async () => {
+    const w = mountChart({ forecast: readyForecast() })
+    w.vm.setHistoryCount(40)
+    await w.vm.$nextTick()
+    expect(w.findAll('.qfc-candle')).toHaveLength(30 + 12)
+    await w.findAll('.qfc-candle').at(0).trigger('mouseenter')
+    expect(w.find('.qfc-detail-kind').text()).toMatch(/^历史 K 线 · /)
+    await w.setProps({ forecast: readyForecast({ anchor_price: 1559 }) })
+    expect(w.find('.qfc-detail-kind').text()).toBe('预测 K 线 +1')
+    expect(w.vm.historyCount).toBe(40)
+  })
+
+  it('without a forecast shows the note for older reports and the report\'s timeframe', () => {
+    const w = mountChart({ forecast: null, timeframe: '4H' }, 'en-US')
+    expect(w.find('.qfc-badge').text()).toBe('4H · 12 projected bars')
+    expect(w.find('.qfc-empty-text').text()).toBe('This older report has no saved candle scenario. Run a new analysis to view it.')
+    expect(w.find('.qfc-svg').exists()).toBe(false)
+  })
+
+  it('a ready forecast without summary or parameters never breaks the chart', () => {
+    const w = mountChart({ forecast: readyForecast({ summary: null, parameters: undefined }), timeframe: '1W' })
+    expect(w.find('.qfc-empty-text').text()).toBe('该历史报告未保存 K 线推演数据，请重新分析后查看。')
+    expect(w.find('.qfc-badge').text()).toBe('1W · 12 根预测 K 线')
+  })
+
+  it('zh-TW reads the Chinese texts; an unknown driver key shows only the contribution', () => {
+    const w = mountChart({ forecast: readyForecast({ drivers: [{ key: 'volume', contribution: 0.123 }] }) }, 'zh-TW')
+    expect(w.find('.qfc-title').text()).toBe('量化参数走势推演')
+    expect(w.findAll('.qfc-chip').at(0).text()).toBe('· +12.30')
+    expect(w.findAll('.qfc-chip').at(1).text()).toBe('ATR 24.5')
+  })
+
+  it('while exporting the chart drops its minimum width and the area does not scroll', async () => {
+    const w = mountChart({ forecast: readyForecast(), exporting: true })
+    expect(w.classes()).toContain('exporting')
+  })
+})

@@ -1,0 +1,91 @@
+import { describe, it, expect } from 'vitest'
+import { buildForecastChart, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime } from '../forecastChart'
+import { candles, projected, readyForecast } from './fixtures'
+
+describe('buildForecastChart', () => {
+  it('gives one slot more than there are candles; 20 + 12 gives 14-wide bodies', () => {
+    const g = buildForecastChart(readyForecast(), 20)
+    expect(g.historyCount).toBe(20)
+    expect(g.candles).toHaveLength(32)
+    const slot = 940 / 33
+    expect(g.candles[0].x).toBeCloseTo(76 + 0.5 * slot)
+    expect(g.nowX).toBeCloseTo(76 + 20.5 * slot)
+    expect(g.candles[20].x).toBeCloseTo(76 + 21.5 * slot)
+    expect(g.candles[0].bodyWidth).toBe(14)
+    expect(g.candles[20]).toMatchObject({ predicted: true, key: 'future-1', color: '#8b5cf6' })
+  })
+
+  it('with 60 history candles the bodies narrow to 0.65 of the slot', () => {
+    const g = buildForecastChart(readyForecast({ history: candles(80) }), 60)
+    expect(g.historyCount).toBe(60)
+    expect(g.candles[0].bodyWidth).toBeCloseTo(940 / 73 * 0.65)
+  })
+
+  it('draws what there is when the selector asks for more', () => {
+    expect(buildForecastChart(readyForecast({ history: candles(25) }), 40).historyCount).toBe(25)
+  })
+
+  it('skips invalid candles and computes the slots without them', () => {
+    const history = candles(21)
+    history[3] = { ...history[3], low: history[3].open + 1 }
+    const g = buildForecastChart(readyForecast({ history, forecast: projected(12).concat([{ step: 13, open: 0, high: 1, low: 0, close: 1 }]) }), 60)
+    expect(g.historyCount).toBe(20)
+    expect(g.candles).toHaveLength(32)
+    expect(g.candles.map((c) => c.key)).not.toContain(`history-${history[3].time}`)
+    expect(g.candles[1].x - g.candles[0].x).toBeCloseTo(940 / 33)
+  })
+
+  it('one history candle gives one tick, aligned at the end', () => {
+    const g = buildForecastChart(readyForecast({ history: candles(1) }), 20)
+    expect(g.ticks.filter((t) => !t.predicted)).toEqual([{ x: g.candles[0].x, time: candles(1)[0].time, predicted: false, align: 'end' }])
+    expect(g.ticks.filter((t) => t.predicted).map((t) => t.step)).toEqual([1, 6, 12])
+  })
+
+  it('keeps the axis at or above 0 and a flat projected body 1.5 high', () => {
+    const low = { time: 1, open: 0.001, high: 0.0012, low: 0.0009, close: 0.0011 }
+    const g = buildForecastChart(readyForecast({ anchor_price: 0.001, history: [low], forecast: [{ step: 1, open: 0.001, high: 0.0011, low: 0.0009, close: 0.001 }] }), 20)
+    expect(g.priceTicks[0].value).toBeGreaterThanOrEqual(0)
+    expect(g.candles[1].bodyHeight).toBe(1.5)
+    expect(g.forecastPath.startsWith(`M ${g.nowX} ${g.anchorY} L `)).toBe(true)
+  })
+
+  it.each([
+    ['not ready', { status: 'pending' }],
+    ['all candles invalid', { history: [{ time: 1, open: -1, high: 1, low: 0, close: 1 }] }],
+    ['no projection', { forecast: [] }],
+    ['an anchor of 0', { anchor_price: 0 }]
+  ])('has nothing to draw: %s', (name, overrides) => {
+    expect(buildForecastChart(readyForecast(overrides), 20)).toBe(null)
+  })
+
+  it('validates candles by their four prices', () => {
+    expect(isValidCandle({ open: 2, close: 3, low: 1, high: 4 })).toBe(true)
+    expect(isValidCandle({ open: 2, close: 3, low: 2.5, high: 4 })).toBe(false)
+    expect(isValidCandle({ open: 2, close: 5, low: 1, high: 4 })).toBe(false)
+    expect(isValidCandle({ open: '2', close: 3, low: 1, high: 4 })).toBe(false)
+  })
+})
+
+describe('a malformed forecast', () => {
+  it.each([
+    ['without summary', { summary: undefined }],
+    ['without parameters', { parameters: undefined }],
+    ['with a text summary', { summary: 'up' }]
+  ])('%s counts as no forecast, so the chart shows its note for older reports', (name, overrides) => {
+    const f = usableForecast(readyForecast(overrides))
+    expect(f).toBe(null)
+    expect(unavailableText(f, forecastTexts.zh)).toBe(forecastTexts.zh.legacy)
+  })
+
+  it('a forecast that is not ready keeps its reason text', () => {
+    const f = usableForecast({ status: 'unavailable', reason: 'insufficient_history' })
+    expect(unavailableText(f, forecastTexts.en)).toBe(forecastTexts.en.insufficient_history)
+    expect(unavailableText({ status: 'x', reason: 'other' }, forecastTexts.en)).toBe(forecastTexts.en.unavailable)
+  })
+})
+
+it('bar times show hours only for intraday timeframes', () => {
+  const t = Date.UTC(2026, 0, 5, 6, 30) / 1000
+  expect(formatBarTime(t, '1D', 'UTC')).toBe('01-05')
+  expect(formatBarTime(t, '4H', 'Asia/Shanghai')).toBe('01-05 14:30')
+})

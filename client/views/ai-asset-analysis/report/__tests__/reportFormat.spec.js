@@ -1,0 +1,57 @@
+import { describe, it, expect } from 'vitest'
+import { formatPrice, formatNumber, formatConsensusNum, formatSignedDelta, formatAgreementPct, formatCompactNum, marketCurrencySymbol, getExportFileName, dataUriToBlob } from '../reportFormat'
+import { pdfPageOffsets } from '../reportExport'
+
+describe('number formats', () => {
+  it.each([
+    [formatPrice, undefined, '--'], [formatPrice, 'abc', '--'], [formatPrice, 0.5, '0.500000'], [formatPrice, -3, '-3.000000'],
+    [formatPrice, 12.3, '12.3000'], [formatPrice, 1558, '1558.00'], [formatPrice, 12345.6, '12,345.60'],
+    [formatNumber, null, '--'], [formatNumber, '3.14159', '3.14'],
+    [formatConsensusNum, '', '--'], [formatConsensusNum, 6.45, '6.5'],
+    [formatSignedDelta, 5, '+5'], [formatSignedDelta, -2, '-2'], [formatSignedDelta, 0, '0'], [formatSignedDelta, 'x', '--'],
+    [formatAgreementPct, 0.756, '76%'], [formatAgreementPct, undefined, '--'],
+    [formatCompactNum, 0.00001234, '1.23e-5'], [formatCompactNum, 0, '0.000000'], [formatCompactNum, 0.5, '0.500000'], [formatCompactNum, 12, '12.0000'], [formatCompactNum, -150, '-150.00']
+  ])('%o(%j) = %s', (fn, value, text) => {
+    expect(fn(value)).toBe(text)
+  })
+})
+
+describe('the money sign follows the market', () => {
+  it.each([
+    ['CNStock', '¥'], ['CNFutures', '¥'], ['HKStock', 'HK$'], ['USStock', '$'], ['Crypto', ''], ['crypto', ''], ['Forex', ''], [undefined, '¥'], ['MOEX', '']
+  ])('%s -> "%s"', (market, sign) => {
+    expect(marketCurrencySymbol(market)).toBe(sign)
+  })
+})
+
+describe('getExportFileName', () => {
+  const at = new Date(2025, 0, 2, 9, 30)
+  it.each([
+    [{ symbol: '600519' }, 'pdf', '600519_分析报告_20250102_0930.pdf'],
+    [{ symbol: 'BTC/USDT' }, 'png', 'BTC_USDT_分析报告_20250102_0930.png'],
+    [{ symbol: 'a\\b:c*d?e"f<g>h|i' }, 'png', 'a_b_c_d_e_f_g_h_i_分析报告_20250102_0930.png'],
+    [{}, 'pdf', 'report_分析报告_20250102_0930.pdf'],
+    [null, 'png', 'report_分析报告_20250102_0930.png']
+  ])('%j', (result, ext, name) => {
+    expect(getExportFileName(result, ext, at)).toBe(name)
+  })
+})
+
+describe('export helpers', () => {
+  it.each([[297, 1], [297.1, 2], [594, 2], [1000, 4], [10, 1]])('an image %s mm high takes %s page(s)', (h, pages) => {
+    const offsets = pdfPageOffsets(h)
+    expect(offsets).toHaveLength(pages)
+    expect(offsets[pages - 1]).toBe(pages === 1 ? 0 : -297 * (pages - 1))
+  })
+
+  it('turns a data URI into a blob of its type', async () => {
+    const blob = dataUriToBlob('data:image/png;base64,iVBORw0KGgo=')
+    expect(blob.type).toBe('image/png')
+    const bytes = await new Promise((resolve) => {
+      const reader = new FileReader()
+      reader.onload = () => resolve(new Uint8Array(reader.result))
+      reader.readAsArrayBuffer(blob)
+    })
+    expect(Array.from(bytes)).toEqual([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])
+  })
+})

@@ -1,0 +1,128 @@
+// Export of the report's result view as one PNG image or as an A4 PDF cut into page-high slices.
+// The drawing and PDF libraries load on the first export, so the report itself stays light.
+import { saveFile } from './reportCore'
+import { dataUriToBlob, getExportFileName } from './reportFormat'
+
+export const PAGE_WIDTH_MM = 210
+export const PAGE_HEIGHT_MM = 297
+export const PIXEL_RATIO = 2
+export const JPEG_QUALITY = 0.92
+export const SETTLE_MS = 300
+export const LIGHT_BACKGROUND = '#f7f8fa'
+export const DARK_BACKGROUND = '#111113'
+
+// Stand-ins for tests replace these loaders.
+export const exportLibraries = {
+  htmlToImage: () => import('html-to-image'),
+  jsPDF: () => import('jspdf').then((m) => m.jsPDF || m.default)
+}
+
+// Top edges, in millimetres, of the image on each page: 0, −297, −594, … until the pages cover it.
+export function pdfPageOffsets (imageHeightMm) {
+  const offsets = [0]
+  while (PAGE_HEIGHT_MM * offsets.length < imageHeightMm) offsets.push(-PAGE_HEIGHT_MM * offsets.length)
+  return offsets
+}
+
+export function loadImageSize (dataUri) {
+  return new Promise((resolve, reject) => {
+    const image = new Image()
+    image.onload = () => resolve({ width: image.naturalWidth || image.width, height: image.naturalHeight || image.height })
+    image.onerror = () => reject(new Error('The drawn report could not be read as an image'))
+    image.src = dataUri
+  })
+}
+
+export async function buildPdfDataUri (jpegDataUri, size) {
+  const JsPDF = await exportLibraries.jsPDF()
+  const doc = new JsPDF('p', 'mm', 'a4')
+  const heightMm = size.height * PAGE_WIDTH_MM / size.width
+  pdfPageOffsets(heightMm).forEach((top, index) => {
+    if (index > 0) doc.addPage()
+    // one alias: the image is embedded once and shown on every page
+    doc.addImage(jpegDataUri, 'JPEG', 0, top, PAGE_WIDTH_MM, heightMm, 'report-image')
+  })
+  return doc.output('datauristring')
+}
+
+function wait (ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms))
+}
+
+// Hands a data URI to the save service; false when the user cancelled.
+export function saveDataUri (dataUri, fileName) {
+  return saveFile(dataUriToBlob(dataUri), fileName)
+}
+
+export const reportExportMixin = {
+  data () {
+    return { exportLoading: false }
+  },
+  methods: {
+    getExportFileName (extension) {
+      return getExportFileName(this.result, extension)
+    },
+    exportBackground () {
+      return this.isDarkTheme ? DARK_BACKGROUND : LIGHT_BACKGROUND
+    },
+    handleExport ({ key } = {}) {
+      if (key === 'pdf') return this.exportPDF()
+      if (key === 'image') return this.exportImage()
+      return undefined
+    },
+    // Busy button, loading message, every section unfolded, then time for the layout to settle.
+    async beforeExport () {
+      this.exportLoading = true
+      this.closeExportMessage = this.$message.loading(this.$t('fastAnalysis.exporting'), 0)
+      Object.keys(this.sectionCollapsed).forEach((k) => { this.sectionCollapsed[k] = false })
+      await this.$nextTick()
+      await wait(SETTLE_MS)
+      const node = this.$refs.reportContent
+      if (!node) this.$message.error('导出失败，请重试')
+      return node || null
+    },
+    afterExport () {
+      this.exportLoading = false
+      if (this.closeExportMessage) this.closeExportMessage()
+      this.closeExportMessage = null
+    },
+    async exportPDF () {
+      if (this.exportLoading) return
+      try {
+        const node = await this.beforeExport()
+        if (!node) return
+        try {
+          const { toJpeg } = await exportLibraries.htmlToImage()
+          const jpeg = await toJpeg(node, { quality: JPEG_QUALITY, pixelRatio: PIXEL_RATIO, backgroundColor: this.exportBackground() })
+          const size = await loadImageSize(jpeg)
+          const pdf = await buildPdfDataUri(jpeg, size)
+          const saved = await saveDataUri(pdf, this.getExportFileName('pdf'))
+          if (saved) this.$message.success('PDF 导出成功')
+        } catch (error) {
+          console.error('Export PDF error:', error)
+          this.$message.error('导出 PDF 失败')
+        }
+      } finally {
+        this.afterExport()
+      }
+    },
+    async exportImage () {
+      if (this.exportLoading) return
+      try {
+        const node = await this.beforeExport()
+        if (!node) return
+        try {
+          const { toPng } = await exportLibraries.htmlToImage()
+          const png = await toPng(node, { pixelRatio: PIXEL_RATIO, backgroundColor: this.exportBackground() })
+          const saved = await saveDataUri(png, this.getExportFileName('png'))
+          if (saved) this.$message.success('图片导出成功')
+        } catch (error) {
+          console.error('Export Image error:', error)
+          this.$message.error('导出图片失败')
+        }
+      } finally {
+        this.afterExport()
+      }
+    }
+  }
+}

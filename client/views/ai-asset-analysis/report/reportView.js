@@ -1,0 +1,137 @@
+// Pure rules of the report view: progress steps, colours by score, consensus and outlook entries.
+import { readDecimal } from './reportFormat'
+
+function isRecord (value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value)
+}
+
+const set = (v) => v !== undefined && v !== null && v !== ''
+
+export const PROGRESS_TICK_MS = 100
+export const PROGRESS_CAP = 95
+
+const round1 = (n) => Math.round(n * 10) / 10
+
+// One 100 ms step of the loading display; it slows down near the end and never reaches 100.
+export function nextProgress (p) {
+  if (p < 75) return Math.min(75, round1(p + 1))
+  if (p < 90) return Math.min(90, round1(p + 0.5))
+  if (p < PROGRESS_CAP) return Math.min(PROGRESS_CAP, round1(p + 0.2))
+  return p
+}
+
+export function progressStep (p) {
+  if (p < 25) return 1
+  if (p < 50) return 2
+  if (p < 75) return 3
+  return 4
+}
+
+export function progressText (p) {
+  const r = round1(p)
+  return (Number.isInteger(r) ? String(r) : r.toFixed(1)) + '%'
+}
+
+export function elapsedText (seconds) {
+  const s = Math.max(0, Math.floor(seconds))
+  if (s < 60) return `${s}s`
+  return `${Math.floor(s / 60)}m ${s % 60}s`
+}
+
+export function errorTitleKey (error, tone) {
+  if (tone === 'warning') return 'fastAnalysis.analysisInProgressTitle'
+  const text = String(error || '')
+  if (text.includes('积分不足') || text.toLowerCase().includes('insufficient credits')) return 'fastAnalysis.insufficientCredits'
+  return 'fastAnalysis.error'
+}
+
+export function decisionClass (decision) {
+  if (decision === 'BUY') return 'decision-buy'
+  if (decision === 'SELL') return 'decision-sell'
+  return 'decision-hold'
+}
+
+export function confidenceColor (confidence) {
+  const c = Number(confidence) || 50
+  if (c >= 70) return '#52c41a'
+  if (c >= 50) return '#1890ff'
+  return '#faad14'
+}
+
+export function shownScore (score) {
+  const n = Number(score)
+  return Number.isFinite(n) && n !== 0 ? n : 50
+}
+
+// Bar colour from the raw score: a missing score shows 50 on the lowest band's colour.
+export function scoreColor (score) {
+  const n = Number(score)
+  const v = score === undefined || score === null || !Number.isFinite(n) ? 0 : n
+  if (v >= 70) return '#52c41a'
+  if (v >= 50) return '#1890ff'
+  if (v >= 30) return '#faad14'
+  return '#ff4d4f'
+}
+
+export function scoreTagColor (score) {
+  const n = Number(score)
+  const v = score === undefined || score === null || !Number.isFinite(n) ? 0 : n
+  if (v >= 70) return 'green'
+  if (v >= 50) return 'blue'
+  if (v >= 30) return 'orange'
+  return 'red'
+}
+
+export function consensusCounts (consensus) {
+  return isRecord(consensus) && (set(consensus.consensus_decision) || set(consensus.consensus_score))
+}
+
+export const OUTLOOK_KEYS = [
+  ['next_24h', 'fastAnalysis.outlook24h'],
+  ['next_3d', 'fastAnalysis.outlook3d'],
+  ['next_1w', 'fastAnalysis.outlook1w'],
+  ['next_1m', 'fastAnalysis.outlook1m']
+]
+
+export function outlookBlocks (outlook) {
+  if (!isRecord(outlook)) return []
+  return OUTLOOK_KEYS.filter(([k]) => isRecord(outlook[k]) && (set(outlook[k].trend) || set(outlook[k].score)))
+    .map(([k, labelKey]) => {
+      const e = outlook[k]
+      const trend = set(e.trend) ? String(e.trend).toUpperCase() : ''
+      const tone = trend === 'BUY' ? 'bull' : trend === 'SELL' ? 'bear' : 'neutral'
+      return {
+        key: k,
+        labelKey,
+        tone,
+        textKey: tone === 'bull' ? 'fastAnalysis.outlookBull' : tone === 'bear' ? 'fastAnalysis.outlookBear' : 'fastAnalysis.outlookNeutral',
+        score: set(e.score) ? String(e.score) : '--',
+        strength: set(e.strength) ? String(e.strength) : '--'
+      }
+    })
+}
+
+// The seven fields for which a camelCase name stands in when the snake_case one is absent.
+export function field (result, snake, camel) {
+  if (!result) return undefined
+  const v = result[snake]
+  return v === undefined || v === null ? result[camel] : v
+}
+
+export function performanceFigures (stats) {
+  if (!isRecord(stats) || !Number(stats.total_analyses)) return null
+  const figures = [{ key: 'total', value: String(stats.total_analyses), labelKey: 'fastAnalysis.totalAnalyses', tone: '' }]
+  if (set(stats.accuracy_rate)) {
+    const n = readDecimal(stats.accuracy_rate)
+    figures.push({ key: 'accuracy', value: Number.isFinite(n) ? n.toFixed(1) + '%' : '--', labelKey: 'fastAnalysis.accuracyRate', tone: n >= 50 ? 'good' : 'poor' })
+  }
+  if (set(stats.avg_confidence)) {
+    const n = readDecimal(stats.avg_confidence)
+    figures.push({ key: 'confidence', value: Number.isFinite(n) ? n.toFixed(0) : '--', labelKey: 'fastAnalysis.avgConfidence', tone: '' })
+  }
+  if (set(stats.avg_return)) {
+    const n = readDecimal(stats.avg_return)
+    figures.push({ key: 'return', value: Number.isFinite(n) ? n.toFixed(2) + '%' : '--', labelKey: 'fastAnalysis.avgReturn', tone: n >= 0 ? 'good' : 'poor' })
+  }
+  return figures
+}
