@@ -126,3 +126,33 @@ TEST(Serving, IpcPaths) {
 
 }  // namespace
 }  // namespace orvanti::context
+
+namespace orvanti::context {
+namespace {
+
+// The client's entry page and the shell agree on the style-nonce placeholder.
+TEST(Serving, EmbeddedEntryPageGetsItsNonce) {
+  const AssetTable t = embedded_asset_table();
+  const auto raw = t.get("/index.html");
+  ASSERT_TRUE(raw);
+  const std::string page = test::text(*raw);
+  const std::string attr = "nonce=\"" + std::string(kStyleNoncePlaceholder) + "\"";
+  ASSERT_NE(page.find(attr), std::string::npos);
+  EXPECT_EQ(page.find(attr), page.rfind(attr));  // once
+  EXPECT_EQ(page.find(kScriptNoncePlaceholder), std::string::npos);
+
+  SecuritySettings sec;
+  sec.csp = build_csp_map(test::test_origins());
+  const ServedAsset s = serve_asset(t, sec, "/");
+  ASSERT_EQ(s.style_nonces.size(), 1u);
+  EXPECT_NE(test::text(s.body).find("nonce=\"" + s.style_nonces[0] + "\""), std::string::npos);
+  std::size_t scripts = 0;
+  for (const AssetEntry& e : t.iterate()) scripts += e.key.ends_with(".js");
+  EXPECT_EQ(t.script_hashes.size(), scripts);
+  std::size_t listed = 0;
+  for (std::size_t at = 0; (at = s.content_security_policy->find("'sha256-", at)) != std::string::npos; ++at) ++listed;
+  EXPECT_EQ(listed, scripts);
+}
+
+}  // namespace
+}  // namespace orvanti::context
