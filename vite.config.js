@@ -90,11 +90,48 @@ function iconSubsetPlugin () {
   }
 }
 
+// Under the shell's style nonce, markup `style` attributes are ignored; the kit's auto-sized
+// TextArea sets its measuring textarea's style that way and then measures wrong. Setting
+// `style.cssText` is applied through the DOM and keeps working.
+function textareaMeasurePatch () {
+  return {
+    name: 'orvanti-textarea-measure',
+    enforce: 'pre',
+    transform (code, id) {
+      if (!/ant-design-vue[\\/]es[\\/]input[\\/]calculateNodeHeight\.js$/.test(id)) return null
+      const patched = code.replace("hiddenTextarea.setAttribute('style', sizingStyle + ';' + HIDDEN_TEXTAREA_STYLE);",
+        "hiddenTextarea.style.cssText = sizingStyle + ';' + HIDDEN_TEXTAREA_STYLE;")
+      if (patched === code) this.warn('calculateNodeHeight: the measuring style line was not found')
+      return { code: patched, map: null }
+    }
+  }
+}
+
+// The view library and the UI kit, as far as the entry page needs them, go in one script of their
+// own, which the entry page preloads. Packages that only pages load stay with those pages.
+const UI_KIT_PACKAGES = /[\\/]node_modules[\\/](vue|vue-router|vuex|vue-i18n|ant-design-vue|@ant-design|@ant-design-vue|babel-runtime|babel-helper-vue-jsx-merge-props|vue-ref|vue-container-query|element-resize-detector|batch-processor|classnames|dom-align|dom-scroll-into-view|resize-observer-polyfill|lodash|omit\.js|shallowequal|warning|raf|performance-now|async-validator|tinycolor2|enquire\.js|is-mobile|component-classes|component-indexof|dom-matches|dom-closest|add-dom-event-listener|mutationobserver-shim|core-js|moment|css-animation|intersperse|ismobilejs|lodash-es|array-tree-filter|vue-lazy-load)[\\/]/
+const ICON_MODULE = '\0orvanti-icon-subset'
+
+function staticallyReachedFromEntry (id, getModuleInfo, seen = new Set()) {
+  if (seen.has(id)) return false
+  seen.add(id)
+  const info = getModuleInfo(id)
+  if (!info) return false
+  if (info.isEntry) return true
+  return info.importers.some((importer) => staticallyReachedFromEntry(importer, getModuleInfo, seen))
+}
+
+function uiKitChunk (id, { getModuleInfo }) {
+  if (!UI_KIT_PACKAGES.test(id) && id !== ICON_MODULE) return undefined
+  if (/\.(css|less)(\?|$)/.test(id)) return undefined
+  return staticallyReachedFromEntry(id, getModuleInfo) ? 'ui-kit' : undefined
+}
+
 export default defineConfig({
   root,
   base: './',
   publicDir: path.join(root, 'public'),
-  plugins: [iconSubsetPlugin(), vue2()],
+  plugins: [iconSubsetPlugin(), textareaMeasurePatch(), vue2()],
   define: {
     __BUILD_SETTINGS__: JSON.stringify(buildSettings())
   },
@@ -117,7 +154,8 @@ export default defineConfig({
     emptyOutDir: true,
     assetsDir: 'assets',
     chunkSizeWarningLimit: 2000,
-    commonjsOptions: { transformMixedEsModules: true }
+    commonjsOptions: { transformMixedEsModules: true },
+    rollupOptions: { output: { manualChunks: uiKitChunk } }
   },
   test: {
     root: here,
