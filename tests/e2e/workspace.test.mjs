@@ -12,6 +12,9 @@ const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 const ANALYZE = '/api/fast-analysis/analyze'
 const HISTORY = '/api/fast-analysis/history/all'
+// the report area: the plain result listing or the full report that replaces it
+const RESULT = '.result-plain-body, .far-result'
+const ERROR = '.result-plain-error, .far-error'
 
 let dev
 let web
@@ -99,7 +102,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     await page.waitForSelector('.ant-modal-confirm-btns', { state: 'visible' })
     assert.match(await page.locator('.ant-modal-confirm-body').innerText(), /10 积分/)
     await page.click('.ant-modal-confirm .ant-modal-confirm-btns .ant-btn-primary')
-    await page.waitForSelector('.result-plain-body', { state: 'visible', timeout: 20000 })
+    await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
 
     const runs = await analyzeRequests()
     assert.equal(runs.length, 1)
@@ -108,7 +111,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     })
     const polls = (await dev.control.requests({ path: HISTORY, method: 'GET' })).filter((r) => r.query.pagesize === '50')
     assert.equal(polls.length, 3)
-    const body = await page.locator('.result-plain-body').innerText()
+    const body = await page.locator(RESULT).first().innerText()
     assert.match(body, /600519/)
     assert.match(body, /贵州茅台/)
     assert.match(await page.locator('.symbol-select').innerText(), /600519/)
@@ -136,8 +139,11 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     await dev.control.nextReply({ path: ANALYZE, method: 'POST', status: 429, body: { code: 429, msg: 'busy', data: { in_progress: true } } })
     await startRun()
     await positionOk().click()
-    await page.waitForSelector('.result-plain-error.ant-alert-warning', { state: 'visible' })
-    assert.match(await page.locator('.result-plain-error').innerText(), /该标的当前有分析正在进行/)
+    await page.waitForSelector(ERROR, { state: 'visible' })
+    const panel = page.locator(ERROR).first()
+    assert.match(await panel.innerText(), /该标的当前有分析正在进行/)
+    // warning-toned, not an error
+    assert.match(await panel.evaluate((el) => el.outerHTML), /ant-(alert|result)-warning/)
     await shot('in-progress')
   })
 
@@ -158,7 +164,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     await openWorkspace()
     await startRun()
     await positionOk().dblclick()
-    await page.waitForSelector('.result-plain-body', { state: 'visible', timeout: 20000 })
+    await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
     assert.equal((await analyzeRequests()).length, 1)
   })
 
