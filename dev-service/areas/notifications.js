@@ -19,7 +19,7 @@ const REPORT = REPORT_STYLE + '<div class="tv-report"><h1>每日持仓报告 · 
 
 // A report that tries to reach beyond itself: the client must drop the script and the handler and
 // keep its page-wide style rule confined to the report.
-const UNRULY_REPORT = '<style>body{background:#ff0000}.tv-report p{font-weight:bold}</style><div class="tv-report">' +
+const UNRULY_REPORT = '<style>body{background:#fffbe6}.tv-report p{font-weight:bold}</style><div class="tv-report">' +
   '<h1>策略周报</h1><p>本周策略收益 +2.4%。</p><img src="x.png" onerror="window.__noticeInjected=1">' +
   '<script>window.__noticeInjected=1</script><a href="javascript:window.__noticeInjected=1">详情</a></div>'
 

@@ -1,0 +1,240 @@
+// The main frame in the browser build against dev-service: menu, settings drawer, notification
+// bell, narrow arrangement and themes. Screenshots go to .tmp/layout-shots/ for a look.
+import { test, before, after } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdir } from 'node:fs/promises'
+import path from 'node:path'
+import {
+  ROOT, BROWSER_BUILD, startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep
+} from './lib/harness.mjs'
+
+const SHOTS = path.join(ROOT, '.tmp/layout-shots')
+// a build of its own for running beside other suites on another port
+const BUILD = process.env.ORVANTI_TEST_BROWSER_BUILD || BROWSER_BUILD
+const WELCOME_KEY = 'orvanti_welcome_closing_scan_20261109_dismissed'
+
+let dev
+let web
+
+before(async () => {
+  dev = await startDevService()
+  web = await startStaticServer(BUILD)
+  await mkdir(SHOTS, { recursive: true })
+})
+
+after(async () => {
+  await web?.close()
+  await dev?.stop()
+})
+
+async function withBrowser (fn) {
+  const browser = await launchBrowser()
+  try {
+    return await fn(browser)
+  } catch (e) {
+    e.message += '\npage console:\n' + browser.consoleLines.slice(-30).join('\n')
+    throw e
+  } finally {
+    await browser.close()
+  }
+}
+
+async function signedIn (page, extra = []) {
+  const { token, userinfo } = await dev.control.signInDemo()
+  await seedStorage(page, [
+    ['Access-Token', token, true],
+    ['User-Info', userinfo, true],
+    ['User-Roles', [userinfo.role], true],
+    ['lang', 'en-US'],
+    ['app_language', 'en-US'],
+    ...extra
+  ])
+  // the welcome dialog would cover the start page
+  await page.addInitScript((key) => localStorage.setItem(key, '1'), WELCOME_KEY)
+  return token
+}
+
+const menuTargets = (page) => page.$$eval('.ant-pro-top-nav-header-menu .ant-menu-item a', (links) => links.map((a) => a.getAttribute('href')))
+
+test('the menu drops billing when the brand has the market off', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await signedIn(page)
+    await page.setViewportSize({ width: 1700, height: 900 })
+    await page.goto(web.origin + '/#/daily-funds')
+    await page.waitForSelector('.ant-pro-top-nav-header-menu .ant-menu-item')
+    await waitFor(async () => (await menuTargets(page)).length === 7, { message: 'seven menu entries' })
+    assert.ok((await menuTargets(page)).includes('#/billing'))
+  })
+
+  await dev.control.reset()
+  const brand = await (await fetch(dev.origin + '/api/settings/brand-config')).json()
+  await dev.control.nextReply({ path: '/api/settings/brand-config', status: 200, body: { ...brand, data: { ...brand.data, market_enabled: false } } })
+  await withBrowser(async ({ page }) => {
+    await signedIn(page)
+    await page.setViewportSize({ width: 1700, height: 900 })
+    await page.goto(web.origin + '/#/daily-funds')
+    await waitFor(async () => (await menuTargets(page)).length === 6, { message: 'six menu entries' })
+    const targets = await menuTargets(page)
+    assert.deepEqual(targets, ['#/ai-asset-analysis', '#/daily-funds', '#/stock-scanner', '#/event-driven', '#/domestic-futures', '#/profile'])
+    // the page itself still opens by its address
+    await page.goto(web.origin + '/#/billing')
+    await page.waitForFunction(() => location.hash === '#/billing')
+  })
+})
+
+test('weak colours survive a reload and the drawer shows the choice', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await signedIn(page)
+    await page.setViewportSize({ width: 1300, height: 900 })
+    await page.goto(web.origin + '/#/daily-funds')
+    await page.click('.setting-drawer-trigger')
+    await page.waitForSelector('.setting-weak-switch', { state: 'visible' })
+    await page.click('.setting-weak-switch')
+    await page.waitForFunction(() => document.getElementById('app').classList.contains('colorWeak'))
+    assert.equal(await page.evaluate(() => localStorage.getItem('weak')), 'true')
+
+    await page.reload()
+    await page.waitForSelector('.basic-layout-wrapper')
+    await page.waitForFunction(() => document.getElementById('app').classList.contains('colorWeak'))
+    await page.click('.setting-drawer-trigger')
+    await page.waitForSelector('.setting-weak-switch', { state: 'visible' })
+    const checked = (sel) => page.$eval(sel, (el) => el.classList.contains('ant-switch-checked'))
+    assert.equal(await checked('.setting-weak-switch'), true)
+    assert.equal(await checked('.setting-multitab-switch'), false)
+  })
+})
+
+const badgeTitle = (page) => page.evaluate(() => {
+  const sup = document.querySelector('.header-notice .ant-badge sup')
+  return sup ? sup.getAttribute('title') : null
+})
+
+test('the bell count follows the next 30-second poll', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await page.clock.install()
+    await signedIn(page)
+    await page.goto(web.origin + '/#/daily-funds')
+    await page.waitForSelector('.header-notice')
+    await waitFor(async () => (await badgeTitle(page)) !== null, { message: 'the first count' })
+    const first = Number(await badgeTitle(page))
+    assert.ok(first > 0)
+
+    await fetch(dev.origin + '/__dev__/notifications/add', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ title: 'New signal', signal_type: 'buy' })
+    })
+    const polls = (await dev.control.requests({ path: '/api/strategies/notifications/unread-count', method: 'GET' })).length
+    await sleep(300)
+    assert.equal(Number(await badgeTitle(page)), first, 'no poll before 30 s')
+    await page.clock.fastForward(30000)
+    await waitFor(async () => Number(await badgeTitle(page)) === first + 1, { message: 'the count after the poll' })
+    const after = (await dev.control.requests({ path: '/api/strategies/notifications/unread-count', method: 'GET' })).length
+    assert.equal(after, polls + 1)
+  })
+})
+
+test('a 401 on the count poll leads to the sign-in page with the page as redirect', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await page.clock.install()
+    await signedIn(page)
+    await page.goto(web.origin + '/#/daily-funds')
+    await page.waitForSelector('.header-notice')
+    await waitFor(async () => (await dev.control.requests({ path: '/api/strategies/notifications/unread-count', method: 'GET' })).length === 1,
+      { message: 'the first count read' })
+    await dev.control.nextReply({ path: '/api/strategies/notifications/unread-count', status: 401 })
+    await page.clock.fastForward(30000)
+    await page.waitForFunction(() => location.hash.startsWith('#/user/login'), null, { timeout: 15000 })
+    assert.equal(await page.evaluate(() => location.hash), '#/user/login?redirect=%2Fdaily-funds')
+    assert.equal(await page.evaluate(() => localStorage.getItem('Access-Token')), null)
+    await page.waitForSelector('#userLayout')
+    assert.equal(await page.$('.header-notice'), null)
+  })
+})
+
+test('575 px shows the menu drawer and 576 px the top menu', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await signedIn(page)
+    await page.setViewportSize({ width: 575, height: 800 })
+    await page.goto(web.origin + '/#/daily-funds')
+    await page.waitForSelector('.ant-drawer-left.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu-item')
+    await sleep(500)
+    assert.equal(await page.$('.ant-pro-top-nav-header-menu'), null)
+    assert.ok(await page.$('.header-refresh-icon'), 'the refresh icon shows in the narrow header')
+    await page.screenshot({ path: path.join(SHOTS, 'narrow-575.png') })
+
+    await page.setViewportSize({ width: 576, height: 800 })
+    await page.waitForSelector('.ant-pro-top-nav-header-menu')
+    await page.waitForFunction(() => !document.querySelector('.ant-drawer-left.ant-drawer-open'))
+    assert.equal(await page.$('.header-refresh-icon'), null)
+    await page.screenshot({ path: path.join(SHOTS, 'wide-576.png') })
+  })
+})
+
+const colour = (page, selector, prop) => page.$eval(selector, (el, p) => getComputedStyle(el)[p], prop)
+
+test('the frame in the light and the dark theme', { timeout: 120000 }, async () => {
+  for (const theme of ['light', 'dark', 'realdark']) {
+    await dev.control.reset()
+    await withBrowser(async ({ page }) => {
+      await signedIn(page, [['nav_theme', theme]])
+      await page.setViewportSize({ width: 1440, height: 800 })
+      await page.goto(web.origin + '/#/daily-funds')
+      await page.waitForSelector('.basic-layout-wrapper .sidebar-logo')
+      await waitFor(async () => (await badgeTitle(page)) !== null, { message: 'the bell count' })
+      const dark = theme !== 'light'
+      const state = await page.evaluate(() => ({
+        body: document.body.className,
+        wrapper: document.querySelector('.basic-layout-wrapper').className,
+        logo: document.querySelector('.sidebar-logo').getAttribute('src'),
+        logoLoaded: document.querySelector('.sidebar-logo').naturalWidth
+      }))
+      assert.equal(state.body, dark ? 'dark' : 'light')
+      assert.equal(state.wrapper, `basic-layout-wrapper ${theme}`)
+      assert.match(state.logo, dark ? /logo_dark/ : /\/logo-/)
+      assert.equal(state.logoLoaded, 1024)
+      assert.equal(await colour(page, '.ant-pro-top-nav-header', 'backgroundColor'), dark ? 'rgb(17, 17, 17)' : 'rgb(255, 255, 255)')
+      assert.equal(await colour(page, '.ant-pro-global-header-index-action.setting-drawer-trigger', 'color'), dark ? 'rgba(255, 255, 255, 0.85)' : 'rgba(0, 0, 0, 0.65)')
+      // market colours follow the theme
+      const marks = await page.evaluate(() => {
+        const probe = document.createElement('span')
+        document.querySelector('.ant-card, .basic-layout-page').appendChild(probe)
+        const read = (cls) => { probe.className = cls; return getComputedStyle(probe).color }
+        return { up: read('tv-up'), down: read('tv-down'), flat: read('tv-flat') }
+      })
+      assert.deepEqual(marks, dark
+        ? { up: 'rgb(255, 77, 79)', down: 'rgb(63, 185, 80)', flat: 'rgb(140, 140, 140)' }
+        : { up: 'rgb(229, 69, 69)', down: 'rgb(0, 168, 112)', flat: 'rgb(140, 140, 140)' })
+      await page.screenshot({ path: path.join(SHOTS, `frame-${theme}.png`) })
+
+      await page.click('.header-notice')
+      await page.waitForSelector('.header-notice-wrapper .notice-item')
+      await sleep(400)
+      await page.screenshot({ path: path.join(SHOTS, `notices-${theme}.png`) })
+    })
+  }
+})
+
+test('a report keeps its styling to itself and loses its scripts', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await signedIn(page)
+    await page.setViewportSize({ width: 1300, height: 900 })
+    await page.goto(web.origin + '/#/daily-funds')
+    const before = await colour(page, 'body', 'backgroundColor')
+    await page.click('.header-notice')
+    await page.waitForSelector('.header-notice-wrapper .notice-item')
+    await page.click('.header-notice-wrapper .notice-item:has-text("策略周报")')
+    await page.waitForSelector('.notice-detail-report .tv-report')
+    await sleep(300)
+    assert.equal(await colour(page, 'body', 'backgroundColor'), before)
+    assert.equal(await colour(page, '.notice-detail-report', 'backgroundColor'), 'rgb(255, 251, 230)')
+    assert.equal(await colour(page, '.notice-detail-report .tv-report p', 'fontWeight'), '700')
+    assert.equal(await page.evaluate(() => window.__noticeInjected), undefined)
+    assert.equal(await page.$('.notice-detail-report script'), null)
+    await page.screenshot({ path: path.join(SHOTS, 'report-dialog.png') })
+  })
+})
