@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { rm } from 'node:fs/promises'
 import path from 'node:path'
-import { ROOT, startDevService, startStaticServer, launchBrowser, waitFor, sleep } from './lib/harness.mjs'
+import { ROOT, startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
 let dev
 let web
@@ -102,6 +102,23 @@ test('switching to zh-TW loads its chunk once and is kept across a reload', { ti
     await waitFor(() => page.evaluate(() => document.documentElement.lang === 'zh-TW'), { timeout: 20000, message: 'zh-TW after the reload' })
     assert.equal(await page.evaluate(() => document.querySelector('#app').__vue__.$i18n.locale), 'zh-TW')
     assert.equal(await page.evaluate(() => document.querySelector('#app').__vue__.$store.state.app.lang), 'zh-TW')
+  })
+})
+
+test('a token the service refuses at start: one notice, sign-out, and the start page for a guest', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await dev.control.nextReply({ path: '/api/auth/info', status: 401 })
+  await withBrowser(async ({ page }) => {
+    await seedStorage(page, [['Access-Token', 'stale-token', true], ['User-Info', { nickname: 'x' }, true]])
+    await page.goto(web.origin + '/index.html')
+    await waitFor(() => page.evaluate(() => location.hash === '#/ai-asset-analysis' && !!document.querySelector('.ant-notification-notice')),
+      { timeout: 20000, message: 'the start page with the notice' })
+    await sleep(500)
+    assert.equal(await page.evaluate(() => document.querySelectorAll('.ant-notification-notice').length), 1)
+    assert.equal(await page.evaluate(() => location.hash), '#/ai-asset-analysis')
+    assert.equal(await page.evaluate(() => localStorage.getItem('Access-Token')), null)
+    assert.equal((await dev.control.requests({ path: '/api/auth/info', method: 'GET' })).length, 1)
+    assert.equal((await dev.control.requests({ path: '/api/auth/logout', method: 'POST' })).length, 1)
   })
 })
 
