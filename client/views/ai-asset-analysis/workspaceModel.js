@@ -128,12 +128,17 @@ export function marketMismatchHint (searchText, tab, marketTypes = []) {
   return null
 }
 
-export function appDomesticMarketTypes () {
-  return APP_ALLOWED_MARKETS.map((value) => ({ value, i18nKey: MARKET_KEY_PREFIX + value }))
+export function getAppAllowedMarkets () {
+  return APP_ALLOWED_MARKETS.slice()
+}
+
+export function getAppDomesticMarketTypes () {
+  return getAppAllowedMarkets().map((value) => ({ value, i18nKey: MARKET_KEY_PREFIX + value }))
 }
 
 export function filterAppMarketTypes (list) {
-  return (Array.isArray(list) ? list : []).filter((t) => t && APP_ALLOWED_MARKETS.includes(t.value))
+  const allowed = getAppAllowedMarkets()
+  return (Array.isArray(list) ? list : []).filter((t) => t && allowed.includes(t.value))
 }
 
 // A short report rebuilt from a history row that kept no full result. The row carries no

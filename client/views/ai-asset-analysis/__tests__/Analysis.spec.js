@@ -330,6 +330,26 @@ describe('Analysis selection, history rows and watchlist', () => {
     expect(wrapper.emitted('symbol-change')).toEqual([[undefined]])
   })
 
+  it('removes an entry, then reloads the watchlist and the entitlements; a refusal keeps the list', async () => {
+    const { vm } = mountView(mocks)
+    await flush(12)
+    api.getWatchlist.mockClear()
+    api.getEntitlements.mockClear()
+    api.removeWatchlist.mockResolvedValueOnce({ code: 1 })
+    await vm.removeFromWatchlist(vm.watchlist[1])
+    expect(api.removeWatchlist).toHaveBeenCalledWith({ userid: 7, symbol: '00700', market: 'HKStock' })
+    expect(mocks.$message.success).toHaveBeenCalledWith('dashboard.analysis.message.removeStockSuccess')
+    expect(api.getWatchlist).toHaveBeenCalledTimes(1)
+    expect(api.getEntitlements).toHaveBeenCalledTimes(1)
+    api.removeWatchlist.mockResolvedValueOnce({ code: 0, msg: 'not yours' })
+    await vm.removeFromWatchlist(vm.watchlist[0])
+    expect(mocks.$message.error).toHaveBeenCalledWith('not yours')
+    api.removeWatchlist.mockRejectedValueOnce(new Error('offline'))
+    await vm.removeFromWatchlist(vm.watchlist[0])
+    expect(mocks.$message.error).toHaveBeenLastCalledWith('dashboard.analysis.message.removeStockFailed')
+    expect(vm.watchlist).toHaveLength(2)
+  })
+
   it('applies later preset changes only', async () => {
     const wrapper = shallowMount(Analysis, { mocks, propsData: { presetSymbol: 'CNStock:600519' } })
     expect(wrapper.vm.selectedSymbol).toBe(null)

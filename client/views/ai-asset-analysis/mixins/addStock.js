@@ -1,6 +1,6 @@
 // The view's side of the add-stock dialog: who may open it, and the markets it offers.
 import { getMarketTypes } from '../workspaceApi'
-import { appDomesticMarketTypes, filterAppMarketTypes, MARKET_KEY_PREFIX } from '../workspaceModel'
+import { getAppDomesticMarketTypes, filterAppMarketTypes, MARKET_KEY_PREFIX } from '../workspaceModel'
 
 export default {
   data () {
@@ -43,7 +43,7 @@ export default {
       } catch (e) {
         types = undefined
       }
-      this.marketTypes = types || appDomesticMarketTypes()
+      this.marketTypes = types || getAppDomesticMarketTypes()
     }
   }
 }
