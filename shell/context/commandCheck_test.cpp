@@ -205,6 +205,37 @@ TEST(LabelPatterns, WildcardRows) {
   EXPECT_FALSE(wildcard_match(std::string(200, '*') + "b", std::string(20000, 'a')));
 }
 
+// A plain recursive matcher as the reference for the linear one, over small random cases.
+bool reference_match(std::string_view p, std::string_view t) {
+  if (p.empty()) return t.empty();
+  if (p[0] == '*') return reference_match(p.substr(1), t) || (!t.empty() && reference_match(p, t.substr(1)));
+  if (t.empty()) return false;
+  if (p[0] == '?') return reference_match(p.substr(1), t.substr(1));
+  if (p[0] == '[') {
+    const auto close = p.find(']', 2);
+    if (close != std::string_view::npos) {
+      std::string_view cls = p.substr(1, close - 1);
+      const bool neg = cls[0] == '!';
+      if (neg) cls.remove_prefix(1);
+      const bool in = cls.find(t[0]) != std::string_view::npos;
+      return in != neg && reference_match(p.substr(close + 1), t.substr(1));
+    }
+  }
+  return p[0] == t[0] && reference_match(p.substr(1), t.substr(1));
+}
+
+TEST(LabelPatterns, AgreesWithAReferenceMatcher) {
+  const std::vector<std::string> pieces = {"a", "b", "*", "?", "[ab]", "[!a]", "[b]"};
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string pat, text;
+    for (int n = next() % 6; n > 0; --n) pat += pieces[next() % pieces.size()];
+    for (int n = next() % 7; n > 0; --n) text += "ab"[next() % 2];
+    ASSERT_EQ(wildcard_match(pat, text), reference_match(pat, text)) << pat << " ~ " << text;
+  }
+}
+
 TEST(RequestOrigins, DecidedByTheShell) {
   EXPECT_TRUE(classify_request_origin("app://localhost", "app://localhost/index.html").local);
   EXPECT_TRUE(classify_request_origin("app://localhost", "app://localhost").local);
