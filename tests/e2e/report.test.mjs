@@ -1,0 +1,163 @@
+// The analysis report in the browser build against dev-service: a completed analysis renders the
+// report, the loading view stops at 95 %, and the PNG and PDF exports download files named after the
+// symbol whose bytes are a PNG image and a PDF of A4 pages (turned into images by pdftoppm).
+import { describe, it, before, after, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises'
+import { execFile } from 'node:child_process'
+import { promisify } from 'node:util'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, ROOT } from './lib/harness.mjs'
+
+const run = promisify(execFile)
+const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
+const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
+const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]
+const EXPORT_NAME = (ext) => new RegExp(`^600519_分析报告_\\d{8}_\\d{4}\\.${ext}$`)
+
+let dev
+let web
+let browser
+let page
+let downloads
+
+async function shot (name) {
+  await mkdir(SHOTS, { recursive: true })
+  await page.screenshot({ path: path.join(SHOTS, 'report-' + name + '.png'), fullPage: true })
+}
+
+async function workspaceControl (p, body) {
+  const res = await fetch(dev.origin + '/__dev__/workspace' + p, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+    signal: AbortSignal.timeout(5000)
+  })
+  assert.equal(res.status, 200)
+}
+
+async function openWorkspace ({ fakeClock = false } = {}) {
+  browser = await launchBrowser()
+  page = browser.page
+  await page.setViewportSize({ width: 1440, height: 900 })
+  const { token, userinfo } = await dev.control.signInDemo()
+  await seedStorage(page, [WELCOME_DISMISSED, ['lang', 'zh-CN', false], ['Access-Token', token, true], ['User-Info', userinfo, true]])
+  if (fakeClock) await page.clock.install()
+  await page.goto(`${web.origin}/#/ai-asset-analysis`)
+  await page.waitForSelector('.analysis-view', { state: 'visible' })
+  await page.waitForSelector('.watchlist-card[data-key="CNStock:600519"] .watchlist-price')
+}
+
+async function pick (selectClass, filter, dropdownClass = '') {
+  await page.click(`${selectClass} .ant-select-selection`)
+  await page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first().click()
+}
+
+async function startRun () {
+  await pick('.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
+  await page.click('button.analyze-button')
+  await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
+  await page.click('.position-modal-wrap .position-no')
+  await page.locator('.position-modal-wrap .ant-modal-footer .ant-btn-primary').click()
+}
+
+async function exportAs (itemClass) {
+  await page.click('.far-export')
+  const item = page.locator(`.far-export-menu ${itemClass}`)
+  await item.waitFor({ state: 'visible' })
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30000 }), item.click()])
+  const file = path.join(downloads, download.suggestedFilename())
+  await download.saveAs(file)
+  return { name: download.suggestedFilename(), file }
+}
+
+describe('analysis report', { timeout: 240000 }, () => {
+  before(async () => {
+    dev = await startDevService()
+    web = await startStaticServer()
+    downloads = await mkdtemp(path.join(tmpdir(), 'orvanti-report-'))
+  })
+  after(async () => {
+    if (web) await web.close()
+    if (dev) await dev.stop()
+    if (downloads) await rm(downloads, { recursive: true, force: true })
+  })
+  afterEach(async () => {
+    if (browser) await browser.close()
+    browser = null
+    await dev.control.reset()
+  })
+
+  it('renders a completed analysis and exports it as PNG and as A4 PDF pages', async () => {
+    await openWorkspace()
+    await startRun()
+    await page.waitForSelector('.far-result', { state: 'visible', timeout: 30000 })
+    await page.waitForSelector('.far-performance', { state: 'visible' })
+    const text = await page.locator('.far-result').innerText()
+    for (const part of ['600519', '贵州茅台', '四维评分', '关键理由与风险', '技术指标', '量化参数走势推演', '这次分析对您有帮助吗？']) {
+      assert.ok(text.includes(part), `the report shows ${part}`)
+    }
+    assert.equal(await page.locator('.qfc-candle').count() > 20, true)
+    const perf = await dev.control.requests({ path: '/api/fast-analysis/performance', method: 'GET' })
+    assert.equal(perf.length, 1)
+    assert.deepEqual({ market: perf[0].query.market, symbol: perf[0].query.symbol, days: perf[0].query.days }, { market: 'CNStock', symbol: '600519', days: '30' })
+    await shot('result')
+
+    await page.click('.far-scores .report-section-header')
+    const png = await exportAs('.far-export-image')
+    assert.match(png.name, EXPORT_NAME('png'))
+    assert.deepEqual([...(await readFile(png.file)).subarray(0, 8)], PNG_SIGNATURE)
+    await waitFor(async () => /图片导出成功/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the image success message' })
+    assert.equal(await page.locator('.far-scores .report-section-body').isVisible(), true, 'the export unfolded the scores')
+
+    const pdf = await exportAs('.far-export-pdf')
+    assert.match(pdf.name, EXPORT_NAME('pdf'))
+    const bytes = await readFile(pdf.file)
+    assert.equal(bytes.subarray(0, 5).toString('latin1'), '%PDF-')
+    const info = (await run('pdfinfo', [pdf.file], { timeout: 30000 })).stdout
+    assert.match(info, /Page size:\s+595\.2\d* x 841\.8\d* pts \(A4\)/)
+    const pages = Number(/Pages:\s+(\d+)/.exec(info)[1])
+    assert.ok(pages >= 2, `a full report spans several pages (${pages})`)
+    const prefix = path.join(SHOTS, 'report-pdf-page')
+    await mkdir(SHOTS, { recursive: true })
+    await run('pdftoppm', ['-r', '40', '-png', pdf.file, prefix], { timeout: 60000 })
+    const images = (await readdir(SHOTS)).filter((f) => f.startsWith('report-pdf-page'))
+    assert.equal(images.length, pages)
+    assert.equal(await page.locator('.far-export.ant-btn-loading').count(), 0)
+  })
+
+  it('thanks for feedback only when the service accepts it', async () => {
+    await openWorkspace()
+    await startRun()
+    await page.waitForSelector('.far-result', { state: 'visible', timeout: 30000 })
+    await dev.control.nextReply({ path: '/api/fast-analysis/feedback', method: 'POST', status: 200, body: { code: 0, msg: '该分析记录不存在', data: null } })
+    await page.click('.far-helpful')
+    await waitFor(async () => /该分析记录不存在/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the refusal message' })
+    assert.equal(await page.locator('.far-helpful.ant-btn-primary').count(), 0)
+    await page.click('.far-helpful')
+    await waitFor(async () => /感谢您的反馈/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the thanks' })
+    assert.equal(await page.locator('.far-helpful.ant-btn-primary').count(), 1)
+    const sent = await dev.control.requests({ path: '/api/fast-analysis/feedback', method: 'POST' })
+    assert.equal(sent.length, 2)
+    assert.equal(sent[1].body.feedback, 'helpful')
+  })
+
+  it('the loading view climbs to 95 % and never shows 100 %', async () => {
+    await workspaceControl('/pace', { pending_reads: 100000 })
+    await openWorkspace({ fakeClock: true })
+    await startRun()
+    await page.waitForSelector('.far-loading', { state: 'visible' })
+    const seen = []
+    for (let i = 0; i < 8; i++) {
+      await page.clock.runFor(2500)
+      seen.push(await page.locator('.far-progress-text').innerText())
+    }
+    assert.ok(!seen.includes('100%'), seen.join(' '))
+    assert.equal(seen[seen.length - 1], '95%')
+    const numbers = seen.map((t) => parseFloat(t))
+    assert.deepEqual([...numbers].sort((a, b) => a - b), numbers, 'the progress only climbs')
+    assert.match(await page.locator('.far-elapsed').innerText(), /^2\ds$/)
+    await shot('loading')
+  })
+})
