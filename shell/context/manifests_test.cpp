@@ -182,6 +182,17 @@ TEST(ManifestExamples, FileSystemNamedPermissionsAndSets) {
   EXPECT_EQ(paths(*fs.permissions.at("deny-webview-data-windows").scope_deny),
             std::vector<std::string>{"$APPLOCALDATA/EBWebView/**"});
 
+  using V = std::vector<std::string>;
+  EXPECT_EQ(fs.find_set("create-app-specific-dirs")->permissions, (V{"allow-mkdir", "scope-app-index"}));
+  EXPECT_EQ(fs.find_set("deny-default")->permissions, (V{"deny-webview-data-linux", "deny-webview-data-windows"}));
+  EXPECT_EQ(fs.find_set("read-app-specific-dirs-recursive")->permissions,
+            (V{"allow-read-dir", "allow-read-file", "allow-read-text-file", "allow-read-text-file-lines",
+               "allow-read-text-file-lines-next", "allow-exists", "scope-app-recursive"}));
+  V write_all = fs.find_set("write-all")->permissions;
+  EXPECT_EQ(write_all.front(), "allow-mkdir");
+  EXPECT_EQ(fs.find_set("write-files")->permissions, V(write_all.begin() + 1, write_all.end()));
+  for (const auto& [id, s] : fs.permission_sets) EXPECT_EQ(s.description, "") << id;
+
   std::set<std::string> allowed;
   for (const ExpandedPermission& e : expand(manifests(), "fs", "default"))
     allowed.insert(e.permission->commands_allow.begin(), e.permission->commands_allow.end());
