@@ -104,7 +104,7 @@ struct MainWindowSpec {
 
 // Off as a flag lets the runtime extend every directive; on as a flag, or a list of directive
 // names, stops it for all or for the listed ones.
-using DangerousDisableAssetCspModification = std::variant<bool, std::vector<std::string>>;
+using CspModificationSwitch = std::variant<bool, std::vector<std::string>>;
 
 struct AssetProtocolSettings {
   bool enable = false;
@@ -115,7 +115,7 @@ struct SecuritySettings {
   CspDirectiveMap csp;
   std::optional<CspDirectiveMap> dev_csp;
   bool freeze_prototype = false;
-  DangerousDisableAssetCspModification csp_modification_disabled = false;
+  CspModificationSwitch csp_modification_disabled = false;
   AssetProtocolSettings asset_protocol;
   std::string pattern = "brownfield";
   std::vector<std::string> capabilities;

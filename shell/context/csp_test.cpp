@@ -113,8 +113,8 @@ TEST(Policy, NonHtmlResponsesCarryNoPolicy) {
 
 TEST(Policy, ModificationSwitchKeepsThePlaceholder) {
   const AssetTable t = testdata::fixture_asset_table();
-  for (const DangerousDisableAssetCspModification& sw :
-       {DangerousDisableAssetCspModification{true}, DangerousDisableAssetCspModification{std::vector<std::string>{"style-src"}}}) {
+  for (const CspModificationSwitch& sw :
+       {CspModificationSwitch{true}, CspModificationSwitch{std::vector<std::string>{"style-src"}}}) {
     SecuritySettings sec = security();
     sec.csp_modification_disabled = sw;
     const ServedAsset s = serve_asset(t, sec, "/");
