@@ -301,6 +301,7 @@ void Runtime::create_web_view() {
   web_view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(web_view_, "create", G_CALLBACK(&Runtime::on_create), this);
   g_signal_connect(web_view_, "permission-request", G_CALLBACK(&Runtime::on_permission_request), this);
+  g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&Runtime::on_decide_policy), this);
 #ifdef ORVANTI_WITH_AUTOMATION
   if (automation_) g_signal_connect(web_view_, "close", G_CALLBACK(&Runtime::on_view_close), this);
 #endif
@@ -330,15 +331,35 @@ void Runtime::on_window_destroy(GtkWidget*, gpointer data) {
   gtk_main_quit();
 }
 
-// A request for a new window that reached the web view (the page's own handlers let it through):
-// web, mail and telephone addresses go to the system's handler under the opener's scope; nothing
-// else opens, so no second window escapes the policy.
+// A request for a new window that reached the web view: no second window opens, so none escapes
+// the policy. A script's window.open of a web, mail or telephone address goes to the system's
+// handler under the opener's scope; a link click that the page scripts left alone (middle button,
+// Alt or Meta held) is not handed on.
 GtkWidget* Runtime::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
   auto* self = static_cast<Runtime*>(data);
+  if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return nullptr;
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (uri && *uri && !self->context_->check_open_url(uri)) launch_default_handler(uri, nullptr);
   return nullptr;
+}
+
+// The main frame only goes where a page can be shown. A link the page left to the web view whose
+// scheme no page is served for (mailto:, tel:, file: ...) is ignored, so the client stays in
+// place instead of turning into an error page.
+gboolean Runtime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  gchar* scheme = uri ? g_uri_parse_scheme(uri) : nullptr;
+  static constexpr std::string_view shown[] = {"app", "http", "https", "about", "data", "blob"};
+  bool ok = scheme && std::find(std::begin(shown), std::end(shown), lower(scheme)) != std::end(shown);
+  g_free(scheme);
+  if (ok) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 gboolean Runtime::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {

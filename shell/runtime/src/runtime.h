@@ -54,6 +54,8 @@ class Runtime final : public App, public ServiceHost {
   static void on_window_destroy(GtkWidget*, gpointer self);
   static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
   static void on_initialize_notification_permissions(WebKitWebContext* ctx, gpointer self);
 #ifdef ORVANTI_WITH_AUTOMATION

@@ -230,7 +230,7 @@ export class WebDriver {
       signal: AbortSignal.timeout(60000),
     });
     const json = await response.json();
-    if (!response.ok || (json.value && json.value.error)) {
+    if (!response.ok) {
       const error = new Error(`${method} ${path}: ${json.value?.error}: ${json.value?.message}`);
       error.webdriver = json.value;
       throw error;
