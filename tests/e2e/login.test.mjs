@@ -81,7 +81,8 @@ describe('sign-in page', { timeout: 180000 }, () => {
   before(async () => {
     dev = await startDevService()
     try {
-      web = await startStaticServer()
+      // ORVANTI_TEST_BROWSER_BUILD: a browser build of one's own, built against ORVANTI_TEST_DEV_PORT
+      web = await startStaticServer(process.env.ORVANTI_TEST_BROWSER_BUILD || undefined)
       browser = await launchBrowser()
     } catch (e) {
       if (web) await web.close()
