@@ -20,6 +20,6 @@ build_client () {
 # Configures and builds the native side against the service origin $1 into $2.
 build_shell () {
   local origin="$1" dir="$2"; shift 2
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DSERVER_URL="$origin" -DDIST_CLIENT_DIR="$ROOT/dist-client" "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DSERVER_URL="$origin" -DDIST_CLIENT_DIR="$ROOT/dist-client" -DORVANTI_REQUIRE_CLIENT=ON "$@" >/dev/null
   cmake --build "$dir"
 }
