@@ -238,19 +238,20 @@ export class WebDriver {
     return json.value;
   }
 
-  async newSession(args = ['--automation']) {
+  async newSession(args = ['--automation'], binary = AUTOMATION_BIN) {
+    const classname = binary.split('/').pop();
     const value = await this.call('POST', '/session', {
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: AUTOMATION_BIN, args } } },
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
     });
     this.session = `/session/${value.sessionId}`;
     // The shell's own process, so that it can be stopped even if the session is not closed cleanly.
     const ids = await until('the automation window', async () => {
-      const out = await this.desktop.x('xdotool', ['search', '--onlyvisible', '--classname', '^orvanti-automation$']).catch(() => '');
+      const out = await this.desktop.x('xdotool', ['search', '--onlyvisible', '--classname', `^${classname}$`]).catch(() => '');
       const found = out.split('\n').filter(Boolean);
       return found.length ? found : null;
     });
     this.shellPid = Number((await this.desktop.x('xdotool', ['getwindowpid', ids[0]])).trim());
-    this.windowId = (await this.desktop.windowsOf(this.shellPid, 'orvanti-automation'))[0];
+    this.windowId = (await this.desktop.windowsOf(this.shellPid, classname))[0];
     this.desktop.extraPids.push(this.shellPid);
     return value;
   }
