@@ -10,7 +10,14 @@ const DISMISS = 'orvanti_welcome_closing_scan_20261109_dismissed'
 const ProLayoutStub = {
   name: 'ProLayout',
   functional: true,
-  render: (h, ctx) => h('div', { class: 'pro-stub', attrs: { 'data-theme': ctx.props.theme } }, ctx.children)
+  render: (h, ctx) => {
+    const slots = ctx.slots()
+    return h('div', { class: 'pro-stub', attrs: { 'data-theme': ctx.props.theme } }, [
+      h('header', slots.menuHeaderRender),
+      h('footer', slots.footerRender),
+      ...(ctx.children || [])
+    ])
+  }
 }
 
 function mountLayout ({ path = '/daily-funds', store: storeOpts = {} } = {}) {
@@ -81,6 +88,33 @@ describe('theme and logos', () => {
     const { w } = mountLayout({ store: { brand: { logos: { light: '/l.png', dark: '/d.png', collapsed: '/c.png' } } } })
     expect(w.vm.currentLogo).toBe('/l.png')
     expect(w.vm.collapsedLogo).toBe('/c.png')
+    w.destroy()
+  })
+})
+
+describe('logo and footer', () => {
+  it('links the filing number to the lookup site in a new window, and leaves the bar empty without one', async () => {
+    const { w, store } = mountLayout({ store: { brand: { icp_filing_number: '沪ICP备12345678号' } } })
+    const link = w.find('footer .icp-footer a')
+    expect(link.element.textContent).toBe(' 沪ICP备12345678号 ')
+    expect(link.attributes('target')).toBe('_blank')
+    expect(link.attributes('rel')).toBe('noopener noreferrer')
+    expect(link.attributes('href')).toMatch(/^https:\/\//)
+    store.commit('SET_CONFIG', { ...store.state.brand.config, icp_filing_number: '' })
+    await w.vm.$nextTick()
+    expect(w.find('footer').text()).toBe('')
+    w.destroy()
+  })
+
+  it('shows the collapsed logo while the menu is collapsed, with the brand name as its text', async () => {
+    const { w } = mountLayout({ store: { brand: { app_name: 'Brand X' } } })
+    expect(w.find('header .sidebar-logo-wrapper img').classes()).toEqual(['sidebar-logo'])
+    w.vm.handleCollapse(true)
+    await w.vm.$nextTick()
+    expect(w.find('header .sidebar-logo-wrapper').classes()).toContain('sidebar-logo-wrapper--collapsed')
+    const img = w.find('header img')
+    expect(img.classes()).toEqual(['sidebar-logo', 'sidebar-logo--collapsed'])
+    expect(img.attributes('alt')).toBe('Brand X')
     w.destroy()
   })
 })
