@@ -12,9 +12,9 @@ const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 const ANALYZE = '/api/fast-analysis/analyze'
 const HISTORY = '/api/fast-analysis/history/all'
-// the report area: the plain result listing or the full report that replaces it
-const RESULT = '.result-plain-body, .far-result'
-const ERROR = '.result-plain-error, .far-error'
+// the report area: the result, or the error shown instead of it
+const RESULT = '.far-result'
+const ERROR = '.far-error'
 
 let dev
 let web
@@ -143,7 +143,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     const panel = page.locator(ERROR).first()
     assert.match(await panel.innerText(), /该标的当前有分析正在进行/)
     // warning-toned, not an error
-    assert.match(await panel.evaluate((el) => el.outerHTML), /ant-(alert|result)-warning/)
+    assert.equal(await panel.locator('.ant-result-warning').count(), 1)
     await shot('in-progress')
   })
 
