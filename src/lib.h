@@ -5,7 +5,7 @@ namespace orvanti {
 
 // Registers the dialog, file-system and opener services, has the application context created on
 // its 8 MiB thread, builds the application and runs it until its window closes. Does not return.
-[[noreturn]] void run_app();
+void run_app();
 
 #ifdef ORVANTI_WITH_AUTOMATION
 // The test-only variant: whether the process was started with --automation.

@@ -41,7 +41,10 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     assert.ok(page.app);
     await until('the client to replace its loading screen', async () =>
       !(await driver.execute("return !!document.querySelector('.first-loading-wrp')")), { timeout: 30000 });
-    const shown = await driver.execute("return { hash: location.hash, title: document.title, menu: document.querySelectorAll('.ant-menu-item').length }");
+    const shown = await driver.execute(`return { hash: location.hash, title: document.title,
+      menu: document.querySelectorAll('.ant-menu-item').length, notifications: Notification.permission }`);
+    // The stock scanner raises system notifications without asking.
+    assert.equal(shown.notifications, 'granted');
     assert.equal(shown.hash, '#/ai-asset-analysis');
     assert.match(shown.title, / - Orvanti AI$/);
     assert.ok(shown.menu > 0, 'the layout menu is rendered');

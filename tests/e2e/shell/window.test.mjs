@@ -1,6 +1,8 @@
 // The shipped program under Xvfb: its window, its arguments, its exit codes.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
 import { Desktop, missingPrerequisite, until } from './harness.mjs';
 
 const skip = missingPrerequisite();
@@ -53,6 +55,8 @@ describe('shell window', { skip: skip ?? false, timeout: 180000 }, () => {
       const end = await Promise.race([shell.exited, new Promise((r) => setTimeout(() => r(null), 15000))]);
       assert.ok(end, 'the shell did not end after its window closed');
       assert.equal(end.code, 0, shell.stderr);
+      // The web view keeps its data in the user's data folder, under the application identifier.
+      assert.ok(existsSync(join(desktop.env.XDG_DATA_HOME, 'com.orvanti.desktop')));
     });
   }
 
