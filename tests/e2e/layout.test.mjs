@@ -294,3 +294,38 @@ test('clearing while the service is unreachable keeps the list and says so', { t
     assert.ok(state.users[0].items.length === count, 'nothing was cleared on the service')
   })
 })
+
+test('native clients keep the safe areas free and use 16 px inputs on narrow windows', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await signedIn(page)
+    await page.setViewportSize({ width: 767, height: 800 })
+    await page.goto(web.origin + '/#/daily-funds')
+    await page.waitForSelector('.basic-layout-wrapper')
+    const probe = () => page.evaluate(() => {
+      // a fresh input each time: the client sets the class before any input exists
+      document.getElementById('__probe_input')?.remove()
+      const input = document.createElement('input')
+      input.id = '__probe_input'
+      input.className = 'ant-input'
+      document.querySelector('.basic-layout-page').appendChild(input)
+      const body = getComputedStyle(document.body)
+      return {
+        padding: [body.paddingTop, body.paddingRight, body.paddingBottom, body.paddingLeft].join(' '),
+        header: getComputedStyle(document.querySelector('.ant-layout-header.ant-pro-fixed-header')).top,
+        input: getComputedStyle(input).fontSize
+      }
+    })
+    // a plain browser page: nothing moves
+    assert.deepEqual(await probe(), { padding: '0px 0px 0px 0px', header: '0px', input: '14px' })
+    await page.evaluate(() => document.documentElement.classList.add('native-client'))
+    // a shell that sets no values on a device without insets: still nothing moves
+    assert.deepEqual(await probe(), { padding: '0px 0px 0px 0px', header: '0px', input: '16px' })
+    await page.evaluate(() => document.documentElement.style.setProperty('--safe-area-inset-top', '20px'))
+    const inset = await probe()
+    assert.equal(inset.padding, '20px 0px 0px 0px')
+    assert.equal(inset.header, '20px')
+    await page.setViewportSize({ width: 768, height: 800 })
+    assert.equal((await probe()).input, '14px')
+  })
+})
