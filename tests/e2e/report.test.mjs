@@ -121,6 +121,7 @@ describe('analysis report', { timeout: 240000 }, () => {
     assert.ok(pages >= 2, `a full report spans several pages (${pages})`)
     const prefix = path.join(SHOTS, 'report-pdf-page')
     await mkdir(SHOTS, { recursive: true })
+    for (const old of (await readdir(SHOTS)).filter((f) => f.startsWith('report-pdf-page'))) await rm(path.join(SHOTS, old))
     await run('pdftoppm', ['-r', '40', '-png', pdf.file, prefix], { timeout: 60000 })
     const images = (await readdir(SHOTS)).filter((f) => f.startsWith('report-pdf-page'))
     assert.equal(images.length, pages)

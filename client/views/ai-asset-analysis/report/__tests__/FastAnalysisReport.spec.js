@@ -160,6 +160,18 @@ describe('the result view', () => {
     expect(w.find('.far-next-step').exists()).toBe(false)
   })
 
+  it.each([
+    ['HKStock', 'HK$'],
+    ['Crypto', ''],
+    ['CNFutures', '¥']
+  ])('amounts of a %s result carry "%s"', async (market, sign) => {
+    const w = mountReport({ result: fullResult({ market }) })
+    await flush()
+    expect(w.find('.ppp-card-current .ppp-value').text()).toBe(sign + '1,558')
+    expect(w.find('.ind-card-support .ind-value').text()).toBe(sign + '1500.00')
+    expect(w.find('.cfl-plan .cfl-chip s').text()).toBe(sign + '1500.00')
+  })
+
   it('folding survives a new result', async () => {
     const w = mountReport({ result: fullResult() })
     await w.find('.far-scores .report-section-header').trigger('click')
