@@ -120,6 +120,20 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     assert.equal((await dev.control.requests({ path: HISTORY, method: 'GET' })).filter((r) => r.query.pagesize === '50').length, 3)
   })
 
+  it('shows a result under the instrument it was run for when another was picked meanwhile', async () => {
+    await devControl('/pace', { pending_reads: 2, processing_reads: 1 })
+    await openWorkspace()
+    await startRun({ timeframe: '4H' })
+    await positionOk().click()
+    await waitFor(async () => (await analyzeRequests()).length === 1, { message: 'the analysis request' })
+    await page.click('.watchlist-card[data-key="HKStock:00700"]')
+    assert.match(await page.locator('.symbol-select').innerText(), /00700/)
+    await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
+    assert.match(await page.locator(RESULT).first().innerText(), /600519/)
+    assert.match(await page.locator('.symbol-select').innerText(), /600519/)
+    assert.match(await page.locator('.timeframe-select').innerText(), /4H/)
+  })
+
   it('ends a task still pending after three minutes with the still-processing warning', async () => {
     await devControl('/pace', { pending_reads: 100000 })
     await openWorkspace({ fakeClock: true })
