@@ -292,6 +292,28 @@ describe('Analysis selection, history rows and watchlist', () => {
     expect(vm.watchlistQuotaLabel).toBe('2/5')
   })
 
+  it.each([
+    [[{ value: 'USStock' }, { value: 'Crypto' }], []],
+    [[{ value: 'HKStock', i18nKey: 'x.hk' }, { value: 'USStock' }, { value: 'CNStock' }], [{ value: 'HKStock', i18nKey: 'x.hk' }, { value: 'CNStock', i18nKey: 'dashboard.analysis.market.CNStock' }]]
+  ])('offers only the allowed markets the service lists: %j', async (listed, offered) => {
+    api.getMarketTypes.mockReset().mockResolvedValue({ code: 1, data: listed })
+    const { vm } = mountView(mocks)
+    await flush(12)
+    expect(vm.marketTypes).toEqual(offered)
+  })
+
+  it('shows a guest no quota tag and loads nothing personal', async () => {
+    core.token = ''
+    const { vm } = mountView(mocks)
+    await flush(12)
+    expect(vm.watchlistQuotaLabel).toBe('')
+    expect(api.getWatchlist).not.toHaveBeenCalled()
+    expect(api.getEntitlements).not.toHaveBeenCalled()
+    vm.openAddStockModal()
+    expect(mocks.$router.push).toHaveBeenCalledWith({ path: '/user/login', query: { redirect: '/ai-asset-analysis' } })
+    expect(mocks.$message.warning).not.toHaveBeenCalled()
+  })
+
   it('marks a full watchlist and warns instead of opening the add dialog', async () => {
     api.getEntitlements.mockResolvedValue({ code: 1, data: { watchlist: { count: 5, limit: 5, remaining: 0 } } })
     const { vm } = mountView(mocks)
