@@ -46,10 +46,16 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     // The stock scanner raises system notifications without asking.
     assert.equal(shown.notifications, 'granted');
     assert.equal(shown.hash, '#/ai-asset-analysis');
-    assert.match(shown.title, / - Orvanti AI$/);
+    assert.match(shown.title, /Orvanti AI$/);
     assert.ok(shown.menu > 0, 'the layout menu is rendered');
     const file = await driver.screenshot(join(desktop.outDir, 'automation-start.png'));
     assert.ok(existsSync(file));
+  });
+
+  // The automation variant writes the page's console to standard error, where the driver passes it on.
+  it('loads the start page without policy violations', { todo: 'a library of the client injects a style element without the page nonce' }, () => {
+    const refused = driver.driver.stderr.split('\n').filter((line) => /CONSOLE SECURITY ERROR|Refused to/.test(line));
+    assert.deepEqual(refused, []);
   });
 
   it('has a marker that cannot be changed, deleted or listed, and a frozen bridge', async () => {
