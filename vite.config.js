@@ -37,7 +37,7 @@ const ICONS_VIRTUAL = '\0orvanti-icon-subset'
 
 function clientSourceFiles (dir, out = []) {
   for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    if (entry.name === 'node_modules' || entry.name === '__tests__') continue
+    if (entry.name === 'node_modules' || entry.name === '__tests__' || entry.name.startsWith('.')) continue
     const full = path.join(dir, entry.name)
     if (entry.isDirectory()) clientSourceFiles(full, out)
     else if (/\.(vue|js|mjs)$/.test(entry.name) && !/\.(spec|test)\.js$/.test(entry.name)) out.push(full)
