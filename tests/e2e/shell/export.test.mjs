@@ -1,0 +1,93 @@
+// The report export's whole road in the real window: the client, built against dev-service, runs
+// an analysis, the user exports the report as PNG, the shell's save dialog opens with the
+// suggested name (answered through XTEST), and the image's bytes land at the chosen path.
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { Desktop, WebDriver, missingPrerequisite, until } from './harness.mjs';
+import { startDevService } from '../lib/harness.mjs';
+
+const skip = missingPrerequisite({ automation: true });
+const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+
+describe('report export in the shell', { skip: skip ?? false, timeout: 300000 }, () => {
+  let desktop;
+  let driver;
+  let dev;
+
+  before(async () => {
+    desktop = await new Desktop().start();
+    driver = await new WebDriver(desktop).start();
+    await driver.newSession();
+    // The service the embedded client was built against is the one its policy admits.
+    const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
+    const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
+    const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
+    assert.ok(service, `the client is built against a local service: ${connect}`);
+    dev = await startDevService({ port: Number(new URL(service).port) });
+  });
+  after(async () => {
+    await driver?.endSession();
+    await desktop?.stopAll();
+    await dev?.stop();
+  });
+
+  // Clicks the first element matching `selector` (and holding `text`) with real input.
+  async function clickOn(selector, text = '') {
+    const element = await until(`${selector} ${text}`, async () => {
+      const found = await driver.execute(`return [...document.querySelectorAll(arguments[0])]
+        .find((e) => e.offsetParent !== null && e.textContent.includes(arguments[1])) || null`, selector, text);
+      return found || null;
+    }, { timeout: 30000 });
+    await driver.click(Object.values(element)[0]);
+  }
+
+  it('writes the exported PNG where the user chose in the save dialog', async () => {
+    const { token, userinfo } = await dev.control.signInDemo();
+    const ttl = String(Date.now() + 7 * 24 * 3600 * 1000);
+    await driver.execute(`localStorage.clear();
+      for (const [key, value, expires] of arguments[0]) {
+        localStorage.setItem(key, JSON.stringify(value));
+        if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, arguments[1]);
+      }`, [['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false],
+      ['Access-Token', token, true], ['User-Info', userinfo, true]], ttl);
+    await driver.navigate('app://localhost/index.html#/ai-asset-analysis');
+    await until('the watchlist', () => driver.execute(
+      "return !!document.querySelector('.watchlist-card[data-key=\"CNStock:600519\"] .watchlist-price')"), { timeout: 30000 });
+
+    await clickOn('.symbol-select .ant-select-selection');
+    await clickOn('.ant-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', '600519');
+    await clickOn('button.analyze-button');
+    await clickOn('.position-modal-wrap .position-no');
+    await clickOn('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
+    await until('the report', () => driver.execute("return !!document.querySelector('.far-result')"), { timeout: 60000 });
+    await sleep(500);
+
+    const folder = join(desktop.outDir, 'exports');
+    mkdirSync(folder, { recursive: true });
+    await clickOn('.far-export');
+    await clickOn('.far-export-menu .far-export-image');
+    const dialog = await until('the save dialog', async () => {
+      const ids = await desktop.windowsOf(driver.shellPid, 'orvanti-automation');
+      return ids.find((id) => id !== driver.windowId) || null;
+    }, { timeout: 60000 });
+    await desktop.x('xdotool', ['windowfocus', '--sync', dialog]);
+    await sleep(300);
+    // The suggested name stays; the user puts the folder in front of it.
+    await desktop.x('xdotool', ['key', 'Home']);
+    await desktop.x('xdotool', ['type', '--delay', '15', `${folder}/`]);
+    await desktop.x('xdotool', ['key', 'Return']);
+
+    const [name] = await until('the exported file', () => {
+      const files = readdirSync(folder);
+      return files.length ? files : null;
+    }, { timeout: 30000 });
+    assert.match(name, /^600519_分析报告_\d{8}_\d{4}\.png$/);
+    await until('the whole image', async () => readFileSync(join(folder, name)).length > 1000, { timeout: 10000 });
+    assert.deepEqual([...readFileSync(join(folder, name)).subarray(0, 8)], PNG_SIGNATURE);
+    await until('the success message', async () =>
+      /图片导出成功/.test(await driver.execute("return (document.querySelector('.ant-message') || {}).textContent || ''")), { timeout: 10000 });
+  });
+});
