@@ -90,19 +90,36 @@ function iconSubsetPlugin () {
   }
 }
 
-// Under the shell's style nonce, markup `style` attributes are ignored; the kit's auto-sized
-// TextArea sets its measuring textarea's style that way and then measures wrong. Setting
-// `style.cssText` is applied through the DOM and keeps working.
-function textareaMeasurePatch () {
+// Under the shell's style nonce two library habits break: markup `style` attributes are ignored
+// (the kit's auto-sized TextArea sets its measuring textarea's style that way and then measures
+// wrong; `style.cssText` goes through the DOM and keeps working), and a `<style>` element without
+// the nonce is refused (the resize detector inside the pro layout's container query injects one;
+// it gets the entry page's nonce, read from the property since browsers hide the attribute).
+const CSP_PATCHES = [
+  {
+    file: /ant-design-vue[\\/]es[\\/]input[\\/]calculateNodeHeight\.js$/,
+    from: "hiddenTextarea.setAttribute('style', sizingStyle + ';' + HIDDEN_TEXTAREA_STYLE);",
+    to: "hiddenTextarea.style.cssText = sizingStyle + ';' + HIDDEN_TEXTAREA_STYLE;"
+  },
+  {
+    file: /vue-container-query[\\/]dist[\\/]VueContainerQuery\.common\.js$/,
+    from: 'styleElement.id = styleId;',
+    to: "styleElement.id = styleId; var pageStyle = document.querySelector('head style[nonce]'); if (pageStyle && pageStyle.nonce) styleElement.nonce = pageStyle.nonce;"
+  }
+]
+
+function cspPatches () {
   return {
-    name: 'orvanti-textarea-measure',
+    name: 'orvanti-csp-patches',
     enforce: 'pre',
     transform (code, id) {
-      if (!/ant-design-vue[\\/]es[\\/]input[\\/]calculateNodeHeight\.js$/.test(id)) return null
-      const patched = code.replace("hiddenTextarea.setAttribute('style', sizingStyle + ';' + HIDDEN_TEXTAREA_STYLE);",
-        "hiddenTextarea.style.cssText = sizingStyle + ';' + HIDDEN_TEXTAREA_STYLE;")
-      if (patched === code) this.warn('calculateNodeHeight: the measuring style line was not found')
-      return { code: patched, map: null }
+      const patch = CSP_PATCHES.find((p) => p.file.test(id))
+      if (!patch) return null
+      if (!code.includes(patch.from)) {
+        this.warn(`${id}: the line to patch was not found`)
+        return null
+      }
+      return { code: code.replace(patch.from, patch.to), map: null }
     }
   }
 }
@@ -131,7 +148,7 @@ export default defineConfig({
   root,
   base: './',
   publicDir: path.join(root, 'public'),
-  plugins: [iconSubsetPlugin(), textareaMeasurePatch(), vue2()],
+  plugins: [iconSubsetPlugin(), cspPatches(), vue2()],
   define: {
     __BUILD_SETTINGS__: JSON.stringify(buildSettings())
   },
