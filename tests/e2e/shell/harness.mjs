@@ -200,8 +200,11 @@ export class Desktop {
   }
 
   async stopAll() {
+    // Shells started by the driver; a number the system has since given to another program is left alone.
     for (const pid of this.extraPids) {
-      try { process.kill(pid, 'SIGTERM'); } catch { /* already gone */ }
+      try {
+        if (readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('orvanti')) process.kill(pid, 'SIGTERM');
+      } catch { /* already gone */ }
     }
     for (const child of [...this.children].reverse()) await child.stop();
     if (!process.env.ORVANTI_KEEP_E2E_HOME) rmSync(this.home, { recursive: true, force: true });

@@ -344,4 +344,15 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     }
     assert.deepEqual(await driver.invoke('plugin:app|version', {}), { ok: true, value: '3.0.19' });
   });
+
+  it('keeps local storage across restarts', async () => {
+    const mark = `kept-${Date.now()}`;
+    await driver.execute("localStorage.setItem('e2e-persisted', arguments[0])", mark);
+    await driver.endSession();
+    const ended = driver.shellPid;
+    await until('the first shell to end', () => { try { process.kill(ended, 0); return false; } catch { return true; } }, { timeout: 15000 });
+    await driver.newSession();
+    await until('the entry page', async () => (await driver.execute('return document.readyState')) === 'complete');
+    assert.equal(await driver.execute("return localStorage.getItem('e2e-persisted')"), mark);
+  });
 });
