@@ -384,6 +384,7 @@ describe('the frame in the real window', { skip: shellSkip ?? false, timeout: 24
         styles: [...document.querySelectorAll('style')].filter((s) => !s.nonce).length }`)
     // padding and border come from the report's style element, the note colour from a style attribute
     assert.deepEqual(looks, { padding: '20px', border: '1px', note: 'rgb(107, 114, 128)', styles: 0 })
+    await sleep(500)
     await driver.screenshot(path.join(SHOTS, 'shell-report-dark.png'))
     await click('.notice-detail-close')
 
