@@ -156,7 +156,9 @@ describe('ClientDownload', () => {
     w.vm.openDownloads()
     await flush()
     await w.vm.$nextTick()
-    expect(document.querySelector('.windows-download-card')).not.toBeNull()
+    const windows = document.querySelector('.windows-download-card a.ant-btn')
+    expect(windows.getAttribute('href')).toMatch(/\/Orvanti_3\.0\.19_x64-setup\.exe$/)
+    expect([windows.getAttribute('target'), windows.getAttribute('rel')]).toEqual(['_blank', 'noopener noreferrer'])
     expect(document.querySelector('.client-download-qr img').getAttribute('src')).toBe('data:image/png;base64,AAAA')
     expect(toDataURL).toHaveBeenCalledWith(expect.stringMatching(/\/app-release\.apk$/), { width: 240, margin: 4, errorCorrectionLevel: 'M' })
     w.vm.visible = false
