@@ -105,6 +105,25 @@ test('switching to zh-TW loads its chunk once and is kept across a reload', { ti
   })
 })
 
+test('a zh-TW chunk that cannot load leaves the previous language everywhere and says so', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    // a request route is fine here: this test looks at no request header
+    await page.route(/\/assets\/zh-TW-[^/]*\.js$/, (route) => route.abort())
+    await page.goto(web.origin + '/index.html#/daily-funds')
+    await waitFor(() => page.evaluate(() => !!document.querySelector('#app') && !!document.querySelector('#app').__vue__), { timeout: 20000, message: 'the root instance' })
+    await page.evaluate(() => document.querySelector('#app').__vue__.$store.dispatch('setLang', 'en-US'))
+    const outcome = await page.evaluate(() => document.querySelector('#app').__vue__.$store.dispatch('setLang', 'zh-TW').then(() => 'resolved', () => 'rejected'))
+    assert.equal(outcome, 'rejected')
+    const state = await page.evaluate(() => {
+      const vm = document.querySelector('#app').__vue__
+      return { store: vm.$store.state.app.lang, locale: vm.$i18n.locale, doc: document.documentElement.lang, app_language: JSON.parse(localStorage.getItem('app_language')), lang: JSON.parse(localStorage.getItem('lang')) }
+    })
+    assert.deepEqual(state, { store: 'en-US', locale: 'en-US', doc: 'en-US', app_language: 'en-US', lang: 'en-US' })
+    await waitFor(() => page.evaluate(() => !!document.querySelector('.ant-message-error')), { timeout: 5000, message: 'the short error' })
+  })
+})
+
 test('a token the service refuses at start: one notice, sign-out, and the start page for a guest', { timeout: 90000 }, async () => {
   await dev.control.reset()
   await dev.control.nextReply({ path: '/api/auth/info', status: 401 })
