@@ -59,6 +59,17 @@ export function iconNamesInSource (code) {
   return names
 }
 
+// A few icon drawings (plus, login, rest) carry an empty <defs><style/></defs>: it styles nothing,
+// and under the shell's style nonce each one is a refused inline style. Dropped from the drawing.
+export function withoutStyleElements (node) {
+  if (!node || !Array.isArray(node.children)) return node
+  const children = node.children
+    .filter((child) => child.tag !== 'style')
+    .map(withoutStyleElements)
+    .filter((child) => !(child.tag === 'defs' && (!child.children || child.children.length === 0)))
+  return { ...node, children }
+}
+
 function iconSubsetPlugin () {
   const require = createRequire(import.meta.url)
   const libDir = path.dirname(require.resolve('@ant-design/icons/lib/dist'))
@@ -81,7 +92,7 @@ function iconSubsetPlugin () {
           if (!file.endsWith('.js')) continue
           const definition = require(path.join(libDir, theme, file)).default
           if (definition && wanted.has(definition.name)) {
-            lines.push(`export const ${file.slice(0, -3)} = ${JSON.stringify(definition)}`)
+            lines.push(`export const ${file.slice(0, -3)} = ${JSON.stringify({ ...definition, icon: withoutStyleElements(definition.icon) })}`)
           }
         }
       }
