@@ -129,7 +129,8 @@ export class Desktop {
 
   get outDir() { return join(this.home, 'out'); }
 
-  // The system's handler for web, mail and telephone addresses: records each address it is given.
+  // The system's handler for web, mail and telephone addresses and folders: records each address
+  // it is given.
   installUrlHandler() {
     const apps = join(this.home, 'data', 'applications');
     mkdirSync(apps, { recursive: true });
@@ -137,7 +138,8 @@ export class Desktop {
     const recorder = join(this.home, 'record-url.sh');
     writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${this.openedLog}'\n`);
     chmodSync(recorder, 0o755);
-    const schemes = ['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}`);
+    // Folders too: without a file manager on the bus, revealing a file opens its folder.
+    const schemes = [...['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}`), 'inode/directory'];
     writeFileSync(join(apps, 'orvanti-test-opener.desktop'),
       `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${recorder} %u\nMimeType=${schemes.join(';')};\nNoDisplay=true\n`);
     writeFileSync(join(this.home, 'config', 'mimeapps.list'),

@@ -54,7 +54,7 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
 
   // The automation variant writes the page's console to standard error, where the driver passes it on.
   it('loads the start page without policy violations', { todo: 'a library of the client injects a style element without the page nonce' }, () => {
-    const refused = driver.driver.stderr.split('\n').filter((line) => /CONSOLE SECURITY ERROR|Refused to/.test(line));
+    const refused = driver.driver.stderr.split('\n').filter((line) => /Content Security Policy/.test(line));
     assert.deepEqual(refused, []);
   });
 
@@ -270,6 +270,13 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     assert.equal(readFileSync(chosen, 'utf8'), 'AB');
     assert.deepEqual(await driver.invoke('plugin:fs|open', { path: chosen, options: { read: true } }),
       { ok: false, error: 'opening a file for reading is not allowed' });
+
+    // The saved file can be shown in its folder (here no file manager answers on the bus, so the
+    // folder itself goes to its handler).
+    const count = desktop.opened().length;
+    assert.deepEqual(await driver.invoke('plugin:opener|reveal_item_in_dir', { path: chosen }), { ok: true, value: null });
+    const [handed] = await openedAfter(count);
+    assert.equal(handed.startsWith('/') ? handed : decodeURIComponent(new URL(handed).pathname), folder);
   });
 
   it('sends the entry page with the policy and the nonce its style element holds', async () => {
