@@ -4,9 +4,10 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { rm } from 'node:fs/promises'
+import { rm, readFile } from 'node:fs/promises'
+import http from 'node:http'
 import path from 'node:path'
-import { ROOT, startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
+import { ROOT, BROWSER_BUILD, startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
 let dev
 let web
@@ -139,6 +140,58 @@ test('a token the service refuses at start: one notice, sign-out, and the start 
     assert.equal((await dev.control.requests({ path: '/api/auth/info', method: 'GET' })).length, 1)
     assert.equal((await dev.control.requests({ path: '/api/auth/logout', method: 'POST' })).length, 1)
   })
+})
+
+// Serves the browser build the way the shell serves the entry page: the style nonce written into
+// the entry page's style element and a policy that admits only styles with that nonce.
+async function startNonceServer (nonce) {
+  const server = http.createServer(async (req, res) => {
+    try {
+      let rel = new URL(req.url, 'http://127.0.0.1').pathname
+      if (rel.endsWith('/')) rel += 'index.html'
+      const file = path.resolve(BROWSER_BUILD, '.' + decodeURIComponent(rel))
+      if (!file.startsWith(BROWSER_BUILD + path.sep)) { res.writeHead(403); res.end(); return }
+      let body = await readFile(file)
+      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' }[path.extname(file)] || 'application/octet-stream'
+      const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' }
+      if (type === 'text/html') {
+        body = body.toString().replace('__ORVANTI_STYLE_NONCE__', nonce)
+        headers['Content-Security-Policy'] = `style-src 'self' 'nonce-${nonce}'`
+      }
+      res.writeHead(200, headers)
+      res.end(body)
+    } catch (e) {
+      res.writeHead(404); res.end()
+    }
+  })
+  await new Promise((resolve, reject) => { server.once('error', reject); server.listen(0, '127.0.0.1', resolve) })
+  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => { server.close(() => resolve()); server.closeAllConnections() }) }
+}
+
+test('under the style nonce nothing injects a refused style: start, page switch, clicks, language switch', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  const nonced = await startNonceServer('e2eNonce42')
+  try {
+    await withBrowser(async ({ page }) => {
+      await page.addInitScript(() => {
+        window.__violations = []
+        document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(`${e.violatedDirective} ${e.blockedURI} ${e.sourceFile}:${e.lineNumber}`))
+      })
+      await page.goto(nonced.origin + '/index.html')
+      await waitFor(() => page.evaluate(() => location.hash === '#/ai-asset-analysis' && !document.querySelector('.first-loading-wrp')), { timeout: 20000, message: 'the start page' })
+      await sleep(1500)
+      assert.equal(await page.evaluate(() => document.querySelector('head style[nonce]').nonce), 'e2eNonce42')
+      await page.evaluate(() => { location.hash = '#/daily-funds' })
+      await sleep(1000)
+      await page.locator('.ant-btn').first().click({ force: true })
+      await sleep(500)
+      await page.evaluate(() => document.querySelector('#app').__vue__.$store.dispatch('setLang', 'zh-TW'))
+      await sleep(1000)
+      assert.deepEqual(await page.evaluate(() => window.__violations), [])
+    })
+  } finally {
+    await nonced.close()
+  }
 })
 
 function buildBroken (outDir) {
