@@ -9,7 +9,7 @@ vi.mock('ant-design-vue/es/notification/style', () => ({}))
 Vue.use(Vuex)
 const { request } = await import('@/core/request')
 const { appStorage, LOGIN_TTL_MS } = await import('@/core/storage')
-const { default: userModule, timeFix, initialUserState } = await import('@/core/store/modules/user')
+const { default: userModule, timeFix, initialUserState, welcome, WELCOME_PHRASES } = await import('@/core/store/modules/user')
 
 const companion = (key) => JSON.parse(localStorage.getItem('__storejs_expire_mixin_' + key))
 const makeStore = () => new Vuex.Store({ modules: { user: userModule } })
@@ -33,8 +33,10 @@ describe('Login', () => {
     expect(reply.data.token).toBe('tok')
     expect(JSON.parse(mock.history.post[0].data)).toEqual({ username: 'demo', password: 'pw', turnstile_token: null })
     expect(store.state.user).toEqual({
-      token: 'tok', name: 'Demo', avatar: '/a.png', info: userinfo, roles: [{ id: 3, permissionList: ['dashboard'] }]
+      token: 'tok', name: 'Demo', avatar: '/a.png', info: userinfo, roles: [{ id: 3, permissionList: ['dashboard'] }],
+      welcome: expect.any(String)
     })
+    expect(WELCOME_PHRASES).toContain(store.state.user.welcome)
     expect(appStorage.get('Access-Token')).toBe('tok')
     expect(appStorage.get('User-Info')).toEqual(userinfo)
     expect(appStorage.get('User-Roles')).toEqual([{ id: 3, permissionList: ['dashboard'] }])
@@ -130,13 +132,13 @@ describe('Logout', () => {
     document.cookie = 'PHPSESSID=sess; path=/'
     const store = makeStore()
     store.commit('SET_TOKEN', 'tok')
-    store.commit('SET_NAME', { name: 'Demo' })
+    store.commit('SET_NAME', { name: 'Demo', welcome: 'Good morning' })
     store.commit('SET_AVATAR', '/a.png')
     store.commit('SET_ROLES', [{ id: 'r' }])
     store.commit('SET_INFO', { id: 1 })
     return store
   }
-  const signedOut = { token: '', name: '', avatar: '', roles: [], info: {} }
+  const signedOut = { token: '', name: '', welcome: '', avatar: '', roles: [], info: {} }
 
   it.each([
     ['the service answers', (m) => m.onPost('/api/auth/logout').reply(200, { code: 1 })],
@@ -162,7 +164,7 @@ describe('initial state', () => {
     appStorage.set('Access-Token', { token: 'tok' })
     appStorage.set('User-Info', { nickname: 'N', avatar: '/a.png', is_demo: false })
     appStorage.set('User-Roles', { id: 'r' })
-    expect(initialUserState()).toEqual({ token: 'tok', name: 'N', avatar: '/a.png', roles: [{ id: 'r' }], info: { nickname: 'N', avatar: '/a.png', is_demo: false } })
+    expect(initialUserState()).toEqual({ token: 'tok', name: 'N', welcome: '', avatar: '/a.png', roles: [{ id: 'r' }], info: { nickname: 'N', avatar: '/a.png', is_demo: false } })
     appStorage.set('User-Info', { username: 'u' })
     expect(initialUserState()).toMatchObject({ name: 'u', roles: [] })
   })
@@ -170,7 +172,21 @@ describe('initial state', () => {
   it('reads expired login keys as missing', () => {
     appStorage.set('Access-Token', 'tok', Date.now() - 1)
     appStorage.set('User-Info', { is_demo: true }, Date.now() - 1)
-    expect(initialUserState()).toEqual({ token: '', name: '', avatar: '', roles: [], info: {} })
+    expect(initialUserState()).toEqual({ token: '', name: '', welcome: '', avatar: '', roles: [], info: {} })
+  })
+})
+
+describe('welcome text', () => {
+  it('is one of four fixed phrases, whatever the random draw', () => {
+    expect(WELCOME_PHRASES).toHaveLength(4)
+    expect([0, 0.26, 0.51, 0.76, 0.999999].map((r) => welcome(() => r))).toEqual([...WELCOME_PHRASES, WELCOME_PHRASES[3]])
+  })
+
+  it('SET_NAME keeps the greeting when only the name is refreshed', () => {
+    const store = makeStore()
+    store.commit('SET_NAME', { name: 'neo', welcome: 'Good morning' })
+    store.commit('SET_NAME', { name: 'Neo' })
+    expect([store.state.user.name, store.state.user.welcome]).toEqual(['Neo', 'Good morning'])
   })
 })
 

@@ -58,10 +58,24 @@ export function initialUserState () {
   return {
     token,
     name: info.nickname || info.username || '',
+    welcome: '',
     avatar: info.avatar || '',
     roles,
     info
   }
+}
+
+// The greeting phrases of the module's welcome text, one picked at random at each sign-in.
+export const WELCOME_PHRASES = Object.freeze([
+  'Welcome back',
+  'Nice to see you again',
+  'Ready for the markets?',
+  'Take a short break now and then'
+])
+
+export function welcome (random = Math.random) {
+  const i = Math.floor(random() * WELCOME_PHRASES.length)
+  return WELCOME_PHRASES[Math.min(Math.max(i, 0), WELCOME_PHRASES.length - 1)]
 }
 
 export function timeFix (now = new Date()) {
@@ -76,8 +90,10 @@ const user = {
     SET_TOKEN (state, token) {
       state.token = token
     },
-    SET_NAME (state, { name } = {}) {
+    // {name, welcome}; a payload without `welcome` (a refreshed display name) keeps the greeting
+    SET_NAME (state, { name, welcome } = {}) {
       state.name = name
+      if (welcome !== undefined) state.welcome = welcome
     },
     SET_AVATAR (state, avatar) {
       state.avatar = avatar
@@ -103,7 +119,7 @@ const user = {
         commit('SET_TOKEN', data.token)
         commit('SET_INFO', info)
         setLoginKey(USER_INFO, info, now)
-        commit('SET_NAME', { name: info.nickname || info.username || 'User' })
+        commit('SET_NAME', { name: info.nickname || info.username || 'User', welcome: welcome() })
         commit('SET_AVATAR', info.avatar || DEFAULT_AVATAR)
         const roles = rolesFromLogin(info)
         commit('SET_ROLES', roles)
@@ -157,7 +173,7 @@ const user = {
         commit('SET_TOKEN', '')
         commit('SET_ROLES', [])
         commit('SET_INFO', {})
-        commit('SET_NAME', { name: '' })
+        commit('SET_NAME', { name: '', welcome: '' })
         commit('SET_AVATAR', '')
         clearAuthStorage()
         expireSessionCookie()
