@@ -53,7 +53,7 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
   });
 
   // The automation variant writes the page's console to standard error, where the driver passes it on.
-  it('loads the start page without policy violations', { todo: 'a library of the client injects a style element without the page nonce' }, () => {
+  it('loads the start page without policy violations', () => {
     const refused = driver.driver.stderr.split('\n').filter((line) => /Content Security Policy/.test(line));
     assert.deepEqual(refused, []);
   });
