@@ -256,6 +256,22 @@ test('the language menu switches the texts without a reload', { timeout: 90000 }
   })
 })
 
+test('the sign-in frame keeps its light look under a stored dark theme', { timeout: 90000 }, async () => {
+  await dev.control.reset()
+  await withBrowser(async ({ page }) => {
+    await seedStorage(page, [['lang', 'zh-CN'], ['app_language', 'zh-CN'], ['nav_theme', 'dark']])
+    await page.setViewportSize({ width: 1440, height: 900 })
+    await page.goto(web.origin + '/#/user/login')
+    await page.waitForSelector('#userLayout .logo')
+    assert.equal(await page.evaluate(() => document.body.classList.contains('dark')), true)
+    assert.match(await page.getAttribute('#userLayout .logo', 'src'), /\/logo-/)
+    // the language switch and the footer stay dark-on-light, not the dark skin's light text
+    assert.equal(await colour(page, '#userLayout .select-lang-trigger', 'color'), 'rgba(0, 0, 0, 0.65)')
+    assert.equal(await colour(page, '#userLayout .copyright', 'color'), 'rgba(0, 0, 0, 0.45)')
+    await page.screenshot({ path: path.join(SHOTS, 'sign-in-dark-theme.png') })
+  })
+})
+
 test('signing out asks first and ends on the sign-in page', { timeout: 90000 }, async () => {
   await dev.control.reset()
   await withBrowser(async ({ page }) => {
