@@ -67,8 +67,8 @@ struct ContextPanic : std::runtime_error {
 // pattern) fails to parse.
 AppContext build_app_context(AssetTable assets);
 
-// The window icon from the icon files in icons/ compiled into the executable (when present),
-// at the system's large-icon size (32 when it reports none). Absent when loading fails.
+// The default window icon of the context. This platform has no executable icon resource, so it
+// is always absent; the runtime gives the window the PNG icons of icons/ itself.
 std::optional<WindowIcon> load_default_window_icon();
 
 inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;  // 8,388,608 bytes

@@ -31,9 +31,12 @@ TEST(AppContext, MainWindowSpec) {
   EXPECT_FALSE(w.center || w.fullscreen || w.maximized || w.transparent || w.alwaysOnTop || w.alwaysOnBottom ||
                w.skipTaskbar || w.visibleOnAllWorkspaces || w.contentProtected || w.incognito ||
                w.zoomHotkeysEnabled || w.browserExtensionsEnabled || w.useHttpsScheme || w.javascriptDisabled ||
-               w.hiddenTitle || w.acceptFirstMouse || w.noRedirectionBitmap);
+               w.hiddenTitle || w.acceptFirstMouse || w.noRedirectionBitmap || w.disableInputAccessoryView ||
+               w.limitNavigationsToAppBoundDomains);
   EXPECT_FALSE(w.userAgent || w.devtools || w.backgroundColor || w.theme || w.parent || w.proxyUrl ||
-               w.dataDirectory || w.additionalBrowserArgs || w.preventOverflow || w.backgroundThrottling);
+               w.dataDirectory || w.additionalBrowserArgs || w.preventOverflow || w.backgroundThrottling ||
+               w.windowClassname || w.trafficLightPosition || w.tabbingIdentifier || w.windowEffects ||
+               w.dataStoreIdentifier || w.activityName || w.createdByActivityName || w.requestedBySceneIdentifier);
   EXPECT_EQ(w.titleBarStyle, TitleBarStyle::Visible);
   EXPECT_EQ(w.scrollBarStyle, ScrollBarStyle::Default);
   EXPECT_EQ(parse_title_bar_style("OVERLAY"), TitleBarStyle::Overlay);
@@ -47,10 +50,13 @@ TEST(AppContext, SettingsAndProductInfo) {
   EXPECT_EQ(s.product_name, "Orvanti");
   EXPECT_EQ(s.version, "3.0.19");
   EXPECT_EQ(s.identifier, "com.orvanti.desktop");
-  EXPECT_FALSE(s.app.with_global_bridge_object);
+  EXPECT_FALSE(s.main_binary_name);
+  EXPECT_FALSE(s.schema);
+  EXPECT_FALSE(s.app.with_global_bridge_object || s.app.macos_private_api || s.app.remove_unused_commands);
   EXPECT_FALSE(s.security.freeze_prototype);
   EXPECT_EQ(std::get<bool>(s.security.csp_modification_disabled), false);
   EXPECT_FALSE(s.security.asset_protocol.enable);
+  EXPECT_TRUE(s.security.asset_protocol.scope.empty());
   EXPECT_FALSE(s.security.dev_csp);
   EXPECT_FALSE(s.security.headers);
   EXPECT_TRUE(s.security.capabilities.empty());
@@ -63,6 +69,7 @@ TEST(AppContext, SettingsAndProductInfo) {
   EXPECT_EQ(s.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                                                       "icons/icon.icns", "icons/icon.ico"}));
   EXPECT_EQ(s.bundle.webview_install_mode, WebviewInstallMode::DownloadBootstrapper);
+  EXPECT_FALSE(s.bundle.fixed_runtime_path);  // so no browser-folder variable is ever set
 
   const ProductInfo& p = ctx.package_info;
   EXPECT_EQ(p.name, s.product_name);

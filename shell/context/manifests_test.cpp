@@ -1,6 +1,7 @@
 // The fourteen permission manifests against the counts and examples they were published with.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "context/commandCheck.hpp"
@@ -271,6 +272,69 @@ TEST(ManifestExamples, PerDirectoryAccessSets) {
   EXPECT_EQ(after->first, "create-app-specific-dirs");
   EXPECT_EQ(std::next(fs.permission_sets.find("allow-applocaldata-write-recursive"))->first, "allow-applog-meta");
   EXPECT_EQ(std::next(fs.permission_sets.find("allow-temp-write-recursive"))->first, "allow-template-meta");
+}
+
+// The two families given as a rule over the base-directory list, restated here from the rule and
+// compared entry by entry: 75 scope permissions with 145 entries, 150 sets with 300 members.
+TEST(ManifestExamples, FamiliesEqualTheirRule) {
+  const PermissionManifest& fs = manifests().at("fs");
+  const std::vector<std::string> dirs = {"appcache", "appconfig", "appdata",  "applocaldata", "applog",   "audio",
+                                         "cache",    "config",    "data",     "desktop",      "document", "download",
+                                         "exe",      "font",      "home",     "localdata",    "log",      "picture",
+                                         "public",   "resource",  "runtime",  "temp",         "template", "video"};
+  const std::vector<std::string> app_vars = {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"};
+  using V = std::vector<std::string>;
+  auto vars_of = [&](const std::string& dir) {
+    if (dir == "app") return app_vars;
+    std::string upper = dir;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return V{"$" + upper};
+  };
+  std::vector<std::string> names = {"app"};
+  names.insert(names.end(), dirs.begin(), dirs.end());
+  std::size_t scope_perms = 0, entries = 0, sets = 0;
+  for (const std::string& dir : names) {
+    SCOPED_TRACE(dir);
+    V plain, index, recursive;
+    for (const std::string& v : vars_of(dir)) {
+      plain.insert(plain.end(), {v, v + "/*"});
+      index.push_back(v);
+      recursive.insert(recursive.end(), {v, v + "/**"});
+    }
+    for (const auto& [id, expected] : std::vector<std::pair<std::string, V>>{
+             {"scope-" + dir, plain}, {"scope-" + dir + "-index", index}, {"scope-" + dir + "-recursive", recursive}}) {
+      const PermissionDef* p = fs.find_permission(id);
+      ASSERT_NE(p, nullptr) << id;
+      EXPECT_EQ(p->identifier, id);
+      EXPECT_TRUE(p->commands_allow.empty() && p->commands_deny.empty()) << id;
+      ASSERT_TRUE(p->scope_allow) << id;
+      EXPECT_EQ(paths(*p->scope_allow), expected) << id;
+      EXPECT_FALSE(p->scope_deny || p->platforms || p->description || p->version) << id;
+      EXPECT_EQ(fs.find_set(id), nullptr) << id;
+      ++scope_perms;
+      entries += expected.size();
+    }
+    const std::vector<std::pair<std::string, V>> kinds = {
+        {"meta", {"read-meta", "scope-" + dir + "-index"}},
+        {"meta-recursive", {"read-meta", "scope-" + dir + "-recursive"}},
+        {"read", {"read-all", "scope-" + dir}},
+        {"read-recursive", {"read-all", "scope-" + dir + "-recursive"}},
+        {"write", {"write-all", "scope-" + dir}},
+        {"write-recursive", {"write-all", "scope-" + dir + "-recursive"}}};
+    for (const auto& [kind, members] : kinds) {
+      const std::string id = "allow-" + dir + "-" + kind;
+      const PermissionSetDef* set = fs.find_set(id);
+      ASSERT_NE(set, nullptr) << id;
+      EXPECT_EQ(set->identifier, id);
+      EXPECT_EQ(set->description, "");
+      EXPECT_EQ(set->permissions, members) << id;
+      EXPECT_EQ(fs.find_permission(id), nullptr) << id;
+      ++sets;
+    }
+  }
+  EXPECT_EQ(scope_perms, 75u);
+  EXPECT_EQ(entries, 145u);
+  EXPECT_EQ(sets, 150u);
 }
 
 // The manifests describe; the grants decide. A table without the manifests admits and refuses

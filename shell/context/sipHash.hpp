@@ -1,6 +1,6 @@
 #pragma once
 // SipHash with configurable compression/finalisation rounds and 128-bit output; the asset
-// table uses SipHash-1-3, the reference vectors are for SipHash-2-4.
+// table uses SipHash-1-3.
 #include <cstdint>
 #include <span>
 

@@ -32,6 +32,42 @@ TEST(SipHash, ReferenceVectors24) {
   EXPECT_EQ(empty.h2, 0x930255c71472f66dULL);
 }
 
+// SipHash-1-3 with key 00..0f over the messages 00..n-1, n = 0..15, in both output modes
+// (words as little-endian numbers). The empty-message rows are the published 1-3 vectors; the
+// whole table agrees with a second implementation written from the algorithm's definition, which
+// itself reproduces the 2-4 reference vectors above and a system SipHash-1-3 (key 0).
+TEST(SipHash, ReferenceVectors13) {
+  struct Row {
+    std::uint64_t h64, h1, h2;
+  };
+  const Row rows[] = {
+      {0xabac0158050fc4dcULL, 0xbea58827b2bc7ee7ULL, 0x013030dd6adb62fdULL},  // 0 bytes
+      {0xc9f49bf37d57ca93ULL, 0xa8edd36004376ffcULL, 0x63f02f2bcc73055eULL},  // 1 bytes
+      {0x82cb9b024dc7d44dULL, 0x9b836905097f7875ULL, 0x95ea6a8c54c95b85ULL},  // 2 bytes
+      {0x8bf80ab8e7ddf7fbULL, 0x9ff7dc1efaccc56bULL, 0x43d7eb1277182348ULL},  // 3 bytes
+      {0xcf75576088d38328ULL, 0x5a282bac714e780cULL, 0x252cbf8fe7928e9fULL},  // 4 bytes
+      {0xdef9d52f49533b67ULL, 0x0c625b3489db28f3ULL, 0x3e849526a4295279ULL},  // 5 bytes
+      {0xc50d2b50c59f22a7ULL, 0x10e743f7293dd0dcULL, 0xf8a68539e8b05109ULL},  // 6 bytes
+      {0xd3927d989bb11140ULL, 0xc3e0aaf223b98410ULL, 0x77ab4808c82e2fa6ULL},  // 7 bytes
+      {0x369095118d299a8eULL, 0xb4dae3d5e1fe12aaULL, 0x99c7f935ab164f72ULL},  // 8 bytes
+      {0x25a48eb36c063de4ULL, 0x9439f32c04b8dd81ULL, 0x427c1394000e72f4ULL},  // 9 bytes
+      {0x79de85ee92ff097fULL, 0x898e495d1d54aa4fULL, 0xb42fb287c3a40ebaULL},  // 10 bytes
+      {0x70c118c1f94dc352ULL, 0xdb914455f39a3b72ULL, 0x4e0c6efc3d63d6b1ULL},  // 11 bytes
+      {0x78a384b157b4d9a2ULL, 0xa819489e85923fe5ULL, 0x658cea9f739506dcULL},  // 12 bytes
+      {0x306f760c1229ffa7ULL, 0x1d80eac9c758f8b2ULL, 0x4478656d5903d653ULL},  // 13 bytes
+      {0x605aa111c0f95d34ULL, 0x7222c9db6862e787ULL, 0x78e3645f66cab026ULL},  // 14 bytes
+      {0xd320d86d2a519956ULL, 0x6c52bdb205557ec1ULL, 0x09017e1eeccd2129ULL},  // 15 bytes
+  };
+  for (std::size_t n = 0; n < std::size(rows); ++n) {
+    SCOPED_TRACE(n);
+    const auto msg = counting(n);
+    EXPECT_EQ(siphash64(1, 3, kRefK0, kRefK1, msg), rows[n].h64);
+    const SipHash128 h = siphash13_128(kRefK0, kRefK1, msg);
+    EXPECT_EQ(h.h1, rows[n].h1);
+    EXPECT_EQ(h.h2, rows[n].h2);
+  }
+}
+
 TEST(SipHash, OneThreeDiffersFromTwoFourAndDependsOnEveryByte) {
   const auto msg = counting(23);
   const SipHash128 a = siphash13_128(kRefK0, kRefK1, msg);
