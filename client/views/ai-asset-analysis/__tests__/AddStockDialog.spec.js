@@ -63,6 +63,26 @@ describe('AddStockDialog', () => {
     expect(vm.searchingSymbols).toBe(false)
   })
 
+  it('drops the answer to a text the user has changed since, so its code is not chosen', async () => {
+    const { vm } = mountDialog(mocks)
+    vm.handleMarketTabChange('CNFutures')
+    const older = deferred()
+    api.searchSymbols
+      .mockReturnValueOnce(older.promise)
+      .mockResolvedValueOnce({ code: 1, data: [{ market: 'CNFutures', symbol: 'AG0', name: '沪银主连' }] })
+    vm.handleSymbolSearchInput(typed('ag'))
+    await vi.advanceTimersByTimeAsync(500)
+    vm.handleSymbolSearchInput(typed('ag0'))
+    older.resolve({ code: 1, data: [] })
+    await flush()
+    expect(vm.selectedSymbolForAdd).toBe(null)
+    expect(mocks.$message.warning).not.toHaveBeenCalled()
+    await vi.advanceTimersByTimeAsync(500)
+    expect(api.searchSymbols).toHaveBeenLastCalledWith({ market: 'CNFutures', keyword: 'ag0', limit: 20 })
+    expect(vm.symbolSearchResults.map((r) => r.symbol)).toEqual(['AG0'])
+    expect(vm.selectedSymbolForAdd).toBe(null)
+  })
+
   it.each([
     ['a rejected search', () => api.searchSymbols.mockRejectedValue(new Error('timeout'))],
     ['a refused search', () => api.searchSymbols.mockResolvedValue({ code: 0, msg: 'busy' })]

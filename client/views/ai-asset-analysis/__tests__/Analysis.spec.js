@@ -134,6 +134,36 @@ describe('Analysis run', () => {
     expect(vm.selectedTimeframe).toBe('4H')
   })
 
+  it('shows a completed task without a full result under its own timeframe, rebuilt without made-up levels', async () => {
+    const { vm } = mountView(mocks)
+    api.submitAnalysis.mockResolvedValue({ code: 1, data: { status: 'processing', task_id: 8 } })
+    api.getAnalysisHistory
+      .mockResolvedValueOnce(historyWith([{ id: 8, status: 'pending' }]))
+      .mockResolvedValueOnce(historyWith([{ id: 8, status: 'completed', market: 'CNFutures', symbol: 'AG0', decision: 'BUY', price: 100 }]))
+    await askAndSubmit(vm, { symbol: 'CNFutures:AG0', timeframe: '1W' })
+    vm.handleSymbolChange('CNStock:600519')
+    vm.selectedTimeframe = '1H'
+    await vi.advanceTimersByTimeAsync(2500)
+    expect(vm.selectedSymbol).toBe('CNFutures:AG0')
+    expect(vm.selectedTimeframe).toBe('1W')
+    expect(vm.analysisResult.trading_plan).toEqual({ entry_price: 100, stop_loss: null, take_profit: null })
+    expect(vm.analyzing).toBe(false)
+  })
+
+  it('ends the polling at the cap even when the processing answer names no usable task id', async () => {
+    const { vm } = mountView(mocks)
+    api.submitAnalysis.mockResolvedValue({ code: 1, data: { status: 'processing' } })
+    api.getAnalysisHistory.mockResolvedValue(historyWith([{ id: 9, status: 'pending' }]))
+    await askAndSubmit(vm)
+    expect(vm.analyzing).toBe(true)
+    await vi.advanceTimersByTimeAsync(182500)
+    expect(vm.analyzing).toBe(false)
+    expect(mocks.$message.warning).toHaveBeenCalledWith('fastAnalysis.analysisStillProcessing')
+    const calls = api.getAnalysisHistory.mock.calls.length
+    await vi.advanceTimersByTimeAsync(10000)
+    expect(api.getAnalysisHistory.mock.calls.length).toBe(calls)
+  })
+
   it('ends a task still pending past three minutes with the still-processing warning', async () => {
     const { vm } = mountView(mocks)
     vm.analysisResult = { symbol: 'before' }

@@ -294,8 +294,9 @@ export default {
         reply = null
       }
       // Polls are not serialised: one answered after another already ended this task (or after a
-      // newer task took over) reports nothing, so a completion is shown once.
-      if (this.currentTaskId !== taskId) return
+      // newer task took over) reports nothing, so a completion is shown once. Object.is keeps a
+      // task id that is not a number (NaN) watched, so the cap still ends its polling.
+      if (!Object.is(this.currentTaskId, taskId)) return
       const { verdict, row } = taskPollVerdict({ reply, taskId, startedAt, now: Date.now() })
       if (verdict === 'wait') return
       this.stopTaskPolling()
@@ -304,6 +305,7 @@ export default {
           this._selectRunTarget()
           this.analysisResult = row.full_result
         } else {
+          this._selectRunTarget()
           this.viewHistoryResult(row)
         }
         this.$message.success(this.$t('dashboard.analysis.message.analysisComplete'))
