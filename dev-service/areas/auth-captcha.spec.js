@@ -48,4 +48,16 @@ describe('auth area: image captchas', () => {
     const codes = (await call('/__dev__/auth/codes')).codes
     expect(codes['login:x@example.com']).toMatch(/^\d{6}$/)
   })
+
+  it('a code sign-in of a new address whose name is taken gets a numbered user name', async () => {
+    await call('/__dev__/reset', {})
+    await call('/api/auth/send-code', { email: 'demo@example.com', type: 'login', turnstile_token: null })
+    const code = (await call('/__dev__/auth/codes')).codes['login:demo@example.com']
+    const reply = await call('/api/auth/login-code', { email: 'demo@example.com', code, turnstile_token: null, referral_code: '' })
+    expect(reply.code).toBe(1)
+    expect(reply.data.is_new_user).toBe(true)
+    expect(reply.data.userinfo.username).toBe('demo2')
+    // the demo user still signs in by its name
+    expect((await call('/api/auth/login', { username: 'demo', password: 'pw-for-tests' })).data.userinfo.email).toBe('demo@orvanti.local')
+  })
 })

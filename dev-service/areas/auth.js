@@ -39,6 +39,14 @@ function hasCaptcha (b) {
   return b.captcha_id !== undefined || b.captcha_code !== undefined
 }
 
+// A name for an account made by a code sign-in: the address's local part, numbered when taken,
+// so that a sign-in by name never has two users to choose from.
+function freeUsername (sessions, base) {
+  let name = base
+  for (let n = 2; sessions.findByLogin(name); n++) name = `${base}${n}`
+  return name
+}
+
 function body (req) {
   return req.body && typeof req.body === 'object' ? req.body : {}
 }
@@ -115,7 +123,7 @@ export default {
         let isNew = false
         if (!user) {
           const address = String(email).trim().toLowerCase()
-          user = ctx.sessions.addUser({ username: address.split('@')[0], email: address }, null)
+          user = ctx.sessions.addUser({ username: freeUsername(ctx.sessions, address.split('@')[0]), email: address }, null)
           isNew = true
         }
         return signedIn(ctx, user, { is_new_user: isNew })

@@ -16,9 +16,10 @@ const STAND_IN = `
   var seq = 0
   var widgets = {}
   function issue (id) {
-    var w = widgets[id]
-    if (!w) return
     setTimeout(function () {
+      // a widget removed meanwhile reports nothing, as the service's own
+      var w = widgets[id]
+      if (!w) return
       w.count++
       w.el.querySelector('.stand-in-state').textContent = 'verified'
       w.opts.callback('stand-in-token-' + id + '-' + w.count)
@@ -49,10 +50,14 @@ async function control (p) {
   return res.json()
 }
 
-async function openLogin (hash = '#/user/login') {
+async function openLogin (hash = '#/user/login', stored = []) {
   // a fresh document of the page's origin without the client, to forget the last test's login
   await page.goto(`${web.origin}/favicon.png`)
-  await page.evaluate(() => { localStorage.clear(); sessionStorage.clear() })
+  await page.evaluate((entries) => {
+    localStorage.clear()
+    sessionStorage.clear()
+    for (const [k, v] of entries) localStorage.setItem(k, JSON.stringify(v))
+  }, stored)
   await page.goto(`${web.origin}/${hash}`)
   await page.waitForSelector('[data-test="password-form"]', { state: 'attached' })
   // the security configuration has arrived when its request is recorded and answered
@@ -151,6 +156,45 @@ describe('sign-in page', { timeout: 180000 }, () => {
     const logins = await dev.control.requests({ path: '/api/auth/login', method: 'POST' })
     assert.equal(logins.at(-1).body.captcha_id, 'captcha-1')
     assert.equal(logins.at(-1).body.captcha_code, answer)
+  })
+
+  it('a refusal sent as HTTP 401 with captcha_required shows the row at once and keeps the page', async () => {
+    await openLogin('#/user/login?redirect=%2Fdaily-funds')
+    await dev.control.nextReply({
+      path: '/api/auth/login',
+      method: 'POST',
+      status: 401,
+      body: { code: 401, msg: 'Too many attempts', data: { captcha_required: true, failed_attempts: 3 } }
+    })
+    await fillPassword('demo', 'wrong')
+    await page.click('[data-test="password-submit"]')
+    await page.waitForSelector('[data-test="login-captcha-image"] img')
+    assert.match(await page.textContent('[data-test="password-form"] .ant-alert-error'), /Too many attempts/)
+    // the request layer's session-expiry road stays out of it: no notice, no redirect, no new hash
+    assert.equal(await page.locator('.ant-notification-notice').count(), 0)
+    assert.match(new URL(page.url()).hash, /^#\/user\/login\?redirect=%2Fdaily-funds$/)
+    assert.equal((await dev.control.requests({ path: '/api/auth/captcha', method: 'GET' })).length, 1)
+  })
+
+  it('keeps its light look under a stored dark theme, the dialogs too', async () => {
+    await openLogin('#/user/login', [['nav_theme', 'realdark']])
+    assert.ok(await page.evaluate(() => document.body.classList.contains('dark')))
+    const look = (sel) => page.$eval(sel, (el) => {
+      const s = getComputedStyle(el)
+      return { bg: s.backgroundColor, color: s.color, border: s.borderBottomColor }
+    })
+    assert.equal((await look('#loginForm_username')).bg, 'rgb(255, 255, 255)')
+    assert.equal((await look('.login-tabs .ant-tabs-bar')).border, 'rgb(232, 232, 232)')
+    await page.click('[data-test="method-code"]')
+    assert.equal((await look('[data-test="code-login-send"]')).bg, 'rgb(255, 255, 255)')
+    await page.click('[data-test="method-password"]')
+    await page.click('[data-test="forgot-password"]')
+    await page.waitForSelector('[data-test="reset-step-1"]')
+    assert.equal((await look('.login-light .ant-modal-content')).bg, 'rgb(255, 255, 255)')
+    assert.equal((await look('#resetForm_email')).bg, 'rgb(255, 255, 255)')
+    // let the dialog's opening animation end before the picture
+    await sleep(600)
+    await shot('login-dark-theme-reset')
   })
 
   it('Enter in the captcha field while a sign-in is under way sends no second one', async () => {
