@@ -174,10 +174,14 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     assert.equal(await page.locator('.position-modal-wrap .position-choice').isVisible(), true)
   })
 
-  it('sends one request for a double press of OK', async () => {
+  it('sends one request for a double press of OK in the position question and in the credits confirmation', async () => {
+    await devControl('/entitlements', { remaining_free: 0 })
     await openWorkspace()
     await startRun()
     await positionOk().dblclick()
+    await page.waitForSelector('.ant-modal-confirm-btns', { state: 'visible' })
+    assert.equal(await page.locator('.ant-modal-confirm-btns').count(), 1)
+    await page.locator('.ant-modal-confirm .ant-modal-confirm-btns .ant-btn-primary').dblclick()
     await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
     assert.equal((await analyzeRequests()).length, 1)
   })
@@ -186,7 +190,13 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     await openWorkspace()
     await page.click('.watchlist-add')
     await page.waitForSelector('.add-stock-modal .add-stock-tabs', { state: 'visible' })
+    await page.waitForSelector('.add-stock-hot .add-stock-item', { state: 'visible' })
+    // no hot instruments for the futures tab: the empty state shows its text without a picture
+    await dev.control.nextReply({ path: '/api/market/symbols/hot', method: 'GET', status: 200, body: { code: 1, msg: 'ok', data: [] } })
     await page.locator('.add-stock-tabs .ant-tabs-tab').nth(2).click()
+    await page.waitForSelector('.add-stock-no-hot', { state: 'visible' })
+    assert.match(await page.locator('.add-stock-no-hot').innerText(), /暂无热门标的/)
+    assert.equal(await page.locator('.add-stock-no-hot .ant-empty-image').isVisible(), false)
     await page.fill('.add-stock-search input', 'ag0')
     await page.waitForSelector('.add-stock-results .add-stock-item', { state: 'visible' })
     await page.click('.add-stock-modal .ant-modal-footer .ant-btn-primary')
