@@ -210,6 +210,46 @@ describe('Login page', () => {
     expect(m.$router.push).toHaveBeenCalledWith('/')
   })
 
+  it('a query change that drops the referral code empties it and keeps the tab', async () => {
+    const m = mountLogin({ query: { ref: 'ABC' } })
+    wrapper = m.wrapper
+    await flush()
+    expect(wrapper.vm.referralCode).toBe('ABC')
+    expect(wrapper.vm.activeTab).toBe('register')
+    wrapper.vm.$route.query = {}
+    wrapper.vm.extractReferralCode()
+    expect(wrapper.vm.referralCode).toBe('')
+    expect(wrapper.vm.activeTab).toBe('register')
+  })
+
+  it('five refused registrations switch the sign-in captcha on; the next one sends the row\'s fields', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    wrapper.vm.activeTab = 'register'
+    await wrapper.vm.$nextTick()
+    const values = { email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', confirmPassword: 'p' }
+    core.register.mockResolvedValue({ code: 0, msg: 'Code wrong', data: null })
+    for (let i = 0; i < 5; i++) {
+      fill(wrapper, 'registerForm', values)
+      await wrapper.vm.handleRegister()
+    }
+    expect(wrapper.vm.loginFailCount).toBe(5)
+    expect(wrapper.vm.showLoginCaptcha).toBe(true)
+    // only the password road fetches an image: the row waits with its spinner
+    expect(core.getCaptcha).not.toHaveBeenCalled()
+    expect(wrapper.vm.registerError).toBe('Code wrong')
+    fill(wrapper, 'registerForm', values)
+    await wrapper.vm.handleRegister()
+    expect(core.register).toHaveBeenLastCalledWith(expect.objectContaining({ captcha_id: '', captcha_code: '' }))
+    // a failure without a reply is not counted
+    core.register.mockRejectedValue(new Error('Network Error'))
+    fill(wrapper, 'registerForm', values)
+    await wrapper.vm.handleRegister()
+    expect(wrapper.vm.loginFailCount).toBe(6)
+    expect(wrapper.vm.registerError).toBe('Registration failed')
+  })
+
   it('a registration accepted without a token leaves the user signed out on the Login tab', async () => {
     const m = mountLogin()
     wrapper = m.wrapper

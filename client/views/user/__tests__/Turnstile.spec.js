@@ -105,6 +105,20 @@ describe('Turnstile', () => {
     expect(w.vm.widgetId).toBe(null)
   })
 
+  it('both properties arriving in one update leave one widget drawn', async () => {
+    const w = mountIt({ siteKey: '', enabled: false })
+    wrappers.push(w)
+    await w.setProps({ siteKey: 'k', enabled: true })
+    expect(scripts()).toHaveLength(1)
+    const svc = fakeService()
+    window.turnstile = svc
+    scripts()[0].onload()
+    await flush()
+    expect(svc.render).toHaveBeenCalledTimes(2)
+    expect(svc.widgets.filter((x) => !x.removed)).toHaveLength(1)
+    expect(w.vm.widgetId).toBe('w2')
+  })
+
   it('shows the failed load with a retry link that loads again', async () => {
     const spy = vi.spyOn(console, 'error').mockImplementation(() => {})
     const w = mountIt({ siteKey: 'k' })
