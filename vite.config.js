@@ -70,6 +70,40 @@ export function withoutStyleElements (node) {
   return { ...node, children }
 }
 
+// A two-tone drawing is a function of its two colours, which JSON cannot carry: it is drawn once
+// with stand-in colours and written back as a function that puts the real colours in their place.
+const TWO_TONE_STAND_INS = { primaryColor: '\u0001orvanti-primary\u0001', secondaryColor: '\u0001orvanti-secondary\u0001' }
+
+export function iconDefinitionSource (definition) {
+  if (typeof definition.icon !== 'function') {
+    return JSON.stringify({ ...definition, icon: withoutStyleElements(definition.icon) })
+  }
+  const { icon, ...rest } = definition
+  let drawing = JSON.stringify(withoutStyleElements(icon(TWO_TONE_STAND_INS.primaryColor, TWO_TONE_STAND_INS.secondaryColor)))
+  for (const [name, standIn] of Object.entries(TWO_TONE_STAND_INS)) {
+    drawing = drawing.split(JSON.stringify(standIn)).join(name)
+  }
+  if (drawing.includes('orvanti-primary') || drawing.includes('orvanti-secondary')) {
+    throw new Error(`icon ${definition.name} (${definition.theme}) uses its colours inside a longer value`)
+  }
+  return JSON.stringify(rest).replace(/}$/, `,"icon":function (primaryColor, secondaryColor) { return ${drawing} }}`)
+}
+
+// The module that stands in for the kit's icon set: every drawing of every theme of the wanted names.
+export function iconSubsetSource (wanted, libDir, load) {
+  const lines = []
+  for (const theme of ['outline', 'fill', 'twotone']) {
+    for (const file of fs.readdirSync(path.join(libDir, theme)).sort()) {
+      if (!file.endsWith('.js')) continue
+      const definition = load(path.join(libDir, theme, file)).default
+      if (definition && wanted.has(definition.name)) {
+        lines.push(`export const ${file.slice(0, -3)} = ${iconDefinitionSource(definition)}`)
+      }
+    }
+  }
+  return lines.join('\n') + '\n'
+}
+
 function iconSubsetPlugin () {
   const require = createRequire(import.meta.url)
   const libDir = path.dirname(require.resolve('@ant-design/icons/lib/dist'))
@@ -86,17 +120,7 @@ function iconSubsetPlugin () {
         this.addWatchFile(file)
         for (const name of iconNamesInSource(fs.readFileSync(file, 'utf8'))) wanted.add(name)
       }
-      const lines = []
-      for (const theme of ['outline', 'fill', 'twotone']) {
-        for (const file of fs.readdirSync(path.join(libDir, theme))) {
-          if (!file.endsWith('.js')) continue
-          const definition = require(path.join(libDir, theme, file)).default
-          if (definition && wanted.has(definition.name)) {
-            lines.push(`export const ${file.slice(0, -3)} = ${JSON.stringify({ ...definition, icon: withoutStyleElements(definition.icon) })}`)
-          }
-        }
-      }
-      return lines.join('\n') + '\n'
+      return iconSubsetSource(wanted, libDir, require)
     }
   }
 }

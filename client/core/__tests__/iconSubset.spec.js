@@ -1,7 +1,13 @@
 // @vitest-environment node
 // The build's icon subset: which names it finds in a source, and the drawings it hands the kit.
 import { describe, it, expect } from 'vitest'
-import { iconNamesInSource, withoutStyleElements } from '../../../vite.config.js'
+import fs from 'node:fs'
+import path from 'node:path'
+import { createRequire } from 'node:module'
+import { iconNamesInSource, withoutStyleElements, iconDefinitionSource } from '../../../vite.config.js'
+
+const require = createRequire(import.meta.url)
+const twoToneDir = path.join(path.dirname(require.resolve('@ant-design/icons/lib/dist')), 'twotone')
 
 describe('icon subset', () => {
   it('finds icon names written as literals in templates and scripts', () => {
@@ -19,5 +25,17 @@ describe('icon subset', () => {
       children: [{ tag: 'defs', attrs: {}, children: [{ tag: 'style', attrs: {} }] }, { tag: 'path', attrs: { d: 'M0' } }]
     }
     expect(withoutStyleElements(plus)).toEqual({ tag: 'svg', attrs: {}, children: [{ tag: 'path', attrs: { d: 'M0' } }] })
+  })
+
+  it('hands over every two-tone drawing as a function of its two colours', () => {
+    const files = fs.readdirSync(twoToneDir).filter((f) => f.endsWith('.js'))
+    expect(files.length).toBeGreaterThan(100)
+    for (const file of files) {
+      const original = require(path.join(twoToneDir, file)).default
+      const copy = new Function(`return ${iconDefinitionSource(original)}`)()
+      expect(copy.name).toBe(original.name)
+      expect(copy.theme).toBe('twotone')
+      expect(copy.icon('#123456', '#abcdef')).toEqual(withoutStyleElements(original.icon('#123456', '#abcdef')))
+    }
   })
 })
