@@ -124,6 +124,7 @@ function rowFor (id, result, status, createdAt, keepFull) {
     reasons: result.reasons,
     indicators: result.indicators,
     _result: result,
+    _createdAt: createdAt,
     _reads: 0
   }
 }
@@ -314,6 +315,53 @@ function buildResult (request, at, memoryId) {
   return result
 }
 
+// What changed since the user's previous analysis of the same instrument, as the service words it.
+function changesSince (prev, cur, prevAt, at) {
+  const pct = (a, b) => (a ? round(((b - a) / a) * 100, 2) : 0)
+  const signed = (n) => (n > 0 ? '+' : '') + n
+  const hours = Math.max(0, Math.round((at - prevAt) / 3600000))
+  const scoresDelta = {}
+  for (const k of ['technical', 'fundamental', 'sentiment', 'overall']) {
+    scoresDelta[k] = { previous: prev.scores[k], current: cur.scores[k], delta: cur.scores[k] - prev.scores[k] }
+  }
+  const planDelta = {}
+  for (const k of ['entry_price', 'stop_loss', 'take_profit']) {
+    const a = prev.trading_plan[k]
+    const b = cur.trading_plan[k]
+    if (typeof a === 'number' && typeof b === 'number') planDelta[k] = { previous: a, current: b, delta_pct: pct(a, b) }
+  }
+  const size = (r) => (r.decision === 'BUY' ? 20 : r.decision === 'SELL' ? 0 : 10)
+  planDelta.position_size_pct = { previous: size(prev), current: size(cur), delta: size(cur) - size(prev) }
+  const kept = cur.reasons.filter((x) => prev.reasons.includes(x)).length
+  const regime = (r) => (r.indicators.moving_averages.trend === 'sideways' ? 'ranging' : 'trending')
+  const changed = prev.decision !== cur.decision
+  const priceDelta = pct(prev.market_data.current_price, cur.market_data.current_price)
+  return {
+    price_change_pct: signed(priceDelta) + '%',
+    time_since_last_text: hours < 24 ? hours + 'h' : Math.floor(hours / 24) + 'd ' + (hours % 24) + 'h',
+    technical_shift: `技术评分 ${prev.scores.technical} → ${cur.scores.technical}，RSI ${prev.indicators.rsi.value} → ${cur.indicators.rsi.value}。`,
+    news_impact: '期间无重大公告，消息面影响有限。',
+    reason_if_unchanged: changed ? '' : `结论维持 ${cur.decision}：核心技术结构未发生变化。`,
+    decision_changed: changed,
+    scores_delta: scoresDelta,
+    confidence_delta: { previous: prev.confidence, current: cur.confidence, delta: cur.confidence - prev.confidence },
+    trading_plan_delta: planDelta,
+    reasons_overlap: {
+      overlap_ratio: round(kept / Math.max(1, cur.reasons.length), 2),
+      new_count: cur.reasons.length - kept,
+      resolved_count: prev.reasons.length - kept,
+      unchanged_count: kept,
+      total_current: cur.reasons.length
+    },
+    risks_evolution: { new_count: 0, resolved_count: 0, persistent_count: cur.risks.length },
+    macro_shift: [
+      { key: 'usd_cny', label: 'USD/CNY', has_previous: true, direction_flipped: false, delta_pct: round(priceDelta / 10, 2), prev_direction: 'up', cur_direction: 'up' },
+      { key: 'csi300', label: 'CSI 300', has_previous: true, direction_flipped: priceDelta < 0, delta_pct: round(priceDelta / 2, 2), prev_direction: 'up', cur_direction: priceDelta < 0 ? 'down' : 'up' }
+    ],
+    regime_change: { previous: regime(prev), current: regime(cur), changed: regime(prev) !== regime(cur) }
+  }
+}
+
 // The status a task row shows now; each history read moves an open task on by one step.
 function advance (row) {
   if (row.status === 'completed' || row.status === 'failed' || !row._pace) return
@@ -489,6 +537,8 @@ export default {
         const now = ctx.now()
         const id = nextTaskId++
         const result = buildResult({ ...b, market, symbol }, now, id)
+        const previous = state.history.find((r) => r.market === market && r.symbol === symbol && r.status === 'completed')
+        if (previous) result.changes_from_last = changesSince(previous._result, result, previous._createdAt, now)
         if (pace.sync) {
           state.history.unshift(rowFor(id, result, 'completed', now, true))
           return ok({ ...result, credits_charged: charged, remaining_credits: l.credits })

@@ -80,6 +80,18 @@ describe('workspace area', () => {
     expect(ent.ai_analysis).toMatchObject({ used_today: 3, daily_limit: 3, remaining_free: 0 })
   })
 
+  it('compares a repeated analysis with the previous one of the instrument, and calls a new one a first analysis', async () => {
+    await call('/__dev__/workspace/pace', { method: 'POST', body: { sync: true }, auth: false })
+    const again = (await analyze()).body.data.changes_from_last
+    expect(again.price_change_pct).toMatch(/^[+-]?\d+(\.\d+)?%$/)
+    expect(typeof again.decision_changed).toBe('boolean')
+    expect(Object.keys(again.scores_delta)).toEqual(['technical', 'fundamental', 'sentiment', 'overall'])
+    expect(again.scores_delta.overall.delta).toBe(again.scores_delta.overall.current - again.scores_delta.overall.previous)
+    expect(again.time_since_last_text).toBe('1d 0h')
+    const first = (await analyze({ market: 'CNFutures', symbol: 'AG0' })).body.data.changes_from_last
+    expect(first.price_change_pct).toBe('first analysis')
+  })
+
   it('refuses an add beyond the watchlist limit with its code and limit', async () => {
     await call('/__dev__/workspace/entitlements', { method: 'POST', body: { watchlist_limit: 3 }, auth: false })
     const add = (symbol) => call('/api/market/watchlist/add', { method: 'POST', body: { userid: 1, market: 'CNFutures', symbol, name: '' } })
