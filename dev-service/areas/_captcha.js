@@ -2,20 +2,10 @@
 // drawn into an SVG image; an answer is good once. Deterministic: the answers come from a seeded
 // generator that starts over on every reset. (A helper module, not an area of its own.)
 
+import { seeded } from '../lib/seeded.js'
+
 const CAPTCHA_TTL_MS = 5 * 60 * 1000
 const ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789'
-
-// mulberry32: small and seeded, enough for sample answers
-function seeded (seed) {
-  let a = seed >>> 0
-  return () => {
-    a = (a + 0x6D2B79F5) >>> 0
-    let t = a
-    t = Math.imul(t ^ (t >>> 15), t | 1)
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-  }
-}
 
 let random = seeded(1)
 let seq = 0

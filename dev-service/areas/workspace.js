@@ -3,6 +3,7 @@
 // moves pending -> processing -> completed (or failed) as the history is read, one step per
 // read by default; a test sets the pace and the entitlements under /__dev__/workspace/.
 import { ok, fail, httpError, unauthorized } from '../lib/reply.js'
+import { seeded } from '../lib/seeded.js'
 
 const CATALOGUE = {
   CNStock: [
@@ -46,17 +47,6 @@ function hashText (text) {
   return h
 }
 
-// A small seeded generator, so every figure is the same for the same instrument and run.
-function seeded (seed) {
-  let a = seed >>> 0
-  return () => {
-    a = (a + 0x6D2B79F5) >>> 0
-    let t = a
-    t = Math.imul(t ^ (t >>> 15), t | 1)
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-  }
-}
 
 const round = (n, d = 2) => Math.round(n * 10 ** d) / 10 ** d
 
