@@ -2,7 +2,7 @@
 // expired session leads.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep, hasClientStartup, buildFixture, BROWSER_BUILD } from './lib/harness.mjs'
+import { startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep, hasClientStartup, buildFixture, BROWSER_BUILD } from './lib/harness.mjs'
 
 let dev
 let web
@@ -19,18 +19,6 @@ after(async () => {
   await web?.close()
   await dev?.stop()
 })
-
-async function withBrowser (fn) {
-  const browser = await launchBrowser()
-  try {
-    return await fn(browser)
-  } catch (e) {
-    e.message += '\npage console:\n' + browser.consoleLines.slice(-30).join('\n')
-    throw e
-  } finally {
-    await browser.close()
-  }
-}
 
 test('a request carries the language, token and no-cache headers', { timeout: 90000 }, async () => {
   await dev.control.reset()

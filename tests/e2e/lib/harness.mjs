@@ -179,6 +179,20 @@ export async function launchBrowser ({ locale = 'de-DE', timeout = 30000 } = {})
   }
 }
 
+// Runs fn with a fresh browser and closes it afterwards; a failure carries the page's last
+// console lines.
+export async function withBrowser (fn, options) {
+  const browser = await launchBrowser(options)
+  try {
+    return await fn(browser)
+  } catch (e) {
+    e.message += '\npage console:\n' + browser.consoleLines.slice(-30).join('\n')
+    throw e
+  } finally {
+    await browser.close()
+  }
+}
+
 // Seeds the page's local storage as `appStorage` lays it out (JSON values, expiry companions)
 // before any script of the client runs.
 export async function seedStorage (page, entries, { ttlMs = 7 * 24 * 3600 * 1000 } = {}) {
