@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import {
-  ROOT, BROWSER_BUILD, startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep
+  ROOT, BROWSER_BUILD, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep
 } from './lib/harness.mjs'
 import { Desktop, WebDriver, missingPrerequisite, until } from './shell/harness.mjs'
 
@@ -27,18 +27,6 @@ after(async () => {
   await web?.close()
   await dev?.stop()
 })
-
-async function withBrowser (fn) {
-  const browser = await launchBrowser()
-  try {
-    return await fn(browser)
-  } catch (e) {
-    e.message += '\npage console:\n' + browser.consoleLines.slice(-30).join('\n')
-    throw e
-  } finally {
-    await browser.close()
-  }
-}
 
 async function signedIn (page, extra = []) {
   const { token, userinfo } = await dev.control.signInDemo()
