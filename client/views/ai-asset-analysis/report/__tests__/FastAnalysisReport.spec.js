@@ -128,6 +128,9 @@ describe('the result view', () => {
     expect(w.find('.crypto-factor-section').exists()).toBe(false)
     expect(w.find('.qfc-svg').exists()).toBe(true)
     expect(text).toContain('ID: #4821')
+    const fills = (selector) => w.findAll(`${selector} path`).wrappers.map((p) => p.attributes('fill'))
+    expect(fills('.far-reasons-icon')).toContain('#52c41a')
+    expect(fills('.far-risks-icon')).toContain('#faad14')
     expect(api.getAnalysisPerformance).toHaveBeenCalledWith({ market: 'CNStock', symbol: '600519', days: 30 })
   })
 

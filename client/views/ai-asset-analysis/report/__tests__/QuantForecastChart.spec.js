@@ -44,6 +44,14 @@ describe('QuantForecastChart', () => {
     expect(w.find('.qfc-svg').exists()).toBe(false)
   })
 
+  it('a forecast that is not available shows its reason; the badge falls back where it names no timeframe or horizon', () => {
+    const w = mountChart({ forecast: { status: 'unavailable', reason: 'unsupported_timeframe' }, timeframe: '4H' })
+    expect(w.find('.qfc-badge').text()).toBe('4H · 12 根预测 K 线')
+    expect(w.find('.qfc-empty-text').text()).toBe('当前周期暂不支持走势推演，请使用 1H、4H、1D 或 1W。')
+    const named = mountChart({ forecast: { status: 'unavailable', timeframe: '1W', horizon_bars: 8 }, timeframe: '4H' })
+    expect(named.find('.qfc-badge').text()).toBe('1W · 8 根预测 K 线')
+  })
+
   it('a ready forecast without summary or parameters never breaks the chart', () => {
     const w = mountChart({ forecast: readyForecast({ summary: null, parameters: undefined }), timeframe: '1W' })
     expect(w.find('.qfc-empty-text').text()).toBe('该历史报告未保存 K 线推演数据，请重新分析后查看。')
