@@ -97,26 +97,29 @@ std::string origin_of(const char* uri) {
   return origin;
 }
 
-// Reads a request body to its end without blocking the main loop, then calls `done`.
-void read_body(WebKitURISchemeRequest* request, std::function<void(std::string)> done) {
+// Reads a request body to its end without blocking the main loop, then calls `done` with the
+// bytes, or with none when the body could not be read whole (a command must not run on part of it).
+void read_body(WebKitURISchemeRequest* request, std::function<void(std::optional<std::string>)> done) {
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (!body) {
-    done({});
+    done(std::string());
     return;
   }
   GOutputStream* sink = g_memory_output_stream_new_resizable();
-  auto* pending = new std::function<void(std::string)>(std::move(done));
+  auto* pending = new std::function<void(std::optional<std::string>)>(std::move(done));
   g_output_stream_splice_async(
       sink, body, static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
       G_PRIORITY_DEFAULT, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* callback = static_cast<std::function<void(std::string)>*>(data);
+        auto* callback = static_cast<std::function<void(std::optional<std::string>)>*>(data);
         GOutputStream* out = G_OUTPUT_STREAM(source);
-        g_output_stream_splice_finish(out, result, nullptr);
-        auto* memory = G_MEMORY_OUTPUT_STREAM(out);
-        const char* bytes = static_cast<const char*>(g_memory_output_stream_get_data(memory));
-        std::string text(bytes ? bytes : "", g_memory_output_stream_get_data_size(memory));
-        (*callback)(std::move(text));
+        if (g_output_stream_splice_finish(out, result, nullptr) < 0) {
+          (*callback)(std::nullopt);
+        } else {
+          auto* memory = G_MEMORY_OUTPUT_STREAM(out);
+          const char* bytes = static_cast<const char*>(g_memory_output_stream_get_data(memory));
+          (*callback)(std::string(bytes ? bytes : "", g_memory_output_stream_get_data_size(memory)));
+        }
         delete callback;
         g_object_unref(out);
       },
@@ -453,9 +456,10 @@ void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string
   invocation.headers = std::move(headers);
   invocation.reply = std::move(reply);
   auto* pending = new Invocation(std::move(invocation));
-  read_body(request, [this, pending](std::string body) {
+  read_body(request, [this, pending](std::optional<std::string> body) {
     std::unique_ptr<Invocation> owned(pending);
-    owned->body = std::move(body);
+    if (!body) return owned->reply.fail("the request body could not be read");
+    owned->body = std::move(*body);
     dispatch(std::move(*owned));
   });
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "orvanti/services/fsRequest.h"
 #include "orvanti/services/services.h"
 
 namespace orvanti::services {
@@ -66,21 +67,23 @@ class DialogService final : public runtime::Service {
     }
 
     auto* request = new SaveRequest{std::move(invocation.reply), admitted_};
-    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-                       std::unique_ptr<SaveRequest> request(static_cast<SaveRequest*>(data));
-                       std::string result = "null";
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
-                           request->admitted->admit(path);
-                           result = nlohmann::json(std::string(path)).dump();
-                           g_free(path);
-                         }
-                       }
-                       request->reply.ok(result);
-                       g_object_unref(dialog);
-                     }),
-                     request);
+    g_signal_connect(chooser, "response", G_CALLBACK(&DialogService::on_save_response), request);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  }
+
+  static void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+    std::unique_ptr<SaveRequest> request(static_cast<SaveRequest*>(data));
+    std::variant<std::string, FsError> result = std::string("null");
+    if (response == GTK_RESPONSE_ACCEPT) {
+      if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+        result = chosen_path_answer(path);
+        if (std::holds_alternative<std::string>(result)) request->admitted->admit(path);
+        g_free(path);
+      }
+    }
+    if (auto* error = std::get_if<FsError>(&result)) request->reply.fail(error->message);
+    else request->reply.ok(std::get<std::string>(std::move(result)));
+    g_object_unref(dialog);
   }
 
   std::shared_ptr<AdmittedPaths> admitted_;

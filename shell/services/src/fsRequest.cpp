@@ -103,6 +103,11 @@ std::variant<OpenRequest, FsError> open_request_from_body(const std::string& bod
   return request;
 }
 
+std::variant<std::string, FsError> chosen_path_answer(std::string_view path) {
+  if (!g_utf8_validate_len(path.data(), path.size(), nullptr)) return FsError{"the chosen path is not a valid UTF-8"};
+  return nlohmann::json(std::string(path)).dump();
+}
+
 std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options) {
   int flags = O_WRONLY | O_CLOEXEC;
   if (options.create_new) flags |= O_CREAT | O_EXCL;

@@ -37,6 +37,14 @@ TEST(PathFromHeader, DecodesAndValidates) {
   }
 }
 
+// A chosen name that is not UTF-8 is refused (it could never be written back), never a crash.
+TEST(ChosenPathAnswer, QuotesTheNameOrRefusesIt) {
+  auto answer = chosen_path_answer("/tmp/报告 \"1\".png");
+  ASSERT_TRUE(std::holds_alternative<std::string>(answer));
+  EXPECT_EQ(std::get<std::string>(answer), "\"/tmp/报告 \\\"1\\\".png\"");
+  EXPECT_EQ(message_of(chosen_path_answer(std::string("/tmp/\xff\xfe.png"))), "the chosen path is not a valid UTF-8");
+}
+
 TEST(BytesFromBody, RawOrJsonArrayOfBytes) {
   EXPECT_EQ(std::get<std::string>(bytes_from_body(std::string("\x89PNG\0\x01", 6), false)), std::string("\x89PNG\0\x01", 6));
   EXPECT_EQ(std::get<std::string>(bytes_from_body("[104,105,0,255]", true)), std::string("hi\0\xff", 4));

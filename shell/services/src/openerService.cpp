@@ -90,53 +90,51 @@ class OpenerService final : public runtime::Service {
       if (uri) g_variant_builder_add(&uris, "s", uri);
       g_free(uri);
     }
-    struct Pending {
-      runtime::Reply reply;
-      std::string folder_uri;
-      runtime::ServiceHost* host;
-    };
     gchar* folder = g_path_get_dirname(paths.front().c_str());
     gchar* folder_uri = g_filename_to_uri(folder, nullptr, nullptr);
-    auto* pending = new Pending{std::move(invocation.reply), folder_uri ? folder_uri : "", host_};
+    auto* pending = new RevealRequest{std::make_shared<runtime::Reply>(std::move(invocation.reply)),
+                                      folder_uri ? folder_uri : "", host_,
+                                      g_variant_ref_sink(g_variant_new("(ass)", &uris, ""))};
     g_free(folder);
     g_free(folder_uri);
 
     // The freedesktop file-manager interface selects the item; without a file manager on the
-    // session bus, the folder is opened with its default handler instead.
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus) {
-      g_variant_builder_clear(&uris);
-      std::unique_ptr<Pending> owned(pending);
-      auto reply = std::make_shared<runtime::Reply>(std::move(owned->reply));
-      host_->launch_uri(owned->folder_uri, [reply](std::optional<std::string> failure) {
+    // session bus, the folder is opened with its default handler instead. Connecting to the bus
+    // is asynchronous too, so the main loop never waits for it.
+    g_bus_get(G_BUS_TYPE_SESSION, nullptr, [](GObject*, GAsyncResult* result, gpointer data) {
+      auto* pending = static_cast<RevealRequest*>(data);
+      GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+      if (!bus) return std::unique_ptr<RevealRequest>(pending)->open_folder();
+      g_dbus_connection_call(
+          bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+          "ShowItems", pending->arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<RevealRequest> pending(static_cast<RevealRequest*>(data));
+            GError* error = nullptr;
+            GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            g_object_unref(source);
+            g_clear_error(&error);
+            if (!answer) return pending->open_folder();
+            g_variant_unref(answer);
+            pending->reply->ok("null");
+          },
+          pending);
+    }, pending);
+  }
+
+  struct RevealRequest {
+    std::shared_ptr<runtime::Reply> reply;
+    std::string folder_uri;
+    runtime::ServiceHost* host;
+    GVariant* arguments;
+    ~RevealRequest() { g_variant_unref(arguments); }
+    void open_folder() {
+      host->launch_uri(folder_uri, [reply = reply](std::optional<std::string> failure) {
         if (failure) reply->fail(*failure);
         else reply->ok("null");
       });
-      return;
     }
-    g_dbus_connection_call(
-        bus, "org.freedesktop.FileManager1",
-        "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
-        g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-          GError* error = nullptr;
-          GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-          g_object_unref(source);
-          if (answer) {
-            g_variant_unref(answer);
-            pending->reply.ok("null");
-            return;
-          }
-          g_clear_error(&error);
-          auto reply = std::make_shared<runtime::Reply>(std::move(pending->reply));
-          pending->host->launch_uri(pending->folder_uri, [reply](std::optional<std::string> failure) {
-            if (failure) reply->fail(*failure);
-            else reply->ok("null");
-          });
-        },
-        pending);
-  }
+  };
 
   std::shared_ptr<AdmittedPaths> admitted_;
 };

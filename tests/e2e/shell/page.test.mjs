@@ -125,7 +125,7 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
   it('hands links meant for a new window to the system handler, each once', async () => {
     const CTRL = '\uE009', SHIFT = '\uE008', ALT = '\uE00A', META = '\uE03D';
     const cases = [
-      // [href, target, modifiers, button, handed on]
+      // [href, target, modifiers, button, handed on, setting]
       ['https://example.com/orvanti-e2e/blank', '_blank', [], 0, true],
       ['mailto:someone@example.com', '_blank', [], 0, true],
       ['tel:+861234567', null, [CTRL], 0, true],
@@ -136,22 +136,45 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
       ['mailto:alt@example.com', '_blank', [ALT], 0, false],
       ['mailto:meta@example.com', '_blank', [META], 0, false],
       ['mailto:middle@example.com', '_blank', [], 1, false],
+      // The page's base target stands in for a missing target of the link's own.
+      ['mailto:base@example.com', null, [], 0, true, 'base _blank'],
+      ['mailto:base-self@example.com', null, [], 0, false, 'base _self'],
+      // A link inside a shadow tree is found on the click's composed path.
+      ['mailto:shadow@example.com', '_blank', [], 0, true, 'shadow'],
+      // A click the page already handled is left alone.
+      ['mailto:handled@example.com', '_blank', [], 0, false, 'handled'],
     ];
-    for (const [href, target, modifiers, button, handed] of cases) {
+    for (const [href, target, modifiers, button, handed, setting = ''] of cases) {
       await driver.execute(`
-        document.querySelectorAll('a.e2e-link').forEach((a) => a.remove());
+        document.querySelectorAll('.e2e-link, base.e2e-base').forEach((e) => e.remove());
+        if (window.__e2eHandled) document.removeEventListener('click', window.__e2eHandled);
+        const [href, target, setting] = arguments;
         const a = document.createElement('a');
-        a.className = 'e2e-link'; a.href = arguments[0]; a.textContent = 'e2e link';
-        if (arguments[1]) a.target = arguments[1];
-        a.style.cssText = 'position:fixed;left:10px;top:10px;z-index:99999;padding:20px;background:#ff0';
-        document.body.appendChild(a);
-        window.__e2eNavigations = 0;
-        a.addEventListener('click', (e) => { if (!e.defaultPrevented) window.__e2eNavigations++; });`, href, target);
+        a.href = href; a.textContent = 'e2e link';
+        if (target) a.target = target;
+        a.style.cssText = 'display:block;padding:20px;background:#ff0';
+        let holder = a;
+        if (setting === 'shadow') {
+          holder = document.createElement('span');
+          holder.attachShadow({ mode: 'open' }).appendChild(a);
+        }
+        holder.classList.add('e2e-link');
+        holder.style.cssText = 'position:fixed;left:10px;top:10px;z-index:99999;display:block';
+        document.body.appendChild(holder);
+        if (setting.startsWith('base ')) {
+          const base = document.createElement('base');
+          base.className = 'e2e-base'; base.target = setting.slice(5);
+          document.head.prepend(base);
+        }
+        if (setting === 'handled') {
+          window.__e2eHandled = (e) => e.preventDefault();
+          document.addEventListener('click', window.__e2eHandled);
+        }`, href, target, setting);
       const count = desktop.opened().length;
-      const link = await driver.findCss('a.e2e-link');
+      const link = await driver.findCss('.e2e-link');
       if (button !== 0) {
         // A real middle click through XTEST on the link's place in the window.
-        const rect = await driver.execute("const r = document.querySelector('a.e2e-link').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]");
+        const rect = await driver.execute("const r = document.querySelector('.e2e-link').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]");
         const g = await desktop.geometry(driver.windowId);
         await desktop.x('xdotool', ['mousemove', String(Math.round(g.x + rect[0])), String(Math.round(g.y + rect[1])), 'click', String(button + 1)]);
       } else if (modifiers.length === 0) {
@@ -174,7 +197,8 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
       }
     }
     // The mailto link without target was left to the web view, which stays on the client's page.
-    await driver.execute("document.querySelectorAll('a.e2e-link').forEach((a) => a.remove())");
+    await driver.execute(`document.querySelectorAll('.e2e-link, base.e2e-base').forEach((e) => e.remove());
+      document.removeEventListener('click', window.__e2eHandled);`);
     assert.ok((await driver.execute('return location.href')).startsWith('app://localhost/'));
   });
 

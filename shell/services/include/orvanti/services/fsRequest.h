@@ -37,6 +37,10 @@ struct OpenRequest {
 };
 std::variant<OpenRequest, FsError> open_request_from_body(const std::string& body);
 
+// The save dialog's answer for the path the user chose: its JSON text. A name that is not valid
+// UTF-8 could never come back in the `path` header, so it is refused instead of admitted.
+std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
+
 // Writes `bytes` to `path` with `options`. Blocking: run off the main thread.
 std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options);
 
