@@ -67,8 +67,13 @@ function moduleRecord (loaded) {
   return loaded && loaded.default ? loaded.default : loaded
 }
 
+// Counts the switches asked for: a module that arrives after a later switch was asked for is
+// registered but does not switch, else the texts would leave the language the store names.
+let latestSwitch = 0
+
 export function loadLanguageAsync (lang = DEFAULT_LANG) {
   const tag = normalizeLocale(lang)
+  const thisSwitch = ++latestSwitch
   appStorage.set(LANG_STORAGE_KEY, tag)
   if (i18n.locale === tag) return Promise.resolve(tag)
   if (loadedLanguages.includes(tag)) return Promise.resolve(setI18nLanguage(tag))
@@ -84,6 +89,7 @@ export function loadLanguageAsync (lang = DEFAULT_LANG) {
       if (record.momentName && record.momentLocale) {
         moment.updateLocale(record.momentName, record.momentLocale)
       }
+      if (thisSwitch !== latestSwitch) return i18n.locale
       return setI18nLanguage(tag)
     })
 }

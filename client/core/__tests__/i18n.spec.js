@@ -81,6 +81,27 @@ describe('loadLanguageAsync', () => {
   })
 })
 
+describe('a switch made while zh-TW is still loading', () => {
+  it.each(['en-US', 'zh-CN'])('to %s keeps the texts in that language when zh-TW arrives later', async (later) => {
+    const at = loadedLanguages.indexOf('zh-TW')
+    if (at >= 0) loadedLanguages.splice(at, 1)
+    let arrive
+    languageLoaders['zh-TW'] = () => new Promise((resolve) => { arrive = () => resolve(realLoader()) })
+    const store = appStore()
+    const first = store.dispatch('setLang', 'zh-TW')
+    await Promise.resolve()
+    await store.dispatch('setLang', later)
+    arrive()
+    await expect(first).resolves.toBe(later)
+    expect(i18n.locale).toBe(later)
+    expect(store.state.app.lang).toBe(later)
+    expect(appStorage.get('lang')).toBe(later)
+    expect(loadedLanguages).toContain('zh-TW')
+    await store.dispatch('setLang', 'zh-TW')
+    expect(i18n.locale).toBe('zh-TW')
+  })
+})
+
 describe('setLang', () => {
   it('names the new language in the store and storage at once', async () => {
     const store = appStore()
