@@ -2,6 +2,7 @@ import { describe, it, expect } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
+import moment from 'moment'
 import zhCN from '../zh-CN'
 import enUS from '../en-US'
 import zhTW from '../zh-TW'
@@ -30,6 +31,8 @@ describe('language modules', () => {
     expect(zhTW.momentLocale).toEqual(zhCN.momentLocale)
     expect(zhCN.momentLocale.months[0]).toBe('一月')
     expect(enUS.momentLocale.abbr).toBe('eu')
+    // registering the en-US date locale must not switch the date library: dates stay zh-cn
+    expect(moment.locale()).toBe('zh-cn')
   })
 
   it('hold exactly the keys each language has a text for', () => {

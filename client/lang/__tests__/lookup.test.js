@@ -1,28 +1,14 @@
-// The lookup rules as the client sees them through the translator: current language, then zh-CN,
-// then the key; existence asks the current language only; placeholders are filled only when values
-// are passed. The translator here is set up with the options the client's translator uses.
+// The lookup rules as the client sees them through its own translator: current language, then
+// zh-CN, then the key; existence asks the current language only; placeholders are filled only when
+// values are passed. zh-TW arrives through the client's loader, as its own module.
 import { describe, it, expect, beforeAll, afterEach, vi } from 'vitest'
-import Vue from 'vue'
-import VueI18n from 'vue-i18n'
+import { i18n, loadLanguageAsync } from '@/core/i18n'
 import zhCN from '../zh-CN'
 import enUS from '../en-US'
 
-Vue.use(VueI18n)
-Vue.config.productionTip = false
-Vue.config.devtools = false
-
-let i18n
 beforeAll(async () => {
-  i18n = new VueI18n({
-    locale: 'zh-CN',
-    fallbackLocale: 'zh-CN',
-    silentTranslationWarn: true,
-    silentFallbackWarn: true,
-    messages: { 'zh-CN': zhCN, 'en-US': enUS }
-  })
-  // zh-TW arrives on first use, as its own module
-  const zhTW = (await import('../zh-TW')).default
-  i18n.setLocaleMessage('zh-TW', zhTW)
+  await loadLanguageAsync('zh-TW')
+  i18n.locale = 'zh-CN'
 })
 afterEach(() => { i18n.locale = 'zh-CN'; vi.restoreAllMocks() })
 
