@@ -237,14 +237,15 @@ export function buildPositionPanelView (state, { lang = 'zh-CN', currency = '¥'
     })
   } else if (!waiting) {
     const label = !hasMode ? T.legacyEntry : decision === 'SELL' ? T.reboundEntry : T.pullbackEntry
-    const rr = plan.risk_reward_ratio
+    // a ratio that does not read as a number has nothing to show
+    const rr = toFiniteOrNull(plan.risk_reward_ratio)
     cards.push({
       key: 'entry',
       label,
       labelClass: 'label-cost',
       value: state.entryZone ? zone(state.entryZone) : amount(state.entryPrice),
       small: true,
-      detail: rr !== undefined && rr !== null && rr !== '' ? `${T.riskReward} 1 : ${Number(rr).toFixed(2)}` : '',
+      detail: rr !== null ? `${T.riskReward} 1 : ${rr.toFixed(2)}` : '',
       detailTone: '',
       hint: basisLabel(basis.entry)
     })

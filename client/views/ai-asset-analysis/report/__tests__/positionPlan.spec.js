@@ -107,7 +107,12 @@ describe('the panel view', () => {
 
   it('SELL without a position asks for a rebound entry; equal zone bounds show one amount', () => {
     const v = view({ decision: 'SELL', trading_plan: { mode: 'entry', entry_zone: { low: 10, high: 10 } } })
-    expect(v.cards[1]).toMatchObject({ label: '反弹入场区间', value: '¥10' })
+    expect(v.cards[1]).toMatchObject({ label: '反弹入场区间', value: '¥10', detail: '' })
+  })
+
+  it.each([['2.5', '盈亏比 1 : 2.50'], ['n/a', ''], [null, '']])('a risk/reward of %j gives the detail "%s"', (ratio, detail) => {
+    const v = view({ decision: 'BUY', trading_plan: { mode: 'entry', entry_price: 10, risk_reward_ratio: ratio } })
+    expect(v.cards[1].detail).toBe(detail)
   })
 
   it('uses the currency it is given', () => {
