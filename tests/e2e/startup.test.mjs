@@ -7,7 +7,7 @@ import { spawn } from 'node:child_process'
 import { rm, readFile } from 'node:fs/promises'
 import http from 'node:http'
 import path from 'node:path'
-import { ROOT, BROWSER_BUILD, startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
+import { ROOT, BROWSER_BUILD, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
 let dev
 let web
@@ -21,18 +21,6 @@ after(async () => {
   await web?.close()
   await dev?.stop()
 })
-
-async function withBrowser (fn) {
-  const browser = await launchBrowser()
-  try {
-    return await fn(browser)
-  } catch (e) {
-    e.message += '\npage console:\n' + browser.consoleLines.slice(-30).join('\n')
-    throw e
-  } finally {
-    await browser.close()
-  }
-}
 
 const storedJson = (page) => page.evaluate(() => {
   const out = {}
