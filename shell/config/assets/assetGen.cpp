@@ -23,6 +23,8 @@
 #include "context/assetTable.hpp"
 #include "perfectHash.hpp"
 
+#include "cLiteral.hpp"
+
 namespace fs = std::filesystem;
 using orvanti::context::Displacement;
 
@@ -82,22 +84,6 @@ std::string sha256_base64(const std::vector<std::uint8_t>& data) {
   return std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n));
 }
 
-std::string c_string(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f || c == '?') {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 bool is_text_key(std::string_view key) {
   for (std::string_view ext : {".js", ".mjs", ".css", ".html", ".json", ".svg", ".txt", ".map", ".xml"})
@@ -266,12 +252,12 @@ int main(int argc, char** argv) {
   cpp << "};\n\nconst AssetEntry kFileEntries[] = {\n";
   for (const File* f : by_slot) {
     const Stream& s = streams[f->stream];
-    cpp << "    {" << c_string(f->key) << ", {" << sym << " + " << s.offset << ", " << s.compressed.size() << "u}},\n";
+    cpp << "    {" << orvanti::gen::c_literal(f->key) << ", {" << sym << " + " << s.offset << ", " << s.compressed.size() << "u}},\n";
   }
   cpp << "};\n\n";
   if (!script_hashes.empty()) {
     cpp << "constexpr PageHash kScriptHashes[] = {\n";
-    for (const auto& h : script_hashes) cpp << "    {HashKind::Script, " << c_string(h) << "},\n";
+    for (const auto& h : script_hashes) cpp << "    {HashKind::Script, " << orvanti::gen::c_literal(h) << "},\n";
     cpp << "};\n\n";
   }
   if (page_phf) {
@@ -282,7 +268,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> page_by_slot(pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i) page_by_slot[page_phf->slot_of_key[i]] = pages[i];
     cpp << "constexpr PageHashEntry kPageEntries[] = {\n";
-    for (const auto& p : page_by_slot) cpp << "    {" << c_string(p) << ", {}},\n";
+    for (const auto& p : page_by_slot) cpp << "    {" << orvanti::gen::c_literal(p) << ", {}},\n";
     cpp << "};\n\n";
   }
   cpp << "}  // namespace\n\nnamespace " << opt.ns << " {\n\n"
