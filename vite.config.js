@@ -197,6 +197,9 @@ export default defineConfig({
     ]
   },
   css: {
+    // Less in worker threads fails now and then while importing the UI kit's shared mixins
+    // ("Cannot read properties of undefined (reading 'message')"); on the main thread it does not
+    preprocessorMaxWorkers: 0,
     preprocessorOptions: {
       less: { javascriptEnabled: true, math: 'always' }
     }
