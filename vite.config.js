@@ -16,7 +16,9 @@ export function buildSettings (env = process.env) {
     CLIENT: pick('CLIENT'),
     SERVER_URL: pick('SERVER_URL'),
     API_BASE_URL: pick('API_BASE_URL'),
-    CLIENT_ALLOW_HTTP: pick('CLIENT_ALLOW_HTTP')
+    CLIENT_ALLOW_HTTP: pick('CLIENT_ALLOW_HTTP'),
+    // browser builds only: the service's cookie domain for the re-written session cookie
+    SESSION_COOKIE_DOMAIN: pick('SESSION_COOKIE_DOMAIN')
   }
 }
 
