@@ -1,9 +1,9 @@
 // The report export's whole road in the real window: the client, built against dev-service, runs
 // an analysis, the user exports the report as PNG, the shell's save dialog opens with the
-// suggested name (answered through XTEST), and the image's bytes land at the chosen path.
+// suggested name (accepted through XTEST), and the image's bytes land in the folder it showed.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Desktop, WebDriver, missingPrerequisite, until } from './harness.mjs';
@@ -65,20 +65,12 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     await until('the report', () => driver.execute("return !!document.querySelector('.far-result')"), { timeout: 60000 });
     await sleep(500);
 
-    const folder = join(desktop.outDir, 'exports');
-    mkdirSync(folder, { recursive: true });
+    // The dialog opens at the shell's working folder with the suggested name; the user keeps both.
+    const folder = desktop.saveDir;
     await clickOn('.far-export');
     await clickOn('.far-export-menu .far-export-image');
-    const dialog = await until('the save dialog', async () => {
-      const ids = await desktop.windowsOf(driver.shellPid, 'orvanti-automation');
-      return ids.find((id) => id !== driver.windowId) || null;
-    }, { timeout: 60000 });
-    await desktop.x('xdotool', ['windowfocus', '--sync', dialog]);
-    await sleep(300);
-    // The suggested name stays; the user puts the folder in front of it.
-    await desktop.x('xdotool', ['key', 'Home']);
-    await desktop.x('xdotool', ['type', '--delay', '15', `${folder}/`]);
-    await desktop.x('xdotool', ['key', 'Return']);
+    const dialog = await until('the save dialog', () => desktop.dialogOf(driver.shellPid, 'orvanti-automation'), { timeout: 60000 });
+    await desktop.answerDialog(driver.shellPid, 'orvanti-automation', dialog, 'Return');
 
     const [name] = await until('the exported file', () => {
       const files = readdirSync(folder);

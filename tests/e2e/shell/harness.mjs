@@ -94,7 +94,7 @@ export class Desktop {
 
   async start() {
     const home = this.home;
-    for (const d of ['data', 'config', 'cache', 'runtime', 'home', 'out']) mkdirSync(join(home, d), { recursive: true });
+    for (const d of ['data', 'config', 'cache', 'runtime', 'home', 'out', 'saves']) mkdirSync(join(home, d), { recursive: true });
     chmodSync(join(home, 'runtime'), 0o700);
     this.installUrlHandler();
 
@@ -129,6 +129,9 @@ export class Desktop {
 
   get outDir() { return join(this.home, 'out'); }
 
+  // The working folder of every process started here, so the one a save dialog opens at.
+  get saveDir() { return join(this.home, 'saves'); }
+
   // The system's handler for web, mail and telephone addresses and folders: records each address
   // it is given.
   installUrlHandler() {
@@ -151,7 +154,7 @@ export class Desktop {
   }
 
   spawn(cmd, args, options = {}) {
-    const child = new Child(cmd, args, { env: this.env, stdio: ['ignore', 'pipe', 'pipe'], ...options });
+    const child = new Child(cmd, args, { env: this.env, cwd: this.saveDir, stdio: ['ignore', 'pipe', 'pipe'], ...options });
     this.children.push(child);
     return child;
   }
@@ -189,6 +192,33 @@ export class Desktop {
     const hints = await this.x('xprop', ['-id', id, 'WM_NORMAL_HINTS']);
     const m = /minimum size: (\d+) by (\d+)/.exec(hints);
     return m ? { width: Number(m[1]), height: Number(m[2]) } : null;
+  }
+
+  // The first open dialog window of a process (a GTK dialog marks its window type).
+  async dialogOf(pid, classname) {
+    for (const id of await this.windowsOf(pid, classname)) {
+      const type = await this.x('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE']).catch(() => '');
+      if (type.includes('_NET_WM_WINDOW_TYPE_DIALOG')) return id;
+    }
+    return null;
+  }
+
+  // Answers the dialog window `id` of process `pid` with a real key press (Return accepts the
+  // folder and name it shows, Escape cancels). A press can land before the dialog takes keys on a
+  // busy machine, so it is repeated, a bounded number of times, while the dialog stays open.
+  async answerDialog(pid, classname, id, key, { tries = 5, wait = 4000 } = {}) {
+    const open = async () => (await this.windowsOf(pid, classname)).includes(id);
+    for (let attempt = 0; attempt < tries; attempt += 1) {
+      if (!await open()) return;
+      await this.x('xdotool', ['windowfocus', '--sync', id]).catch(() => {});
+      await until('the dialog to hold the focus', async () => (await this.x('xdotool', ['getwindowfocus'])).trim() === id,
+        { timeout: 5000 }).catch(() => {});
+      await sleep(300 * (attempt + 1));
+      await this.x('xdotool', ['key', key]);
+      if (await until('the dialog to close', async () => !await open(), { timeout: wait }).catch(() => false)) return;
+    }
+    const shot = await this.screenshot(id, `dialog-still-open-${id}.png`).catch(() => 'no screenshot');
+    throw new Error(`the dialog ${id} stayed open after ${tries} presses of ${key} (${shot})`);
   }
 
   title(id) { return this.x('xdotool', ['getwindowname', id]).then((s) => s.trim()); }

@@ -4,7 +4,7 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { existsSync, readFileSync, mkdirSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Desktop, WebDriver, missingPrerequisite, until } from './harness.mjs';
@@ -233,35 +233,26 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
       window.__ORVANTI_BRIDGE__.invoke('plugin:dialog|save', { options: { defaultPath: arguments[0] } })
         .then((value) => { window.__e2eSave = { ok: true, value }; }, (error) => { window.__e2eSave = { ok: false, error: String(error) }; });`,
     defaultPath);
-    const dialog = await until('the save dialog', async () => {
-      const ids = await desktop.windowsOf(driver.shellPid, 'orvanti-automation');
-      return ids.length > 1 ? ids.find((id) => id !== driver.windowId) : null;
-    });
+    const dialog = await until('the save dialog', () => desktop.dialogOf(driver.shellPid, 'orvanti-automation'));
     const suggested = await answer(dialog);
     const result = await until('the save answer', () => driver.execute('return window.__e2eSave'), { timeout: 15000 });
     return { result, suggested };
   }
 
   it('saves through the system dialog and writes the bytes to the chosen path', async () => {
-    const folder = join(desktop.outDir, 'export');
-    mkdirSync(folder, { recursive: true });
+    // The dialog opens at the shell's working folder.
+    const folder = desktop.saveDir;
     const chosen = join(folder, '分析报告 600519.png');
 
     // A cancelled dialog answers null.
-    const cancelled = await saveDialog('report.png', async (dialog) => {
-      await desktop.x('xdotool', ['windowfocus', '--sync', dialog]);
-      await desktop.x('xdotool', ['key', 'Escape']);
-    });
+    const cancelled = await saveDialog('report.png', (dialog) =>
+      desktop.answerDialog(driver.shellPid, 'orvanti-automation', dialog, 'Escape'));
     assert.deepEqual(cancelled.result, { ok: true, value: null });
 
-    // The suggested name is filled in; the user types the folder in front of it (XTEST input).
+    // The suggested name is filled in; the user accepts it (XTEST input).
     const saved = await saveDialog('分析报告 600519.png', async (dialog) => {
-      await desktop.x('xdotool', ['windowfocus', '--sync', dialog]);
-      await sleep(300);
       await desktop.screenshot(dialog, 'save-dialog.png');
-      await desktop.x('xdotool', ['key', 'Home']);
-      await desktop.x('xdotool', ['type', '--delay', '15', `${folder}/`]);
-      await desktop.x('xdotool', ['key', 'Return']);
+      await desktop.answerDialog(driver.shellPid, 'orvanti-automation', dialog, 'Return');
     });
     assert.deepEqual(saved.result, { ok: true, value: chosen });
 
