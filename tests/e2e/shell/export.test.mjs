@@ -75,7 +75,11 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     const [name] = await until('the exported file', () => {
       const files = readdirSync(folder);
       return files.length ? files : null;
-    }, { timeout: 30000 });
+    }, { timeout: 30000 }).catch(async (error) => {
+      // what the page told the user, for the report
+      const shown = await driver.execute("return (document.querySelector('.ant-message') || {}).textContent || ''").catch(() => '');
+      throw new Error(`${error.message}; the page shows: "${shown}"`);
+    });
     assert.match(name, /^600519_分析报告_\d{8}_\d{4}\.png$/);
     await until('the whole image', async () => readFileSync(join(folder, name)).length > 1000, { timeout: 10000 });
     assert.deepEqual([...readFileSync(join(folder, name)).subarray(0, 8)], PNG_SIGNATURE);
