@@ -44,7 +44,7 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     await driver.click(Object.values(element)[0]);
   }
 
-  it('writes the exported PNG where the user chose in the save dialog', async () => {
+  it('writes the exported PNG at the folder and name the save dialog was accepted with', async () => {
     const { token, userinfo } = await dev.control.signInDemo();
     const ttl = String(Date.now() + 7 * 24 * 3600 * 1000);
     await driver.execute(`localStorage.clear();

@@ -239,7 +239,7 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     return { result, suggested };
   }
 
-  it('saves through the system dialog and writes the bytes to the chosen path', async () => {
+  it('saves through the system dialog and writes the bytes to the accepted path', async () => {
     // The dialog opens at the shell's working folder.
     const folder = desktop.saveDir;
     const chosen = join(folder, '分析报告 600519.png');
