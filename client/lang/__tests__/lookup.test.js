@@ -5,6 +5,7 @@ import { describe, it, expect, beforeAll, afterEach, vi } from 'vitest'
 import { i18n, loadLanguageAsync } from '@/core/i18n'
 import zhCN from '../zh-CN'
 import enUS from '../en-US'
+import { categoryWord } from '@/views/ai-asset-analysis/report/indicatorSections'
 
 beforeAll(async () => {
   await loadLanguageAsync('zh-TW')
@@ -14,7 +15,8 @@ afterEach(() => { i18n.locale = 'zh-CN'; vi.restoreAllMocks() })
 
 const inEach = (fn) => ['zh-CN', 'zh-TW', 'en-US'].map((lang) => { i18n.locale = lang; return fn(lang) })
 
-// What the callers do with the looked-up texts (opportunity cards, report cells, refund errors).
+// What the callers do with the looked-up texts (opportunity cards, refund errors); the report's
+// indicator cells go through the report's own helper.
 function opportunityReason (o) {
   const market = (o.market || 'crypto').toLowerCase()
   const key = `aiAssetAnalysis.opportunities.reason.${market}.${o.signal || ''}`
@@ -23,12 +25,7 @@ function opportunityReason (o) {
   const one = (v) => Math.abs(Number(v) || 0).toFixed(1)
   return text.replace('{change}', one(o.change_24h)).replace('{change7d}', one(o.change_7d))
 }
-function indicatorCell (family, value) {
-  if (value === undefined || value === null || value === '') return '--'
-  const key = `fastAnalysis.${family}.${value}`
-  const text = i18n.t(key)
-  return text === key ? value : text
-}
+const indicatorCell = (family, value) => categoryWord((key) => i18n.t(key), `fastAnalysis.${family}.`, value)
 function withFallback (key, fallback) {
   const text = i18n.t(key)
   return text === key ? fallback : text
