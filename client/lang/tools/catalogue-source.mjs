@@ -10,7 +10,7 @@ import { buildZhTW } from './zh-tw.mjs'
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 
-export function readQuoted () {
+function readQuoted () {
   return JSON.parse(fs.readFileSync(path.join(here, 'data/quoted-texts.json'), 'utf8'))
 }
 

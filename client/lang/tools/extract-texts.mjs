@@ -130,11 +130,6 @@ export function extractTexts (markdown) {
       absent['zh-TW'].add(name.startsWith('`') ? name.slice(1, -1) : familyKey(name))
       continue
     }
-    if (/zh-TW holds none of the/.test(line) && family) {
-      const prefix = family.replace(/<[^>]+>$/, '')
-      for (const k of keys) if (k.startsWith(prefix)) absent['zh-TW'].add(k)
-      continue
-    }
     if (/^In zh-TW the .* hold the en-US text/.test(line)) {
       for (const k of line.matchAll(/`([^`]+)`/g)) zhTWFromEnUS.add(k[1])
       continue

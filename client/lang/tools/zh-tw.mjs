@@ -2,15 +2,14 @@
 // "tw" converter changes characters (Taiwan standard forms) but not vocabulary, so mainland words
 // such as 郵箱, 服務器, 數據 and 用戶 stay as they are. A few keys carry a zh-TW text of their own,
 // a few keep the English text, and the keys zh-TW does not hold fall back to zh-CN at run time.
-// The welcome dialog's texts also take the Taiwanese words below.
 
 import * as OpenCC from 'opencc-js'
 
 const convert = OpenCC.Converter({ from: 'cn', to: 'tw' })
 
 // The welcome dialog alone speaks Taiwanese vocabulary throughout; these are its words.
-export const TAIWAN_WORDS_PREFIXES = ['welcome.']
-export const TAIWAN_WORDS = [
+const TAIWAN_WORDS_PREFIX = 'welcome.'
+const TAIWAN_WORDS = [
   ['信號', '訊號'],
   ['用戶', '使用者'],
   ['列表', '清單'],
@@ -22,7 +21,7 @@ export const TAIWAN_WORDS = [
 
 export function toTraditional (text, key = '') {
   let out = convert(text)
-  if (TAIWAN_WORDS_PREFIXES.some((p) => key.startsWith(p))) {
+  if (key.startsWith(TAIWAN_WORDS_PREFIX)) {
     for (const [from, to] of TAIWAN_WORDS) out = out.split(from).join(to)
   }
   return out
