@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -18,7 +17,6 @@
 #include "cLiteral.hpp"
 
 using json = nlohmann::ordered_json;
-
 
 namespace {
 
@@ -96,13 +94,20 @@ std::vector<std::string> scope_list(const json& j, const std::string& what) {
   return out;
 }
 
+// Records the commands a permission allows or denies as commands of the manifest.
+void note_commands(Manifest& m, const Permission& p) {
+  for (const auto* list : {&p.allow, &p.deny})
+    for (const auto& c : *list) {
+      if (!words(c, '_')) die(m.file + ": bad command name \"" + c + "\"");
+      m.commands.insert(c);
+    }
+}
+
 void add_permission(Manifest& m, Permission p) {
   if (!words(p.id, '-') || p.id == "default") die(m.file + ": bad permission identifier \"" + p.id + "\"");
-  for (const auto& c : p.allow) m.commands.insert(c);
-  for (const auto& c : p.deny) m.commands.insert(c);
-  for (const auto& c : m.commands)
-    if (!words(c, '_')) die(m.file + ": bad command name \"" + c + "\"");
-  if (!m.permissions.emplace(p.id, p).second) die(m.file + ": permission \"" + p.id + "\" given twice");
+  note_commands(m, p);
+  const std::string id = p.id;
+  if (!m.permissions.emplace(id, std::move(p)).second) die(m.file + ": permission \"" + id + "\" given twice");
 }
 
 Set read_set(const json& j, const std::string& file) {
@@ -113,6 +118,11 @@ Set read_set(const json& j, const std::string& file) {
   if (!words(s.id, '-') || s.id == "default") die(file + ": bad set identifier \"" + s.id + "\"");
   if (s.members.empty()) die(file + ": set " + s.id + " has no member");
   return s;
+}
+
+void add_set(Manifest& m, Set s) {
+  const std::string id = s.id;
+  if (!m.sets.emplace(id, std::move(s)).second) die(m.file + ": set \"" + id + "\" given twice");
 }
 
 Permission read_permission(const json& j, const std::string& file) {
@@ -171,15 +181,18 @@ json fill_json(const json& j, const std::string& name) {
   return j;
 }
 
-Manifest read_manifest(const std::string& path) {
+json read_json(const std::string& path) {
   std::ifstream in(path);
   if (!in) die("cannot read " + path);
-  json j;
   try {
-    j = json::parse(in);
+    return json::parse(in);
   } catch (const std::exception& e) {
     die(path + ": " + e.what());
   }
+}
+
+Manifest read_manifest(const std::string& path) {
+  const json j = read_json(path);
   Manifest m;
   m.file = path;
   m.key = j.value("key", "");
@@ -202,15 +215,12 @@ Manifest read_manifest(const std::string& path) {
       if (it == m.permissions.end()) die(path + ": " + p.id + " replaces no permission of the command rule");
       for (const auto& c : p.allow) m.commands.insert(c);
       for (const auto& c : p.deny) m.commands.insert(c);
-      it->second = p;
+      it->second = std::move(p);
       continue;
     }
     add_permission(m, read_permission(pj, path));
   }
-  for (const auto& sj : j.value("sets", json::array())) {
-    Set s = read_set(sj, path);
-    if (!m.sets.emplace(s.id, s).second) die(path + ": set \"" + s.id + "\" given twice");
-  }
+  for (const auto& sj : j.value("sets", json::array())) add_set(m, read_set(sj, path));
   // Families: one template instantiated for each name of a list.
   for (const auto& fam : j.value("families", json::array())) {
     // "@list" stands for the named list of the same file.
@@ -227,10 +237,7 @@ Manifest read_manifest(const std::string& path) {
     for (const auto& name : names) {
       for (const auto& pj : fam.value("permissions", json::array()))
         add_permission(m, read_permission(fill_json(pj, name), path));
-      for (const auto& sj : fam.value("sets", json::array())) {
-        Set s = read_set(fill_json(sj, name), path);
-        if (!m.sets.emplace(s.id, s).second) die(path + ": set \"" + s.id + "\" given twice");
-      }
+      for (const auto& sj : fam.value("sets", json::array())) add_set(m, read_set(fill_json(sj, name), path));
     }
   }
   if (j.contains("default")) {
@@ -285,7 +292,6 @@ void expand(const Manifests& all, const std::string& plugin, const std::string& 
 
 std::string service_of(const std::string& key) { return key.rfind("core:", 0) == 0 ? key.substr(5) : key; }
 
-
 struct Emitter {
   std::ostringstream decls;
   int counter = 0;
@@ -329,9 +335,7 @@ int main(int argc, char** argv) {
   }
 
   // The resolved grants.
-  std::ifstream gin(grants_path);
-  if (!gin) die("cannot read " + grants_path);
-  json g = json::parse(gin);
+  json g = read_json(grants_path);
   const std::string window = g.value("window", "");
   if (window.empty()) die("grants: no window");
   const auto commands = string_list(g["commands"], "grants commands");
@@ -357,19 +361,16 @@ int main(int argc, char** argv) {
   }
   // Where every manifest a grant draws on is present, the grants must be exactly what those
   // grants allow; the written-out table stays the one in force either way.
-  bool derivable = true;
-  for (const auto& ref : string_list(g["granted"], "grants granted")) {
-    const Ref r = resolve_ref("", ref);
-    if (!manifests.count(r.plugin)) derivable = false;
-  }
+  const auto granted = string_list(g["granted"], "grants granted");
+  const bool derivable = std::all_of(granted.begin(), granted.end(),
+                                     [&](const std::string& ref) { return manifests.count(resolve_ref("", ref).plugin) > 0; });
   if (derivable) {
     std::set<std::string, ByteOrder> derived;
     std::map<std::string, std::vector<std::string>, ByteOrder> derived_scopes;
-    for (const auto& ref : string_list(g["granted"], "grants granted")) {
+    for (const auto& ref : granted) {
       std::vector<std::pair<std::string, const Permission*>> perms;
       std::vector<std::string> stack;
-      const Ref r = resolve_ref("", ref);
-      expand(manifests, r.plugin, ref, perms, stack, "grants");
+      expand(manifests, resolve_ref("", ref).plugin, ref, perms, stack, "grants");
       for (const auto& [plugin, p] : perms) {
         for (const auto& c : p->allow) derived.insert("plugin:" + service_of(plugin) + "|" + c);
         if (p->allow.empty() && p->has_scope_allow)
