@@ -2,6 +2,7 @@
 // merged over the built-in defaults. A failed load keeps whatever is in place.
 import { getBrandConfig } from '@/core/api/settings'
 import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const BRAND_CONFIG_CACHE_KEY = 'orvanti.brand-config.v1'
 
@@ -88,22 +89,13 @@ const brand = {
     }
   },
   actions: {
-    async LoadBrandConfig ({ state, commit }, options = {}) {
-      const force = !!(options && options.force === true)
-      if (state.loading || (state.loaded && !force)) return state.config
-      commit('SET_BRAND_LOADING', true)
-      try {
-        const reply = await getBrandConfig()
-        if (reply && reply.code === 1 && isPlainRecord(reply.data)) {
-          commit('SET_BRAND_CONFIG', mergeBrandConfig(reply.data))
-        }
-      } catch (error) {
-        console.warn('LoadBrandConfig failed, falling back to defaults:', error)
-      } finally {
-        commit('SET_BRAND_LOADING', false)
-      }
-      return state.config
-    }
+    LoadBrandConfig: loadServiceRecordAction({
+      name: 'LoadBrandConfig',
+      fetch: getBrandConfig,
+      merge: mergeBrandConfig,
+      loadingMutation: 'SET_BRAND_LOADING',
+      recordMutation: 'SET_BRAND_CONFIG'
+    })
   }
 }
 

@@ -2,6 +2,7 @@
 // view's session, reloaded once at every start; the client draws no decision from it.
 import { getBrokerMarketPolicy } from '@/core/api/settings'
 import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const POLICY_CACHE_KEY = 'trelvoss.broker-market-policy.v1'
 
@@ -72,22 +73,13 @@ const policy = {
     }
   },
   actions: {
-    async LoadBrokerMarketPolicy ({ state, commit }, options = {}) {
-      const force = !!(options && options.force === true)
-      if (state.loading || (state.loaded && !force)) return state.config
-      commit('SET_POLICY_LOADING', true)
-      try {
-        const reply = await getBrokerMarketPolicy()
-        if (reply && reply.code === 1 && isPlainRecord(reply.data)) {
-          commit('SET_POLICY_CONFIG', mergeBrokerMarketPolicy(reply.data))
-        }
-      } catch (error) {
-        console.warn('LoadBrokerMarketPolicy failed, falling back to defaults:', error)
-      } finally {
-        commit('SET_POLICY_LOADING', false)
-      }
-      return state.config
-    }
+    LoadBrokerMarketPolicy: loadServiceRecordAction({
+      name: 'LoadBrokerMarketPolicy',
+      fetch: getBrokerMarketPolicy,
+      merge: mergeBrokerMarketPolicy,
+      loadingMutation: 'SET_POLICY_LOADING',
+      recordMutation: 'SET_POLICY_CONFIG'
+    })
   }
 }
 
