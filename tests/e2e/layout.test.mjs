@@ -28,7 +28,10 @@ after(async () => {
   await dev?.stop()
 })
 
-async function signedIn (page, extra = []) {
+// Opens the daily-funds page of the main frame as the demo user; without a size the browser's
+// default window stays. Clocks and routes of a test go on the page before this, so they see the
+// first load.
+async function openFrame (page, { width, height = 900, extra = [] } = {}) {
   const { token, userinfo } = await dev.control.signInDemo()
   await seedStorage(page, [
     ['Access-Token', token, true],
@@ -40,17 +43,21 @@ async function signedIn (page, extra = []) {
   ])
   // the welcome dialog would cover the start page
   await page.addInitScript((key) => localStorage.setItem(key, '1'), WELCOME_KEY)
-  return token
+  if (width) await page.setViewportSize({ width, height })
+  await page.goto(web.origin + '/#/daily-funds')
+}
+
+// every test starts from dev-service's sample state in a browser of its own
+async function freshBrowser (fn) {
+  await dev.control.reset()
+  return withBrowser(fn)
 }
 
 const menuTargets = (page) => page.$$eval('.ant-pro-top-nav-header-menu .ant-menu-item a', (links) => links.map((a) => a.getAttribute('href')))
 
 test('the menu drops billing when the brand has the market off', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1700, height: 900 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 1700 })
     await page.waitForSelector('.ant-pro-top-nav-header-menu .ant-menu-item')
     await waitFor(async () => (await menuTargets(page)).length === 7, { message: 'seven menu entries' })
     assert.ok((await menuTargets(page)).includes('#/billing'))
@@ -60,9 +67,7 @@ test('the menu drops billing when the brand has the market off', { timeout: 9000
   const brand = await (await fetch(dev.origin + '/api/settings/brand-config')).json()
   await dev.control.nextReply({ path: '/api/settings/brand-config', status: 200, body: { ...brand, data: { ...brand.data, market_enabled: false } } })
   await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1700, height: 900 })
-    await page.goto(web.origin + '/#/daily-funds')
+    await openFrame(page, { width: 1700 })
     await waitFor(async () => (await menuTargets(page)).length === 6, { message: 'six menu entries' })
     const targets = await menuTargets(page)
     assert.deepEqual(targets, ['#/ai-asset-analysis', '#/daily-funds', '#/stock-scanner', '#/event-driven', '#/domestic-futures', '#/profile'])
@@ -73,11 +78,8 @@ test('the menu drops billing when the brand has the market off', { timeout: 9000
 })
 
 test('weak colours survive a reload and the drawer shows the choice', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1300, height: 900 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 1300 })
     await page.click('.setting-drawer-trigger')
     await page.waitForSelector('.setting-weak-switch', { state: 'visible' })
     await page.click('.setting-weak-switch')
@@ -101,11 +103,9 @@ const badgeTitle = (page) => page.evaluate(() => {
 })
 
 test('the bell count follows the next 30-second poll', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
+  await freshBrowser(async ({ page }) => {
     await page.clock.install()
-    await signedIn(page)
-    await page.goto(web.origin + '/#/daily-funds')
+    await openFrame(page)
     await page.waitForSelector('.header-notice')
     await waitFor(async () => (await badgeTitle(page)) !== null, { message: 'the first count' })
     const first = Number(await badgeTitle(page))
@@ -125,11 +125,9 @@ test('the bell count follows the next 30-second poll', { timeout: 90000 }, async
 })
 
 test('a 401 on the count poll leads to the sign-in page with the page as redirect', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
+  await freshBrowser(async ({ page }) => {
     await page.clock.install()
-    await signedIn(page)
-    await page.goto(web.origin + '/#/daily-funds')
+    await openFrame(page)
     await page.waitForSelector('.header-notice')
     await waitFor(async () => (await dev.control.requests({ path: '/api/strategies/notifications/unread-count', method: 'GET' })).length === 1,
       { message: 'the first count read' })
@@ -144,11 +142,8 @@ test('a 401 on the count poll leads to the sign-in page with the page as redirec
 })
 
 test('575 px shows the menu drawer and 576 px the top menu', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 575, height: 800 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 575, height: 800 })
     await page.waitForSelector('.ant-drawer-left.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu-item')
     await sleep(500)
     assert.equal(await page.$('.ant-pro-top-nav-header-menu'), null)
@@ -167,11 +162,8 @@ const colour = (page, selector, prop) => page.$eval(selector, (el, p) => getComp
 
 test('the frame in the light and the dark theme', { timeout: 120000 }, async () => {
   for (const theme of ['light', 'dark', 'realdark']) {
-    await dev.control.reset()
-    await withBrowser(async ({ page }) => {
-      await signedIn(page, [['nav_theme', theme]])
-      await page.setViewportSize({ width: 1440, height: 800 })
-      await page.goto(web.origin + '/#/daily-funds')
+    await freshBrowser(async ({ page }) => {
+      await openFrame(page, { width: 1440, height: 800, extra: [['nav_theme', theme]] })
       await page.waitForSelector('.basic-layout-wrapper .sidebar-logo')
       await waitFor(async () => (await badgeTitle(page)) !== null, { message: 'the bell count' })
       const dark = theme !== 'light'
@@ -208,11 +200,8 @@ test('the frame in the light and the dark theme', { timeout: 120000 }, async () 
 })
 
 test('a report keeps its styling to itself and loses its scripts', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1300, height: 900 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 1300 })
     const before = await colour(page, 'body', 'backgroundColor')
     await page.click('.header-notice')
     await page.waitForSelector('.header-notice-wrapper .notice-item')
@@ -229,11 +218,8 @@ test('a report keeps its styling to itself and loses its scripts', { timeout: 90
 })
 
 test('the language menu switches the texts without a reload', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1700, height: 900 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 1700 })
     await page.waitForSelector('.ant-pro-top-nav-header-menu .ant-menu-item')
     await page.evaluate(() => { window.__sameDocument = true })
     await page.hover('.ant-pro-global-header-index-right .anticon-global')
@@ -245,8 +231,7 @@ test('the language menu switches the texts without a reload', { timeout: 90000 }
 })
 
 test('the sign-in frame keeps its light look under a stored dark theme', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
+  await freshBrowser(async ({ page }) => {
     await seedStorage(page, [['lang', 'zh-CN'], ['app_language', 'zh-CN'], ['nav_theme', 'dark']])
     await page.setViewportSize({ width: 1440, height: 900 })
     await page.goto(web.origin + '/#/user/login')
@@ -261,11 +246,8 @@ test('the sign-in frame keeps its light look under a stored dark theme', { timeo
 })
 
 test('signing out asks first and ends on the sign-in page', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1700, height: 900 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 1700 })
     await page.hover('.ant-pro-account-avatar')
     await page.click('.ant-pro-drop-down .ant-dropdown-menu-item:has-text("Logout")')
     await page.waitForSelector('.ant-modal-confirm-body-wrapper')
@@ -279,13 +261,10 @@ test('signing out asks first and ends on the sign-in page', { timeout: 90000 }, 
 })
 
 test('clearing while the service is unreachable keeps the list and says so', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 1300, height: 900 })
+  await freshBrowser(async ({ page }) => {
     // only this one call is cut off; the rest of the page talks to dev-service as usual
     await page.route('**/api/strategies/notifications/clear*', (route) => route.abort('connectionrefused'))
-    await page.goto(web.origin + '/#/daily-funds')
+    await openFrame(page, { width: 1300 })
     await page.click('.header-notice')
     await page.waitForSelector('.header-notice-wrapper .notice-item')
     const count = await page.$$eval('.header-notice-wrapper .notice-item', (items) => items.length)
@@ -301,11 +280,8 @@ test('clearing while the service is unreachable keeps the list and says so', { t
 })
 
 test('native clients keep the safe areas free and use 16 px inputs on narrow windows', { timeout: 90000 }, async () => {
-  await dev.control.reset()
-  await withBrowser(async ({ page }) => {
-    await signedIn(page)
-    await page.setViewportSize({ width: 767, height: 800 })
-    await page.goto(web.origin + '/#/daily-funds')
+  await freshBrowser(async ({ page }) => {
+    await openFrame(page, { width: 767, height: 800 })
     await page.waitForSelector('.basic-layout-wrapper')
     const probe = () => page.evaluate(() => {
       // a fresh input each time: the client sets the class before any input exists
