@@ -3,13 +3,13 @@
 import { saveFile } from './reportCore'
 import { dataUriToBlob, getExportFileName } from './reportFormat'
 
-export const PAGE_WIDTH_MM = 210
-export const PAGE_HEIGHT_MM = 297
-export const PIXEL_RATIO = 2
-export const JPEG_QUALITY = 0.92
-export const SETTLE_MS = 300
-export const LIGHT_BACKGROUND = '#f7f8fa'
-export const DARK_BACKGROUND = '#111113'
+const PAGE_WIDTH_MM = 210
+const PAGE_HEIGHT_MM = 297
+const PIXEL_RATIO = 2
+const JPEG_QUALITY = 0.92
+const SETTLE_MS = 300
+const LIGHT_BACKGROUND = '#f7f8fa'
+const DARK_BACKGROUND = '#111113'
 
 // Stand-ins for tests replace these loaders.
 export const exportLibraries = {
@@ -24,7 +24,7 @@ export function pdfPageOffsets (imageHeightMm) {
   return offsets
 }
 
-export function loadImageSize (dataUri) {
+function loadImageSize (dataUri) {
   return new Promise((resolve, reject) => {
     const image = new Image()
     image.onload = () => resolve({ width: image.naturalWidth || image.width, height: image.naturalHeight || image.height })
@@ -33,7 +33,7 @@ export function loadImageSize (dataUri) {
   })
 }
 
-export async function buildPdfDataUri (jpegDataUri, size) {
+async function buildPdfDataUri (jpegDataUri, size) {
   const JsPDF = await exportLibraries.jsPDF()
   const doc = new JsPDF('p', 'mm', 'a4')
   const heightMm = size.height * PAGE_WIDTH_MM / size.width
@@ -50,8 +50,33 @@ function wait (ms) {
 }
 
 // Hands a data URI to the save service; false when the user cancelled.
-export function saveDataUri (dataUri, fileName) {
+function saveDataUri (dataUri, fileName) {
   return saveFile(dataUriToBlob(dataUri), fileName)
+}
+
+// How each file is drawn from the report node, as a data URI, and the texts of its outcome.
+const EXPORT_FORMATS = {
+  pdf: {
+    extension: 'pdf',
+    async draw (node, backgroundColor) {
+      const { toJpeg } = await exportLibraries.htmlToImage()
+      const jpeg = await toJpeg(node, { quality: JPEG_QUALITY, pixelRatio: PIXEL_RATIO, backgroundColor })
+      return buildPdfDataUri(jpeg, await loadImageSize(jpeg))
+    },
+    success: 'PDF 导出成功',
+    failure: '导出 PDF 失败',
+    errorLog: 'Export PDF error:'
+  },
+  image: {
+    extension: 'png',
+    async draw (node, backgroundColor) {
+      const { toPng } = await exportLibraries.htmlToImage()
+      return toPng(node, { pixelRatio: PIXEL_RATIO, backgroundColor })
+    },
+    success: '图片导出成功',
+    failure: '导出图片失败',
+    errorLog: 'Export Image error:'
+  }
 }
 
 export const reportExportMixin = {
@@ -86,39 +111,25 @@ export const reportExportMixin = {
       if (this.closeExportMessage) this.closeExportMessage()
       this.closeExportMessage = null
     },
-    async exportPDF () {
-      if (this.exportLoading) return
-      try {
-        const node = await this.beforeExport()
-        if (!node) return
-        try {
-          const { toJpeg } = await exportLibraries.htmlToImage()
-          const jpeg = await toJpeg(node, { quality: JPEG_QUALITY, pixelRatio: PIXEL_RATIO, backgroundColor: this.exportBackground() })
-          const size = await loadImageSize(jpeg)
-          const pdf = await buildPdfDataUri(jpeg, size)
-          const saved = await saveDataUri(pdf, this.getExportFileName('pdf'))
-          if (saved) this.$message.success('PDF 导出成功')
-        } catch (error) {
-          console.error('Export PDF error:', error)
-          this.$message.error('导出 PDF 失败')
-        }
-      } finally {
-        this.afterExport()
-      }
+    exportPDF () {
+      return this.runExport(EXPORT_FORMATS.pdf)
     },
-    async exportImage () {
+    exportImage () {
+      return this.runExport(EXPORT_FORMATS.image)
+    },
+    // One road for both files: only the drawing step and the outcome texts differ.
+    async runExport (format) {
       if (this.exportLoading) return
       try {
         const node = await this.beforeExport()
         if (!node) return
         try {
-          const { toPng } = await exportLibraries.htmlToImage()
-          const png = await toPng(node, { pixelRatio: PIXEL_RATIO, backgroundColor: this.exportBackground() })
-          const saved = await saveDataUri(png, this.getExportFileName('png'))
-          if (saved) this.$message.success('图片导出成功')
+          const dataUri = await format.draw(node, this.exportBackground())
+          const saved = await saveDataUri(dataUri, this.getExportFileName(format.extension))
+          if (saved) this.$message.success(format.success)
         } catch (error) {
-          console.error('Export Image error:', error)
-          this.$message.error('导出图片失败')
+          console.error(format.errorLog, error)
+          this.$message.error(format.failure)
         }
       } finally {
         this.afterExport()
