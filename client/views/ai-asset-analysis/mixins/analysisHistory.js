@@ -1,6 +1,6 @@
 // Opening the analysis history and showing one of its rows in the report area. The list itself
 // lives in the history dialog.
-import { rebuildResultFromRow, historyStatusOf } from '../workspaceModel'
+import { rebuildResultFromRow, isProcessingRow } from '../workspaceModel'
 
 export default {
   data () {
@@ -13,12 +13,11 @@ export default {
 
     viewHistoryResult (row) {
       if (!row) return
-      if (historyStatusOf(row).toLowerCase() === 'processing') {
+      if (isProcessingRow(row)) {
         this.$message.info(this.$t('fastAnalysis.analysisStillProcessing'))
         return
       }
-      this.analysisError = null
-      this.analysisErrorTone = 'error'
+      this._clearAnalysisError()
       this.analysisResult = row.full_result ? row.full_result : rebuildResultFromRow(row)
       this.selectedSymbol = row.market + ':' + row.symbol
       this.showHistoryModal = false

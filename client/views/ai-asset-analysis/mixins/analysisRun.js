@@ -180,6 +180,18 @@ export default {
       })
     },
 
+    _clearAnalysisError () {
+      this.analysisError = null
+      this.analysisErrorTone = 'error'
+    },
+
+    // A newly chosen instrument starts with an empty report area.
+    _selectInstrument (key) {
+      this.selectedSymbol = key
+      this.analysisResult = null
+      this._clearAnalysisError()
+    },
+
     // Shows a run's outcome under the instrument and timeframe it was run for, even when the user
     // picked another instrument meanwhile.
     _selectRunTarget () {
@@ -199,8 +211,7 @@ export default {
 
     async runFastAnalysis (body) {
       this.analyzing = true
-      this.analysisError = null
-      this.analysisErrorTone = 'error'
+      this._clearAnalysisError()
       this.runTarget = { key: body.market + ':' + body.symbol, timeframe: body.timeframe }
       let handedToPolling = false
       try {
@@ -301,13 +312,9 @@ export default {
       if (verdict === 'wait') return
       this.stopTaskPolling()
       if (verdict === 'completed') {
-        if (row.full_result) {
-          this._selectRunTarget()
-          this.analysisResult = row.full_result
-        } else {
-          this._selectRunTarget()
-          this.viewHistoryResult(row)
-        }
+        this._selectRunTarget()
+        if (row.full_result) this.analysisResult = row.full_result
+        else this.viewHistoryResult(row)
         this.$message.success(this.$t('dashboard.analysis.message.analysisComplete'))
         await this.refreshUserInfoFromServer()
       } else if (verdict === 'failed') {

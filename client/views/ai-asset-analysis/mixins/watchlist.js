@@ -112,10 +112,7 @@ export default {
 
     selectWatchlistItem (item) {
       const key = instrumentKeyOf(item)
-      this.selectedSymbol = key
-      this.analysisResult = null
-      this.analysisError = null
-      this.analysisErrorTone = 'error'
+      this._selectInstrument(key)
       this.$emit('symbol-change', key)
     },
 
