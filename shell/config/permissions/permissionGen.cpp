@@ -213,8 +213,7 @@ Manifest read_manifest(const std::string& path) {
       Permission p = read_permission(pj, path);
       auto it = m.permissions.find(p.id);
       if (it == m.permissions.end()) die(path + ": " + p.id + " replaces no permission of the command rule");
-      for (const auto& c : p.allow) m.commands.insert(c);
-      for (const auto& c : p.deny) m.commands.insert(c);
+      note_commands(m, p);
       it->second = std::move(p);
       continue;
     }
