@@ -159,9 +159,14 @@ export function rebuildResultFromRow (row = {}) {
   }
 }
 
-export function historyStatusOf (row) {
+function historyStatusOf (row) {
   const status = row && row.status
   return status ? String(status) : 'completed'
+}
+
+// A row still being analysed has no report to show yet.
+export function isProcessingRow (row) {
+  return historyStatusOf(row).toLowerCase() === 'processing'
 }
 
 export const STATUS_COLORS = { pending: 'orange', processing: 'blue', completed: 'green', failed: 'red' }
