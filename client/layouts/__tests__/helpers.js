@@ -43,6 +43,7 @@ export function makeStore (localVue, { app = {}, brand = {}, user = {}, actions 
       nickname: s => s.user.name,
       avatar: s => s.user.avatar,
       addRouters: s => s.permission.addRouters,
+      brandConfig: s => s.brand.config,
       lang: s => s.app.lang
     },
     actions
