@@ -3,14 +3,14 @@
 import notification from 'ant-design-vue/es/notification'
 import 'ant-design-vue/es/notification/style'
 import { clearAuthStorage } from './storage'
+import { isPlainRecord } from './utils/jsonCache'
+import { LOGIN_PATH, guestHomePath } from './router/paths'
 
 export { clearAuthStorage }
 
 export const PUBLIC_PATHS = ['/ai-asset-analysis', '/daily-funds', '/event-driven', '/domestic-futures', '/stock-scanner']
-export const LOGIN_PATH = '/user/login'
-export const HOME_PATH = '/ai-asset-analysis'
 const QUIET_GET_PATHS = ['/api/market/watchlist/get', '/api/market/watchlist/prices', '/api/portfolio/']
-const USER_INFO_PATH = '/api/auth/info'
+export const USER_INFO_PATH = '/api/auth/info'
 
 // The translator is handed in by start-up (it builds on the store and the language modules,
 // which must not be pulled in here); until then the fallback literals are shown.
@@ -58,7 +58,7 @@ export function isLoginPage () {
 // The route with its query, as the sign-in page gets it back in `redirect`.
 export function currentRoutePath () {
   const hash = window.location.hash || ''
-  return hash !== '' ? hash.slice(1) : HOME_PATH
+  return hash !== '' ? hash.slice(1) : guestHomePath
 }
 
 export function isQuietUnauthorized (reqUrl, method) {
@@ -69,8 +69,9 @@ export function isQuietUnauthorized (reqUrl, method) {
   return QUIET_GET_PATHS.some((p) => url.includes(p))
 }
 
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
+// A reply body with `result.isLogin` true is exempt from the session-end road.
+export function isLoginExempt (body) {
+  return isPlainRecord(body) && isPlainRecord(body.result) && body.result.isLogin === true
 }
 
 export function isUnauthorizedError (error) {
@@ -78,7 +79,7 @@ export function isUnauthorizedError (error) {
   if (!response) return false
   if (response.status === 401) return true
   const body = response.data
-  return isRecord(body) && Number(body.code) === 401 && !(isRecord(body.result) && body.result.isLogin === true)
+  return isPlainRecord(body) && Number(body.code) === 401 && !isLoginExempt(body)
 }
 
 let redirectPending = false

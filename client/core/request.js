@@ -6,25 +6,21 @@ import notification from 'ant-design-vue/es/notification'
 import 'ant-design-vue/es/notification/style'
 import { serverConfig } from './serverConfig'
 import { appStorage, ACCESS_TOKEN, SESSION_COOKIE_COPY, SESSION_COOKIE_TTL_MS } from './storage'
-import { handleUnauthorizedReply, translateOr } from './authSession'
+import { handleUnauthorizedReply, isLoginExempt, translateOr, USER_INFO_PATH } from './authSession'
+import { isPlainRecord } from './utils/jsonCache'
 
 export const DEFAULT_TIMEOUT_MS = 30000
 const SESSION_COOKIE = 'PHPSESSID'
-const USER_INFO_PATH = '/api/auth/info'
 
 /* global __BUILD_SETTINGS__ */
 const buildSettings = typeof __BUILD_SETTINGS__ !== 'undefined' ? __BUILD_SETTINGS__ : {}
 // The service's cookie domain for the re-written session cookie of browser builds (optional).
 const SESSION_COOKIE_DOMAIN = String(buildSettings.SESSION_COOKIE_DOMAIN || '').trim().replace(/^\.+/, '')
 
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
-}
-
 export function readAccessToken () {
   const stored = appStorage.get(ACCESS_TOKEN)
   if (typeof stored === 'string') return stored !== '' ? stored : null
-  if (isRecord(stored)) {
+  if (isPlainRecord(stored)) {
     for (const member of ['token', 'value']) {
       if (typeof stored[member] === 'string' && stored[member] !== '') return stored[member]
     }
@@ -122,7 +118,7 @@ function onRequest (config) {
       params.append('_t', String(Date.now()))
       config.params = params
     } else {
-      const params = isRecord(config.params) ? { ...config.params } : {}
+      const params = isPlainRecord(config.params) ? { ...config.params } : {}
       delete params._t // a caller's own `_t` gives way, and the fresh one goes last
       params._t = Date.now()
       config.params = params
@@ -134,17 +130,13 @@ function onRequest (config) {
 }
 
 function describe (body) {
-  return isRecord(body) ? (body.msg || body.message) : undefined
-}
-
-function isLoginExempt (body) {
-  return isRecord(body) && isRecord(body.result) && body.result.isLogin === true
+  return isPlainRecord(body) ? (body.msg || body.message) : undefined
 }
 
 function onSuccess (response) {
   if (serverConfig.withCredentials) keepSessionCookieCopy()
   const body = response.data
-  if (isRecord(body) && Number(body.code) === 401 && !isLoginExempt(body)) {
+  if (isPlainRecord(body) && Number(body.code) === 401 && !isLoginExempt(body)) {
     const config = response.config || {}
     handleUnauthorizedReply({ reqUrl: config.url, method: config.method, description: describe(body) })
     const error = new Error(body.msg || 'Unauthorized')
@@ -158,7 +150,7 @@ function onSuccess (response) {
 function onError (error) {
   const response = error && error.response
   if (response) {
-    const body = isRecord(response.data) ? response.data : {}
+    const body = isPlainRecord(response.data) ? response.data : {}
     if (response.status === 403) {
       notification.error({
         message: translateOr('request.forbiddenTitle', 'Operation not allowed'),
