@@ -3,15 +3,12 @@
 import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '../../storage'
 import { login, logout, requestUserInfo } from '../../api/user'
 import { expireSessionCookie } from '../../request'
+import { isPlainRecord } from '../../utils/jsonCache'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'
 
 export function defaultRole () {
   return { id: 'default', permissionList: [] }
-}
-
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
 }
 
 function isSet (value) {
@@ -33,9 +30,17 @@ export function rolesFromUser (info) {
 function rolesFromLogin (info) {
   const role = info.role
   if (!isSet(role)) return [defaultRole()]
-  const id = isRecord(role) && isSet(role.id) && role.id !== 0 ? role.id : role
-  const permissions = isRecord(role) && Array.isArray(role.permissions) ? role.permissions : []
+  const id = isPlainRecord(role) && isSet(role.id) && role.id !== 0 ? role.id : role
+  const permissions = isPlainRecord(role) && Array.isArray(role.permissions) ? role.permissions : []
   return [{ id, permissionList: permissions.length ? permissions : ['dashboard'] }]
+}
+
+// The `data` of an accepted reply (`code` 1); any other reply fails with its `msg` or `failureText`.
+function acceptedData (reply, failureText) {
+  if (!(isPlainRecord(reply) && reply.code === 1 && reply.data)) {
+    throw new Error((isPlainRecord(reply) && reply.msg) || failureText)
+  }
+  return reply.data
 }
 
 function applyDisplay (commit, info) {
@@ -46,15 +51,15 @@ function applyDisplay (commit, info) {
 
 export function initialUserState () {
   const storedInfo = appStorage.get(USER_INFO)
-  const info = isRecord(storedInfo) ? storedInfo : {}
+  const info = isPlainRecord(storedInfo) ? storedInfo : {}
   const storedRoles = appStorage.get(USER_ROLES)
-  let roles = Array.isArray(storedRoles) ? storedRoles : (isRecord(storedRoles) ? [storedRoles] : [])
+  let roles = Array.isArray(storedRoles) ? storedRoles : (isPlainRecord(storedRoles) ? [storedRoles] : [])
   // a record without `is_demo` is incomplete: the guard fetches the user before the first page
   if (!('is_demo' in info)) roles = []
   const storedToken = appStorage.get(ACCESS_TOKEN)
   let token = ''
   if (typeof storedToken === 'string') token = storedToken
-  else if (isRecord(storedToken) && typeof storedToken.token === 'string') token = storedToken.token
+  else if (isPlainRecord(storedToken) && typeof storedToken.token === 'string') token = storedToken.token
   return {
     token,
     name: info.nickname || info.username || '',
@@ -109,11 +114,8 @@ const user = {
   actions: {
     Login ({ commit }, form) {
       return login(form).then((reply) => {
-        if (!(isRecord(reply) && reply.code === 1 && reply.data)) {
-          throw new Error((isRecord(reply) && reply.msg) || 'Login failed')
-        }
-        const data = reply.data
-        const info = isRecord(data.userinfo) ? data.userinfo : {}
+        const data = acceptedData(reply, 'Login failed')
+        const info = isPlainRecord(data.userinfo) ? data.userinfo : {}
         const now = Date.now()
         setLoginKey(ACCESS_TOKEN, data.token, now)
         commit('SET_TOKEN', data.token)
@@ -130,7 +132,7 @@ const user = {
 
     GetInfo ({ commit, state }) {
       const cached = state.info
-      if (isRecord(cached) && Object.keys(cached).length > 0 &&
+      if (isPlainRecord(cached) && Object.keys(cached).length > 0 &&
           'is_demo' in cached && 'must_change_initial_password' in cached) {
         const roles = rolesFromUser(cached)
         commit('SET_ROLES', roles)
@@ -138,10 +140,7 @@ const user = {
         return Promise.resolve(cached)
       }
       return requestUserInfo().then((reply) => {
-        if (!(isRecord(reply) && reply.code === 1 && reply.data)) {
-          throw new Error((isRecord(reply) && reply.msg) || '用户信息不存在')
-        }
-        const info = reply.data
+        const info = acceptedData(reply, '用户信息不存在')
         const now = Date.now()
         commit('SET_INFO', info)
         setLoginKey(USER_INFO, info, now)
@@ -155,10 +154,7 @@ const user = {
 
     FetchUserInfo ({ commit }) {
       return requestUserInfo().then((reply) => {
-        if (!(isRecord(reply) && reply.code === 1 && reply.data)) {
-          throw new Error((isRecord(reply) && reply.msg) || '获取用户信息失败')
-        }
-        const info = reply.data
+        const info = acceptedData(reply, '获取用户信息失败')
         commit('SET_INFO', info)
         setLoginKey(USER_INFO, info)
         applyDisplay(commit, info)
