@@ -8,10 +8,11 @@ import { i18nRender } from '@/core/i18n'
 import { applyDocumentTitle, pageTitle } from '@/core/utils/documentTitle'
 import { LOGIN_PATH, guestHomePath } from './paths'
 import { showInitialPasswordWarning } from './initialPassword'
+import { defaultRole } from '@/core/store/modules/user'
 
 const PUBLIC_WITHOUT_META = [LOGIN_PATH, guestHomePath]
 
-export const DEFAULT_ROLE = Object.freeze({ id: 'default', permissionList: [] })
+export const DEFAULT_ROLE = Object.freeze(defaultRole())
 
 export function isPublicRoute (route) {
   const meta = (route && route.meta) || {}
@@ -80,7 +81,7 @@ export function createAccessGuard (store) {
         }
         return
       }
-      store.commit('SET_ROLES', [{ ...DEFAULT_ROLE, permissionList: [] }])
+      store.commit('SET_ROLES', [defaultRole()])
       next()
     }
   }
