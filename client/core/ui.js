@@ -90,8 +90,4 @@ export function installUiKit (Vue) {
   Vue.prototype.$message = message
   Vue.prototype.$notification = notification
   Vue.prototype.$confirm = Modal.confirm
-  Vue.prototype.$info = Modal.info
-  Vue.prototype.$success = Modal.success
-  Vue.prototype.$error = Modal.error
-  Vue.prototype.$warning = Modal.warning
 }
