@@ -8,7 +8,7 @@ function isRecord (value) {
 const set = (v) => v !== undefined && v !== null && v !== ''
 
 export const PROGRESS_TICK_MS = 100
-export const PROGRESS_CAP = 95
+const PROGRESS_CAP = 95
 
 const round1 = (n) => Math.round(n * 10) / 10
 
@@ -63,30 +63,33 @@ export function shownScore (score) {
   return Number.isFinite(n) && n !== 0 ? n : 50
 }
 
-// Bar colour from the raw score: a missing score shows 50 on the lowest band's colour.
-export function scoreColor (score) {
+// Bands of the raw score, highest first: a missing score falls in the lowest band, though it
+// shows as 50.
+function scoreBand (score) {
   const n = Number(score)
   const v = score === undefined || score === null || !Number.isFinite(n) ? 0 : n
-  if (v >= 70) return '#52c41a'
-  if (v >= 50) return '#1890ff'
-  if (v >= 30) return '#faad14'
-  return '#ff4d4f'
+  if (v >= 70) return 0
+  if (v >= 50) return 1
+  if (v >= 30) return 2
+  return 3
+}
+
+const SCORE_BAR_COLORS = ['#52c41a', '#1890ff', '#faad14', '#ff4d4f']
+const SCORE_TAG_COLORS = ['green', 'blue', 'orange', 'red']
+
+export function scoreColor (score) {
+  return SCORE_BAR_COLORS[scoreBand(score)]
 }
 
 export function scoreTagColor (score) {
-  const n = Number(score)
-  const v = score === undefined || score === null || !Number.isFinite(n) ? 0 : n
-  if (v >= 70) return 'green'
-  if (v >= 50) return 'blue'
-  if (v >= 30) return 'orange'
-  return 'red'
+  return SCORE_TAG_COLORS[scoreBand(score)]
 }
 
 export function consensusCounts (consensus) {
   return isRecord(consensus) && (set(consensus.consensus_decision) || set(consensus.consensus_score))
 }
 
-export const OUTLOOK_KEYS = [
+const OUTLOOK_KEYS = [
   ['next_24h', 'fastAnalysis.outlook24h'],
   ['next_3d', 'fastAnalysis.outlook3d'],
   ['next_1w', 'fastAnalysis.outlook1w'],

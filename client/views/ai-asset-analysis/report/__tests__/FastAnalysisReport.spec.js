@@ -4,6 +4,7 @@ import VueI18n from 'vue-i18n'
 import zhCN from '@/lang/zh-CN'
 import enUS from '@/lang/en-US'
 import { fullResult, minimalResult, malformedResult } from './fixtures'
+import { scoreColor, scoreTagColor } from '../reportView'
 
 const api = vi.hoisted(() => ({
   getAnalysisPerformance: vi.fn(),
@@ -153,6 +154,14 @@ describe('the result view', () => {
     expect(w.find('.crypto-factor-section').exists()).toBe(true)
     expect(w.find('.qfc-empty').text()).toContain('该历史报告未保存 K 线推演数据')
     expect(w.findAll('.far-score-value').wrappers.map((s) => s.text())).toEqual(['50', '50', '50', '50'])
+  })
+
+  it.each([
+    [70, '#52c41a', 'green'], [50, '#1890ff', 'blue'], [49.9, '#faad14', 'orange'], [30, '#faad14', 'orange'],
+    [29, '#ff4d4f', 'red'], [undefined, '#ff4d4f', 'red'], ['n/a', '#ff4d4f', 'red']
+  ])('a score of %s draws its bar %s and its tag %s', (score, bar, tag) => {
+    expect(scoreColor(score)).toBe(bar)
+    expect(scoreTagColor(score)).toBe(tag)
   })
 
   it('WAIT shows the hold colours, the pause icon and its own text; a truthy error hides the export', () => {
