@@ -1,5 +1,5 @@
 // The client-core services the analysis workspace uses, gathered in one place.
-export { appStorage, ACCESS_TOKEN } from '@/core/storage'
+export { readAccessToken } from '@/core/request'
 export { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
 export { requestUserInfo } from '@/core/api/user'
 export { marketTagColor, decisionTagColor } from '@/core/utils/market'

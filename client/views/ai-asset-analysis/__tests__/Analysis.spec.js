@@ -15,8 +15,7 @@ const core = vi.hoisted(() => ({ token: 'tok', requestUserInfo: vi.fn() }))
 
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
 vi.mock('../coreServices', () => ({
-  ACCESS_TOKEN: 'Access-Token',
-  appStorage: { get: () => core.token },
+  readAccessToken: () => core.token || null,
   requestUserInfo: core.requestUserInfo,
   handleUnauthorized: vi.fn(),
   isUnauthorizedError: () => false,

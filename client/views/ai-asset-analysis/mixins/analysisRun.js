@@ -2,7 +2,7 @@
 // run, the request with its answers and refusals, the polling of a task the service finishes
 // later, and the user's quota as the view loads and shows it.
 import { buildPositionContext, submitAnalysis, getAnalysisHistory, getEntitlements } from '../workspaceApi'
-import { appStorage, ACCESS_TOKEN, requestUserInfo } from '../coreServices'
+import { readAccessToken, requestUserInfo } from '../coreServices'
 import {
   formatCreditNum, splitInstrumentKey, taskPollVerdict,
   TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE
@@ -87,10 +87,9 @@ export default {
   methods: {
     formatCreditNum,
 
+    // the stored token, never the store's: the view is open to guests
     _hasAuthToken () {
-      let value = appStorage.get(ACCESS_TOKEN)
-      if (value && typeof value === 'object') value = value.token || value.value
-      return typeof value === 'string' && value !== ''
+      return readAccessToken() !== null
     },
 
     _currentLanguage () {
