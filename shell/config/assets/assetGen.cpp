@@ -46,7 +46,7 @@ struct File {
 };
 
 struct Stream {
-  std::vector<std::uint8_t> content;  // of the first file with it
+  const File* first;  // the first file with this content
   std::vector<std::uint8_t> compressed;
   std::size_t offset = 0;
   bool text = false;
@@ -83,7 +83,6 @@ std::string sha256_base64(const std::vector<std::uint8_t>& data) {
   const int n = EVP_EncodeBlock(b64, digest, SHA256_DIGEST_LENGTH);
   return std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n));
 }
-
 
 bool is_text_key(std::string_view key) {
   for (std::string_view ext : {".js", ".mjs", ".css", ".html", ".json", ".svg", ".txt", ".map", ".xml"})
@@ -123,15 +122,33 @@ Options parse_args(int argc, char** argv) {
   return o;
 }
 
+void write_file(const fs::path& p, const std::string& content) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) die("cannot write " + p.string());
+}
+
 void write_if_changed(const fs::path& p, const std::string& content) {
   if (fs::exists(p)) {
     std::ifstream in(p, std::ios::binary);
     std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (old == content) return;
   }
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) die("cannot write " + p.string());
+  write_file(p, content);
+}
+
+// The C++ initialiser of a displacement array, "{d1u, d2u}, ...".
+std::string displacements(const std::vector<Displacement>& disps) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < disps.size(); ++i) out << (i ? ", " : "") << "{" << disps[i].d1 << "u, " << disps[i].d2 << "u}";
+  return out.str();
+}
+
+// A PhfMap initialiser over the named displacement and entry arrays.
+std::string phf_map(const char* disps, const char* entries, std::uint64_t hash_key) {
+  std::ostringstream out;
+  out << "{" << disps << ", " << entries << ", 0x" << std::hex << hash_key << "ULL}";
+  return out.str();
 }
 
 }  // namespace
@@ -154,17 +171,13 @@ int main(int argc, char** argv) {
   if (files.empty()) die("client build folder is empty: " + opt.dist.string());
   std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.key < b.key; });
 
-  // 2. identical files share one stream
+  // 2. identical files share one stream (`files` no longer changes, so views of its bytes hold)
   std::vector<Stream> streams;
-  std::map<std::vector<std::uint8_t>, std::size_t> by_content;
+  std::map<std::string_view, std::size_t> by_content;
   for (File& f : files) {
-    auto [it, inserted] = by_content.try_emplace(f.bytes, streams.size());
-    if (inserted) {
-      Stream s;
-      s.content = f.bytes;
-      s.text = is_text_key(f.key);
-      streams.push_back(std::move(s));
-    }
+    const std::string_view content(reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size());
+    auto [it, inserted] = by_content.try_emplace(content, streams.size());
+    if (inserted) streams.push_back(Stream{&f, {}, 0, is_text_key(f.key)});
     f.stream = it->second;
   }
 
@@ -176,7 +189,7 @@ int main(int argc, char** argv) {
     for (unsigned w = 0; w < workers; ++w)
       pool.emplace_back([&] {
         for (std::size_t i; (i = next++) < streams.size();)
-          streams[i].compressed = compress(streams[i].content, opt.quality, streams[i].text);
+          streams[i].compressed = compress(streams[i].first->bytes, opt.quality, streams[i].text);
       });
     for (auto& t : pool) t.join();
   }
@@ -223,7 +236,7 @@ int main(int argc, char** argv) {
     for (const File* f : by_slot) entries.push_back({f->key, streams[f->stream].compressed});
     orvanti::context::PhfMap<orvanti::context::AssetEntry> map{phf->disps, entries, phf->hash_key};
     for (const File& f : files)
-      if (map.find(f.key) == nullptr || map.find(f.key)->key != f.key) die("perfect-hash lookup misses " + f.key);
+      if (const auto* found = map.find(f.key); !found || found->key != f.key) die("perfect-hash lookup misses " + f.key);
   }
 
   const std::string sym = "orvanti_blob_" + opt.function;
@@ -246,10 +259,8 @@ int main(int argc, char** argv) {
       << "using orvanti::context::HashKind;\n"
       << "using orvanti::context::PageHash;\n"
       << "using orvanti::context::PageHashEntry;\n\n"
-      << "constexpr Displacement kFileDisps[] = {";
-  for (std::size_t i = 0; i < phf->disps.size(); ++i)
-    cpp << (i ? ", " : "") << "{" << phf->disps[i].d1 << "u, " << phf->disps[i].d2 << "u}";
-  cpp << "};\n\nconst AssetEntry kFileEntries[] = {\n";
+      << "constexpr Displacement kFileDisps[] = {" << displacements(phf->disps) << "};\n\n"
+      << "const AssetEntry kFileEntries[] = {\n";
   for (const File* f : by_slot) {
     const Stream& s = streams[f->stream];
     cpp << "    {" << orvanti::gen::c_literal(f->key) << ", {" << sym << " + " << s.offset << ", " << s.compressed.size() << "u}},\n";
@@ -261,10 +272,7 @@ int main(int argc, char** argv) {
     cpp << "};\n\n";
   }
   if (page_phf) {
-    cpp << "constexpr Displacement kPageDisps[] = {";
-    for (std::size_t i = 0; i < page_phf->disps.size(); ++i)
-      cpp << (i ? ", " : "") << "{" << page_phf->disps[i].d1 << "u, " << page_phf->disps[i].d2 << "u}";
-    cpp << "};\n\n";
+    cpp << "constexpr Displacement kPageDisps[] = {" << displacements(page_phf->disps) << "};\n\n";
     std::vector<std::string> page_by_slot(pages.size());
     for (std::size_t i = 0; i < pages.size(); ++i) page_by_slot[page_phf->slot_of_key[i]] = pages[i];
     cpp << "constexpr PageHashEntry kPageEntries[] = {\n";
@@ -274,9 +282,9 @@ int main(int argc, char** argv) {
   cpp << "}  // namespace\n\nnamespace " << opt.ns << " {\n\n"
       << "orvanti::context::AssetTable " << opt.function << "() noexcept {\n"
       << "  orvanti::context::AssetTable t;\n"
-      << "  t.files = {kFileDisps, kFileEntries, 0x" << std::hex << phf->hash_key << std::dec << "ULL};\n";
+      << "  t.files = " << phf_map("kFileDisps", "kFileEntries", phf->hash_key) << ";\n";
   if (!script_hashes.empty()) cpp << "  t.script_hashes = kScriptHashes;\n";
-  if (page_phf) cpp << "  t.pages = {kPageDisps, kPageEntries, 0x" << std::hex << page_phf->hash_key << std::dec << "ULL};\n";
+  if (page_phf) cpp << "  t.pages = " << phf_map("kPageDisps", "kPageEntries", page_phf->hash_key) << ";\n";
   cpp << "  return t;\n}\n";
   if (opt.placeholder_flag)
     cpp << "\nbool " << opt.function << "_is_placeholder() noexcept { return " << (opt.placeholder ? "true" : "false")
@@ -286,11 +294,7 @@ int main(int argc, char** argv) {
   fs::create_directories(fs::absolute(opt.out_cpp).parent_path());
   write_if_changed(opt.out_blob, blob);
   // Always rewrite the source so that the build embeds the blob anew.
-  {
-    std::ofstream out(opt.out_cpp, std::ios::binary | std::ios::trunc);
-    out << cpp.str();
-    if (!out) die("cannot write " + opt.out_cpp.string());
-  }
+  write_file(opt.out_cpp, cpp.str());
 
   std::size_t total = 0;
   for (const File& f : files) total += f.bytes.size();
