@@ -70,6 +70,33 @@ describe('dev-service in test mode', () => {
     expect(pw.body.code).toBe(0)
   })
 
+  it('sets a new password only with a long enough one and the right e-mailed code', async () => {
+    await svc.call('/__dev__/reset', { method: 'POST' })
+    const codeFor = async (type) => {
+      await svc.call('/api/auth/send-code', { method: 'POST', body: { email: 'demo@orvanti.local', type } })
+      return (await svc.call('/__dev__/auth/codes')).body.codes[`${type}:demo@orvanti.local`]
+    }
+    const signIn = async (password) => (await svc.call('/api/auth/login', { method: 'POST', body: { username: 'demo', password } })).body
+
+    const resetCode = await codeFor('reset_password')
+    const reset = (body) => svc.call('/api/auth/reset-password', { method: 'POST', body: { email: 'demo@orvanti.local', ...body } })
+    expect((await reset({ code: resetCode, new_password: '12345' })).body).toMatchObject({ code: 0, msg: '新密码至少 6 位' })
+    expect((await reset({ code: '000000', new_password: 'reset-pw' })).body).toMatchObject({ code: 0, msg: '验证码错误或已过期' })
+    expect((await reset({ code: resetCode, new_password: 'reset-pw' })).body).toMatchObject({ code: 1, msg: '密码已重置' })
+    // a code is good once
+    expect((await reset({ code: resetCode, new_password: 'reset-pw2' })).body.code).toBe(0)
+    expect((await signIn('pw-for-tests')).code).toBe(0)
+    const token = (await signIn('reset-pw')).data.token
+
+    const change = (body, headers = { Authorization: 'Bearer ' + token }) =>
+      svc.call('/api/auth/change-password', { method: 'POST', body, headers })
+    const changeCode = await codeFor('change_password')
+    expect((await change({ code: changeCode, new_password: 'changed-pw' }, {})).status).toBe(401)
+    expect((await change({ code: resetCode, new_password: 'changed-pw' })).body.code).toBe(0)
+    expect((await change({ code: changeCode, new_password: 'changed-pw' })).body).toMatchObject({ code: 1, msg: '密码已修改' })
+    expect((await signIn('changed-pw')).code).toBe(1)
+  })
+
   it('serves the brand configuration and the broker-market policy', async () => {
     expect((await svc.call('/api/settings/brand-config')).body).toMatchObject({ code: 1, data: { app_name: 'Orvanti AI', market_enabled: true } })
     expect((await svc.call('/api/policy/broker-market')).body.data.long_only_brokers).toEqual(['alpaca', 'ibkr'])

@@ -1,11 +1,13 @@
 // Sign-in and session: "/api/auth/...". The demo user signs in with the password of the
 // service's setting; codes "e-mailed" by send-code are printed to the service's log and can
 // be read by tests under /__dev__/auth/codes.
-import { ok, fail, unauthorized } from '../lib/reply.js'
+import { json, ok, fail } from '../lib/reply.js'
+import { withUser } from '../lib/sessions.js'
 import { issueCaptcha, checkCaptcha, captchaAnswer, resetCaptchas } from './_captcha.js'
 
 const CODE_TYPES = ['login', 'register', 'reset_password', 'change_password']
 const CAPTCHA_AFTER_FAILURES = 3
+const MIN_PASSWORD_LENGTH = 6
 
 let codes = new Map() // "<type>:<email>" -> code
 let failures = new Map() // login name -> failed attempts
@@ -47,8 +49,17 @@ function freeUsername (sessions, base) {
   return name
 }
 
-function body (req) {
-  return req.body && typeof req.body === 'object' ? req.body : {}
+function tooShort (password) {
+  return !password || String(password).length < MIN_PASSWORD_LENGTH
+}
+
+// A new password for a user: refused when too short or when the code e-mailed to `email` is not
+// the right one.
+function changePassword (ctx, { user, type, email, code, password }, done) {
+  if (tooShort(password)) return fail('新密码至少 6 位')
+  if (!user || !takeCode(type, email, code)) return fail('验证码错误或已过期')
+  ctx.sessions.setPassword(user, password)
+  return ok(null, done)
 }
 
 export default {
@@ -82,7 +93,7 @@ export default {
       method: 'POST',
       path: '/api/auth/login',
       handler: (req, ctx) => {
-        const b = body(req)
+        const b = req.fields
         const { username, password } = b
         const name = String(username || '').trim().toLowerCase()
         if (!name || !password) return fail('请输入用户名和密码')
@@ -101,7 +112,7 @@ export default {
       method: 'POST',
       path: '/api/auth/send-code',
       handler: (req, ctx) => {
-        const b = body(req)
+        const b = req.fields
         const { email, type } = b
         const address = String(email || '').trim().toLowerCase()
         if (!/^[^@\s]+@[^@\s]+$/.test(address)) return fail('请输入有效的邮箱地址')
@@ -117,7 +128,7 @@ export default {
       method: 'POST',
       path: '/api/auth/login-code',
       handler: (req, ctx) => {
-        const { email, code } = body(req)
+        const { email, code } = req.fields
         if (!takeCode('login', email, code)) return fail('验证码错误或已过期')
         let user = ctx.sessions.findByLogin(email)
         let isNew = false
@@ -133,8 +144,8 @@ export default {
       method: 'POST',
       path: '/api/auth/register',
       handler: (req, ctx) => {
-        const { email, code, username, password } = body(req)
-        if (!username || !password || String(password).length < 6) return fail('用户名和至少 6 位的密码为必填项')
+        const { email, code, username, password } = req.fields
+        if (!username || tooShort(password)) return fail('用户名和至少 6 位的密码为必填项')
         if (ctx.sessions.findByLogin(email) || ctx.sessions.findByLogin(username)) return fail('该邮箱或用户名已注册')
         if (!takeCode('register', email, code)) return fail('验证码错误或已过期')
         const user = ctx.sessions.addUser({ username: String(username).trim(), email: String(email).trim().toLowerCase() }, password)
@@ -145,34 +156,23 @@ export default {
       method: 'POST',
       path: '/api/auth/reset-password',
       handler: (req, ctx) => {
-        const { email, code, new_password: pw } = body(req)
+        const { email, code, new_password: password } = req.fields
         const user = ctx.sessions.findByLogin(email)
-        if (!pw || String(pw).length < 6) return fail('新密码至少 6 位')
-        if (!user || !takeCode('reset_password', email, code)) return fail('验证码错误或已过期')
-        ctx.sessions.setPassword(user, pw)
-        return ok(null, '密码已重置')
+        return changePassword(ctx, { user, type: 'reset_password', email, code, password }, '密码已重置')
       }
     },
     {
       method: 'POST',
       path: '/api/auth/change-password',
-      handler: (req, ctx) => {
-        const user = ctx.sessions.userFor(req)
-        if (!user) return unauthorized()
-        const { code, new_password: pw } = body(req)
-        if (!pw || String(pw).length < 6) return fail('新密码至少 6 位')
-        if (!takeCode('change_password', user.email, code)) return fail('验证码错误或已过期')
-        ctx.sessions.setPassword(user, pw)
-        return ok(null, '密码已修改')
-      }
+      handler: withUser((req, ctx, user) => {
+        const { code, new_password: password } = req.fields
+        return changePassword(ctx, { user, type: 'change_password', email: user.email, code, password }, '密码已修改')
+      })
     },
     {
       method: 'GET',
       path: '/api/auth/info',
-      handler: (req, ctx) => {
-        const user = ctx.sessions.userFor(req)
-        return user ? ok(userinfoOf(user)) : unauthorized()
-      }
+      handler: withUser((req, ctx, user) => ok(userinfoOf(user)))
     },
     {
       method: 'POST',
@@ -186,8 +186,8 @@ export default {
 
   // test-only: /__dev__/auth/codes, /__dev__/auth/captcha/<id>
   control: [
-    { method: 'GET', path: '/codes', handler: () => ({ status: 200, body: { codes: Object.fromEntries(codes) } }) },
+    { method: 'GET', path: '/codes', handler: () => json(200, { codes: Object.fromEntries(codes) }) },
     // the answer of a captcha still open
-    { method: 'GET', path: '/captcha/:id', handler: (req) => ({ status: 200, body: { answer: captchaAnswer(req.params.id) } }) }
+    { method: 'GET', path: '/captcha/:id', handler: (req) => json(200, { answer: captchaAnswer(req.params.id) }) }
   ]
 }

@@ -2,7 +2,8 @@
 // HTML reports among them), the unread count, marking read and clearing. Times are fixed offsets
 // from the moment the user's list is first read, so relative times look alive and stay
 // deterministic. A test adds notifications under /__dev__/notifications/.
-import { ok, fail, unauthorized } from '../lib/reply.js'
+import { json, ok, fail } from '../lib/reply.js'
+import { withUser } from '../lib/sessions.js'
 
 const MINUTE = 60
 const HOUR = 60 * MINUTE
@@ -56,10 +57,10 @@ function sampleNotifications () {
 let lists = new Map() // user id -> { base, items }
 let nextId = 100
 
-function listFor (user) {
+function listFor (ctx, user) {
   let state = lists.get(user.id)
   if (!state) {
-    const base = Math.floor(Date.now() / 1000)
+    const base = Math.floor(ctx.now() / 1000)
     state = {
       items: sampleNotifications().map(({ age, ...n }) => ({ ...n, created_at: base - age }))
     }
@@ -72,16 +73,9 @@ function unread (items) {
   return items.filter(n => !(n.is_read === 1 || n.is_read === true)).length
 }
 
-function withUser (handler) {
-  return (req, ctx) => {
-    const user = ctx.sessions.userFor(req)
-    if (!user) return unauthorized()
-    return handler(req, listFor(user), user)
-  }
-}
-
-function body (req) {
-  return req.body && typeof req.body === 'object' ? req.body : {}
+// A handler of the signed-in user's list.
+function withList (handler) {
+  return withUser((req, ctx, user) => handler(req, listFor(ctx, user)))
 }
 
 export default {
@@ -90,7 +84,7 @@ export default {
     {
       method: 'GET',
       path: '/api/strategies/notifications',
-      handler: withUser((req, state) => {
+      handler: withList((req, state) => {
         const limit = Math.max(1, Math.min(200, parseInt(req.query.limit, 10) || 50))
         const items = [...state.items].sort((a, b) => b.created_at - a.created_at).slice(0, limit)
         return ok({ items, total: state.items.length })
@@ -99,13 +93,13 @@ export default {
     {
       method: 'GET',
       path: '/api/strategies/notifications/unread-count',
-      handler: withUser((req, state) => ok({ unread: unread(state.items) }))
+      handler: withList((req, state) => ok({ unread: unread(state.items) }))
     },
     {
       method: 'POST',
       path: '/api/strategies/notifications/read',
-      handler: withUser((req, state) => {
-        const id = Number(body(req).id)
+      handler: withList((req, state) => {
+        const id = Number(req.fields.id)
         const item = state.items.find(n => n.id === id)
         if (!item) return fail('通知不存在')
         item.is_read = 1
@@ -115,7 +109,7 @@ export default {
     {
       method: 'POST',
       path: '/api/strategies/notifications/read-all',
-      handler: withUser((req, state) => {
+      handler: withList((req, state) => {
         for (const n of state.items) n.is_read = 1
         return ok(null)
       })
@@ -123,7 +117,7 @@ export default {
     {
       method: 'DELETE',
       path: '/api/strategies/notifications/clear',
-      handler: withUser((req, state) => {
+      handler: withList((req, state) => {
         state.items = []
         return ok(null)
       })
@@ -140,26 +134,26 @@ export default {
       method: 'POST',
       path: '/add',
       handler: (req, ctx) => {
-        const b = body(req)
+        const b = req.fields
         const user = b.user ? ctx.sessions.findByLogin(String(b.user)) : null
-        const targets = user ? [listFor(user)] : [...lists.values()]
+        const targets = user ? [listFor(ctx, user)] : [...lists.values()]
         const item = {
           id: nextId++,
           title: String(b.title || '新通知'),
           message: String(b.message || ''),
           signal_type: String(b.signal_type || 'notification'),
-          created_at: Math.floor(Date.now() / 1000),
+          created_at: Math.floor(ctx.now() / 1000),
           is_read: b.is_read ? 1 : 0,
           payload_json: b.payload_json === undefined ? '' : b.payload_json
         }
         for (const state of targets) state.items.unshift({ ...item })
-        return { status: 200, body: { ok: true, item, lists: targets.length } }
+        return json(200, { ok: true, item, lists: targets.length })
       }
     },
     {
       method: 'GET',
       path: '/state',
-      handler: () => ({ status: 200, body: { users: [...lists.entries()].map(([id, s]) => ({ id, unread: unread(s.items), items: s.items })) } })
+      handler: () => json(200, { users: [...lists.entries()].map(([id, s]) => ({ id, unread: unread(s.items), items: s.items })) })
     }
   ]
 }

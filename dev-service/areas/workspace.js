@@ -2,7 +2,8 @@
 // the user's entitlements and the fast analysis with its history. An analysis is a task that
 // moves pending -> processing -> completed (or failed) as the history is read, one step per
 // read by default; a test sets the pace and the entitlements under /__dev__/workspace/.
-import { ok, fail, httpError, unauthorized } from '../lib/reply.js'
+import { json, ok, fail, httpError } from '../lib/reply.js'
+import { withUser } from '../lib/sessions.js'
 import { seeded } from '../lib/seeded.js'
 
 const CATALOGUE = {
@@ -47,7 +48,6 @@ function hashText (text) {
   return h
 }
 
-
 const round = (n, d = 2) => Math.round(n * 10 ** d) / 10 ** d
 
 function lookup (market, symbol) {
@@ -63,10 +63,6 @@ function quoteOf (market, symbol) {
   const changePercent = round(((h % 1001) - 500) / 100) // -5.00 .. +5.00
   const price = round(info.base * (1 + changePercent / 100), info.base >= 1000 ? 1 : 2)
   return { market, symbol, price, change: round(price - info.base, 3), changePercent }
-}
-
-function body (req) {
-  return req.body && typeof req.body === 'object' ? req.body : {}
 }
 
 function utcText (ms) {
@@ -371,9 +367,9 @@ function publicRow (row) {
   return out
 }
 
-function signedInState (req, ctx) {
-  const user = ctx.sessions.userFor(req)
-  return user ? { user, state: stateFor(ctx, user) } : null
+// A handler of the signed-in user's workspace.
+function withState (handler) {
+  return withUser((req, ctx, user) => handler(req, stateFor(ctx, user), ctx))
 }
 
 function numberOr (value, fallback) {
@@ -435,80 +431,63 @@ export default {
     {
       method: 'GET',
       path: '/api/market/watchlist/get',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
-        return ok(s.state.watchlist.map((w) => ({ ...w })))
-      }
+      handler: withState((req, state) => ok(state.watchlist.map((w) => ({ ...w }))))
     },
     {
       method: 'POST',
       path: '/api/market/watchlist/add',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
-        const b = body(req)
+      handler: withState((req, state) => {
+        const b = req.fields
         const market = String(b.market || '')
         const symbol = String(b.symbol || '').trim().toUpperCase()
         if (!ACCEPTED_MARKETS.includes(market) || !symbol || symbol.length > 20 || !/^[A-Z0-9.\-/]+$/.test(symbol)) {
           return fail('标的代码或市场无效')
         }
-        const list = s.state.watchlist
+        const list = state.watchlist
         if (list.some((w) => w.market === market && w.symbol === symbol)) return fail('该标的已在自选中')
-        const limits = s.state.limits
+        const limits = state.limits
         if (!limits.unlimited_watchlist && list.length >= limits.watchlist_limit) {
           return fail('自选股已达上限', 0, { error_code: 'watchlist_limit_reached', limit: limits.watchlist_limit })
         }
         const name = String(b.name || '').trim() || lookup(market, symbol).name
         list.push({ market, symbol, name })
         return ok({ market, symbol, name }, '添加成功')
-      }
+      })
     },
     {
       method: 'POST',
       path: '/api/market/watchlist/remove',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
-        const b = body(req)
-        const before = s.state.watchlist.length
-        s.state.watchlist = s.state.watchlist.filter((w) => !(w.market === b.market && w.symbol === b.symbol))
-        if (s.state.watchlist.length === before) return fail('自选中没有该标的')
+      handler: withState((req, state) => {
+        const b = req.fields
+        const before = state.watchlist.length
+        state.watchlist = state.watchlist.filter((w) => !(w.market === b.market && w.symbol === b.symbol))
+        if (state.watchlist.length === before) return fail('自选中没有该标的')
         return ok(null, '移除成功')
-      }
+      })
     },
     {
       method: 'GET',
       path: '/api/market/watchlist/prices',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
+      handler: withState((req, state) => {
         let pairs
         try { pairs = JSON.parse(req.query.watchlist || '[]') } catch (e) { return fail('watchlist 参数无效') }
         if (!Array.isArray(pairs)) return fail('watchlist 参数无效')
         return ok(pairs.slice(0, 100).filter((p) => p && p.market && p.symbol).map((p) => quoteOf(String(p.market), String(p.symbol))))
-      }
+      })
     },
     {
       method: 'GET',
       path: '/api/entitlements/summary',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
-        return ok(entitlementsOf(s.state))
-      }
+      handler: withState((req, state) => ok(entitlementsOf(state)))
     },
     {
       method: 'POST',
       path: '/api/fast-analysis/analyze',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
-        const b = body(req)
+      handler: withState((req, state, ctx) => {
+        const b = req.fields
         const market = String(b.market || '')
         const symbol = String(b.symbol || '')
         if (!ACCEPTED_MARKETS.includes(market) || !symbol) return httpError(400, '缺少市场或标的代码')
-        const { state } = s
         if (state.history.some((r) => r.market === market && r.symbol === symbol && (r.status === 'pending' || r.status === 'processing'))) {
           return httpError(429, '该标的已有分析正在进行', { in_progress: true })
         }
@@ -537,46 +516,40 @@ export default {
         row._pace = { ...pace }
         state.history.unshift(row)
         return ok({ status: 'processing', task_id: id, remaining_credits: l.credits })
-      }
+      })
     },
     {
       method: 'GET',
       path: '/api/fast-analysis/history/all',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
+      handler: withState((req, state) => {
         const page = Math.max(1, Math.floor(numberOr(req.query.page, 1)))
         const size = Math.max(1, Math.min(100, Math.floor(numberOr(req.query.pagesize, 20))))
-        const rows = s.state.history
+        const rows = state.history
         for (const row of rows) advance(row)
         return ok({ list: rows.slice((page - 1) * size, page * size).map(publicRow), total: rows.length })
-      }
+      })
     },
     {
       method: 'DELETE',
       path: '/api/fast-analysis/history/:id',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
+      handler: withState((req, state) => {
         const id = Number(req.params.id)
-        const before = s.state.history.length
-        s.state.history = s.state.history.filter((r) => r.id !== id)
-        if (s.state.history.length === before) return fail('记录不存在')
+        const before = state.history.length
+        state.history = state.history.filter((r) => r.id !== id)
+        if (state.history.length === before) return fail('记录不存在')
         return ok(null, '删除成功')
-      }
+      })
     },
     {
       method: 'POST',
       path: '/api/fast-analysis/feedback',
-      handler: (req, ctx) => (ctx.sessions.userFor(req) ? ok(null, '感谢反馈') : unauthorized())
+      handler: withUser(() => ok(null, '感谢反馈'))
     },
     {
       method: 'GET',
       path: '/api/fast-analysis/performance',
-      handler: (req, ctx) => {
-        const s = signedInState(req, ctx)
-        if (!s) return unauthorized()
-        const rows = s.state.history.filter((r) => r.market === req.query.market && r.symbol === req.query.symbol && r.status === 'completed')
+      handler: withState((req, state) => {
+        const rows = state.history.filter((r) => r.market === req.query.market && r.symbol === req.query.symbol && r.status === 'completed')
         if (!rows.length) return ok({ total_analyses: 0, accuracy_rate: null, avg_confidence: null, avg_return: null })
         const h = hashText(req.query.market + ':' + req.query.symbol)
         return ok({
@@ -585,7 +558,7 @@ export default {
           avg_confidence: Math.round(rows.reduce((a, r) => a + r.confidence, 0) / rows.length),
           avg_return: round(((h % 900) - 300) / 100)
         })
-      }
+      })
     }
   ],
 
@@ -595,35 +568,32 @@ export default {
       method: 'POST',
       path: '/pace',
       handler: (req) => {
-        const b = body(req)
+        const b = req.fields
         if (b.pending_reads !== undefined) pace.pending_reads = Math.max(0, Math.floor(numberOr(b.pending_reads, 1)))
         if (b.processing_reads !== undefined) pace.processing_reads = Math.max(0, Math.floor(numberOr(b.processing_reads, 1)))
         if (b.outcome !== undefined) pace.outcome = ['completed', 'failed', 'never'].includes(b.outcome) ? b.outcome : 'completed'
         if (b.error_message !== undefined) pace.error_message = String(b.error_message)
         if (b.full_result !== undefined) pace.full_result = !!b.full_result
         if (b.sync !== undefined) pace.sync = !!b.sync
-        return { status: 200, body: { ok: true, pace } }
+        return json(200, { ok: true, pace })
       }
     },
     {
       method: 'POST',
       path: '/entitlements',
       handler: (req) => {
-        const b = body(req)
+        const b = req.fields
         applyLimits(limitDefaults, b)
         for (const state of users.values()) applyLimits(state.limits, b)
-        return { status: 200, body: { ok: true, limits: limitDefaults } }
+        return json(200, { ok: true, limits: limitDefaults })
       }
     },
     {
       method: 'GET',
       path: '/state',
-      handler: () => ({
-        status: 200,
-        body: {
-          pace,
-          users: [...users.entries()].map(([id, s]) => ({ id, watchlist: s.watchlist, limits: s.limits, history: s.history.map(publicRow) }))
-        }
+      handler: () => json(200, {
+        pace,
+        users: [...users.entries()].map(([id, s]) => ({ id, watchlist: s.watchlist, limits: s.limits, history: s.history.map(publicRow) }))
       })
     }
   ]

@@ -6,7 +6,7 @@ import { readdir } from 'node:fs/promises'
 import { fileURLToPath, pathToFileURL } from 'node:url'
 import path from 'node:path'
 import { createSessions } from './sessions.js'
-import { json } from './reply.js'
+import { json, httpError } from './reply.js'
 
 const AREAS_DIR = fileURLToPath(new URL('../areas/', import.meta.url))
 const MAX_BODY_BYTES = 10 * 1024 * 1024
@@ -14,13 +14,13 @@ const MAX_RECORDED = 5000
 const MAX_RECORDED_BODY = 64 * 1024
 export const DEFAULT_DEMO_PASSWORD = 'orvanti-demo'
 
-export const ALLOWED_HEADERS = [
+const ALLOWED_HEADERS = [
   'X-App-Lang', 'Accept-Language', 'Authorization', 'Access-Token', 'token', 'Cache-Control',
   'Pragma', 'If-Modified-Since', 'Content-Type', 'X-Requested-With'
 ]
 
 // The shell's own origin and pages served from this machine; others get no CORS grant.
-export function isAllowedOrigin (origin, extra = []) {
+function isAllowedOrigin (origin, extra = []) {
   if (!origin) return false
   if (origin === 'app://localhost' || extra.includes(origin)) return true
   try {
@@ -148,7 +148,7 @@ export async function createDevService (options = {}) {
     }
     if (p === '/__dev__/requests' && req.method === 'DELETE') { record = []; return json(200, { ok: true }) }
     if (p === '/__dev__/next-reply' && req.method === 'POST') {
-      const b = req.body && typeof req.body === 'object' ? req.body : {}
+      const b = req.fields
       if (typeof b.path !== 'string' || !b.path.startsWith('/')) return json(400, { ok: false, error: 'path required' })
       const status = b.status === undefined ? undefined : Number(b.status)
       scenarios.push({
@@ -181,7 +181,7 @@ export async function createDevService (options = {}) {
       const params = r.method === req.method ? r.match(req.path) : null
       if (params) return r.handler({ ...req, params }, ctx)
     }
-    return json(404, { code: 404, msg: 'Not found', data: null })
+    return httpError(404, 'Not found')
   }
 
   function corsHeaders (origin) {
@@ -213,33 +213,35 @@ export async function createDevService (options = {}) {
     res.end(payload)
   }
 
-  const server = http.createServer(async (res0, res) => {
-    const nodeReq = res0
+  const server = http.createServer(async (nodeReq, res) => {
     const url = new URL(nodeReq.url, 'http://127.0.0.1')
     const cors = corsHeaders(nodeReq.headers.origin)
     try {
       const isControl = url.pathname.startsWith('/__dev__/')
-      if (isControl && !opts.testMode) { send(res, json(404, { code: 404, msg: 'Not found', data: null }), cors); return }
+      if (isControl && !opts.testMode) { send(res, httpError(404, 'Not found'), cors); return }
       const buf = await readBody(nodeReq)
+      const body = decodeBody(buf, nodeReq.headers['content-type'])
       const req = {
         method: nodeReq.method.toUpperCase(),
         path: url.pathname,
         query: Object.fromEntries(url.searchParams),
         headers: nodeReq.headers,
         cookies: parseCookies(nodeReq.headers.cookie),
-        body: decodeBody(buf, nodeReq.headers['content-type'])
+        body,
+        // the body's fields, or none when it is not a JSON object
+        fields: body && typeof body === 'object' ? body : {}
       }
       if (isControl) { send(res, await control(req), cors); return }
       if (opts.testMode) {
-        const body = buf.length > MAX_RECORDED_BODY ? buf.subarray(0, MAX_RECORDED_BODY).toString('utf8') : req.body
-        record.push({ seq: ++seq, time: Date.now(), method: req.method, path: req.path, query: req.query, headers: { ...req.headers }, body })
+        const recorded = buf.length > MAX_RECORDED_BODY ? buf.subarray(0, MAX_RECORDED_BODY).toString('utf8') : body
+        record.push({ seq: ++seq, time: Date.now(), method: req.method, path: req.path, query: req.query, headers: { ...req.headers }, body: recorded })
         if (record.length > MAX_RECORDED) record.splice(0, record.length - MAX_RECORDED)
       }
       if (req.method === 'OPTIONS') { send(res, { status: 204 }, cors); return }
       send(res, await dispatch(req), cors)
     } catch (err) {
       opts.log(`dev-service: ${nodeReq.method} ${url.pathname} failed: ${err && err.stack ? err.stack : err}`)
-      if (!res.headersSent) send(res, json(err.status || 500, { code: err.status || 500, msg: 'Internal error', data: null }), cors)
+      if (!res.headersSent) send(res, httpError(err.status || 500, 'Internal error'), cors)
       else res.destroy()
     }
   })

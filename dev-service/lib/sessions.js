@@ -1,6 +1,7 @@
 // Users, tokens and cookie sessions of the development service, shared by every area: an
-// area that needs the signed-in user asks `userFor(req)`.
+// area that needs the signed-in user wraps its handler in `withUser`, or asks `userFor(req)`.
 import { randomBytes, scryptSync, timingSafeEqual } from 'node:crypto'
+import { unauthorized } from './reply.js'
 
 const SALT = 'orvanti-dev-service'
 
@@ -92,5 +93,13 @@ export function createSessions ({ demoPassword }) {
     if (req.cookies.PHPSESSID) cookieSessions.delete(req.cookies.PHPSESSID)
   }
 
-  return { reset, addUser, findByLogin, checkPassword, setPassword, signIn, signOut, userFor, tokenOf }
+  return { reset, addUser, findByLogin, checkPassword, setPassword, signIn, signOut, userFor }
+}
+
+// A handler for signed-in users only: it gets the user as a third argument; anyone else gets 401.
+export function withUser (handler) {
+  return (req, ctx) => {
+    const user = ctx.sessions.userFor(req)
+    return user ? handler(req, ctx, user) : unauthorized()
+  }
 }
