@@ -60,7 +60,7 @@ export function buildPositionPlanState (result) {
   }
 }
 
-export const positionPlanTexts = {
+const positionPlanTexts = {
   zh: {
     positionTitle: '持仓管理',
     entryTitle: '入场计划',
@@ -137,7 +137,7 @@ export const positionPlanTexts = {
   }
 }
 
-export const basisLabels = {
+const basisLabels = {
   zh: {
     model_limit: '模型给出的限价',
     model_level: '模型价位与行情校验',
@@ -251,31 +251,23 @@ export function buildPositionPanelView (state, { lang = 'zh-CN', currency = '¥'
     })
   }
   if (owned || !waiting) {
-    const levelHint = (key) => (owned && !managed ? T.refresh : basisLabel(basis[key]))
-    const fromCostLine = (pct) => (owned && pct !== null ? `${T.fromCost} ${signedPct(pct)}%` : '')
-    cards.push({
-      key: 'stop',
-      label: state.protectProfit ? T.protectProfit : owned ? T.positionStop : T.stop,
-      value: amount(state.stop),
-      valueTone: owned ? tone(state.stopPct) : '',
-      detail: fromCostLine(state.stopPct),
-      detailTone: tone(state.stopPct),
-      hint: levelHint('stop')
+    // the stop and the target: toned and measured from the cost when owned
+    const levelCard = (key, label, value, pct) => ({
+      key,
+      label,
+      value: amount(value),
+      valueTone: owned ? tone(pct) : '',
+      detail: owned && pct !== null ? `${T.fromCost} ${signedPct(pct)}%` : '',
+      detailTone: tone(pct),
+      hint: owned && !managed ? T.refresh : basisLabel(basis[key])
     })
-    cards.push({
-      key: 'target',
-      label: state.reboundExit ? T.reboundExit : owned ? T.positionTarget : T.target,
-      value: amount(state.target),
-      valueTone: owned ? tone(state.targetPct) : '',
-      detail: fromCostLine(state.targetPct),
-      detailTone: tone(state.targetPct),
-      hint: levelHint('target')
-    })
+    cards.push(levelCard('stop', state.protectProfit ? T.protectProfit : owned ? T.positionStop : T.stop, state.stop, state.stopPct))
+    cards.push(levelCard('target', state.reboundExit ? T.reboundExit : owned ? T.positionTarget : T.target, state.target, state.targetPct))
   }
 
   let actionTag = null
   if (owned) {
-    const key = own(T, plan.action) && ['consider_add', 'reduce_or_exit', 'hold_and_monitor'].includes(plan.action)
+    const key = ['consider_add', 'reduce_or_exit', 'hold_and_monitor'].includes(plan.action)
       ? plan.action
       : decision === 'BUY' ? 'consider_add' : decision === 'SELL' ? 'reduce_or_exit' : 'hold_and_monitor'
     actionTag = { text: T[key], amber: decision === 'SELL' }
