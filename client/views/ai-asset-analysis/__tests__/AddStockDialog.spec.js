@@ -142,6 +142,32 @@ describe('AddStockDialog', () => {
     expect(wrapper.emitted('close')).toBeFalsy()
   })
 
+  const refusal = (status, body) => Object.assign(new Error('Request failed'), { response: { status, data: body } })
+  it.each([
+    ['a 401 envelope', 'resolve', { code: 401, msg: 'expired' }, { unauthorized: 'expired' }],
+    ['a rejected 401', 'reject', refusal(401, { code: 401, msg: 'gone' }), { unauthorized: 'gone' }],
+    ['a rejected full-watchlist refusal', 'reject', refusal(400, { code: 0, data: { error_code: 'watchlist_limit_reached', limit: 8 } }), { warning: 'aiAssetAnalysis.quota.watchlistFull {"limit":8}' }],
+    ['a rejection with a message', 'reject', refusal(500, { code: 0, msg: 'down' }), { error: 'down' }],
+    ['a rejection without a reply', 'reject', new Error('Network Error'), { error: 'Network Error' }],
+    ['another envelope with a message', 'resolve', { code: 0, msg: 'nope' }, { error: 'nope' }],
+    ['another envelope without a message', 'resolve', { code: 0 }, { error: 'dashboard.analysis.message.addStockFailed' }]
+  ])('answers %s without closing the dialog', async (_, how, answer, expected) => {
+    const { handleUnauthorized } = await import('../coreServices')
+    handleUnauthorized.mockClear()
+    if (how === 'resolve') api.addWatchlist.mockResolvedValue(answer)
+    else api.addWatchlist.mockRejectedValue(answer)
+    const wrapper = mountDialog(mocks)
+    wrapper.vm.selectSymbol({ market: 'CNStock', symbol: '600036', name: '招商银行' })
+    await wrapper.vm.handleAddStock()
+    if (expected.unauthorized) expect(handleUnauthorized).toHaveBeenCalledWith({ description: expected.unauthorized, force: true })
+    else expect(handleUnauthorized).not.toHaveBeenCalled()
+    if (expected.warning) expect(mocks.$message.warning).toHaveBeenCalledWith(expected.warning)
+    if (expected.error) expect(mocks.$message.error).toHaveBeenCalledWith(expected.error)
+    else expect(mocks.$message.error).not.toHaveBeenCalled()
+    expect(wrapper.emitted('close')).toBeFalsy()
+    expect(wrapper.vm.addingStock).toBe(false)
+  })
+
   it('switches to the suggested market, keeps the text and searches again after 200 ms', async () => {
     api.searchSymbols.mockResolvedValue({ code: 1, data: [{ market: 'CNStock', symbol: '600519', name: '贵州茅台' }] })
     const { vm } = mountDialog(mocks)
