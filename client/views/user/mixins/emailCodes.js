@@ -100,6 +100,19 @@ export default {
         })
       })
     },
+    // Asks the server to e-mail a code; resolves with null when it did, else the message to show.
+    async _requestCode (body) {
+      try {
+        const res = await sendVerificationCode(body)
+        return res && res.code === 1 ? null : replyMessage(res, 'Failed to send code')
+      } catch (err) {
+        return replyMessage(rejectionBody(err), 'Failed to send code')
+      }
+    },
+    _codeSent (name) {
+      this.$message.success(this.$t(MEMBERS[name].sentKey))
+      this._startCountdown(name)
+    },
     async _sendCode (name) {
       const m = MEMBERS[name]
       const form = this[m.form]
@@ -113,15 +126,9 @@ export default {
       }
       this[m.sending] = true
       try {
-        const res = await sendVerificationCode({ email, type: m.type, turnstile_token: this[m.token] })
-        if (res && res.code === 1) {
-          this.$message.success(this.$t(m.sentKey))
-          this._startCountdown(name)
-        } else {
-          this[m.errorField] = replyMessage(res, 'Failed to send code')
-        }
-      } catch (err) {
-        this[m.errorField] = replyMessage(rejectionBody(err), 'Failed to send code')
+        const failure = await this._requestCode({ email, type: m.type, turnstile_token: this[m.token] })
+        if (failure === null) this._codeSent(name)
+        else this[m.errorField] = failure
       } finally {
         this[m.sending] = false
       }
@@ -132,30 +139,19 @@ export default {
       this.captchaModalError = ''
       this[m.sending] = true
       try {
-        let res
-        let failure = null
-        try {
-          res = await sendVerificationCode({
-            email: this._pendingSendEmail,
-            type: m.type,
-            turnstile_token: this[m.token],
-            captcha_id: this.captchaModalId,
-            captcha_code: this.captchaModalCode
-          })
-          if (!res || res.code !== 1) failure = replyMessage(res, 'Failed to send code')
-        } catch (err) {
-          failure = replyMessage(rejectionBody(err), 'Failed to send code')
-        }
+        const failure = await this._requestCode({
+          email: this._pendingSendEmail,
+          type: m.type,
+          turnstile_token: this[m.token],
+          captcha_id: this.captchaModalId,
+          captcha_code: this.captchaModalCode
+        })
         if (failure === null) {
           this.closeCaptchaModal()
-          this.$message.success(this.$t(m.sentKey))
-          this._startCountdown(name)
+          this._codeSent(name)
         } else {
           this.captchaModalError = failure
-          const pair = await this._fetchCaptcha()
-          this.captchaModalId = pair.id
-          this.captchaModalImage = pair.image
-          this.captchaModalCode = ''
+          await this._loadModalCaptcha()
         }
       } finally {
         this.captchaModalLoading = false
@@ -201,11 +197,15 @@ export default {
       this.captchaModalError = ''
       this.captchaModalAction = ''
     },
-    async refreshCaptchaModal () {
+    // A new captcha pair for the dialog, with the answer emptied.
+    async _loadModalCaptcha () {
       const pair = await this._fetchCaptcha()
       this.captchaModalId = pair.id
       this.captchaModalImage = pair.image
       this.captchaModalCode = ''
+    },
+    async refreshCaptchaModal () {
+      await this._loadModalCaptcha()
       this.captchaModalError = ''
     },
     handleCaptchaConfirm () {
@@ -220,67 +220,40 @@ export default {
 
     // ---- code sign-in ----
     handleCodeLogin (e) {
-      if (e && e.preventDefault) e.preventDefault()
-      // one sign-in at a time, whatever started it
-      if (this.codeLoginLoading || this._codeLoginBusy) return undefined
-      this.legalError = false
-      if (!this.legalAgreed) {
-        this.legalError = true
-        return undefined
-      }
-      this._codeLoginBusy = true
-      return new Promise((resolve) => {
-        this.codeLoginForm.validateFields({ force: true }, async (errors, values) => {
-          if (errors) {
-            this._codeLoginBusy = false
-            resolve()
-            return
-          }
-          this.codeLoginLoading = true
-          this.codeLoginError = ''
-          const body = {
-            email: values.email,
-            code: values.code,
-            turnstile_token: this.codeLoginTurnstileToken,
-            referral_code: this.referralCode || ''
-          }
-          if (this.showLoginCaptcha) {
-            body.captcha_id = this.loginCaptchaId
-            body.captcha_code = this.loginCaptchaCode
-          }
-          try {
-            const res = await loginWithCode(body)
-            if (res && res.code === 1 && res.data && res.data.token) {
-              this.loginFailCount = 0
-              this.showLoginCaptcha = false
-              await this.applySignInResult(res.data)
-              if (res.data.is_new_user === true) {
-                this.$notification.success({
-                  message: this.$t('user.login.welcomeNew'),
-                  description: this.$t('user.login.accountCreated')
-                })
-              } else {
-                this.$notification.success({ message: 'Welcome', description: `${timeFix()}, welcome back.` })
-              }
-            } else {
-              this._codeLoginRefused(replyMessage(res, 'Login failed'), res)
-            }
-          } catch (err) {
-            const failureBody = rejectionBody(err)
-            this._codeLoginRefused(replyMessage(failureBody, 'Login failed'), failureBody)
-          } finally {
-            this.codeLoginLoading = false
-            this._codeLoginBusy = false
-            resolve()
-          }
+      const road = { form: 'codeLoginForm', loading: 'codeLoginLoading', busy: '_codeLoginBusy' }
+      return this._submitSignIn(e, road, async (values) => {
+        this.codeLoginError = ''
+        const body = this._withLoginCaptcha({
+          email: values.email,
+          code: values.code,
+          turnstile_token: this.codeLoginTurnstileToken,
+          referral_code: this.referralCode || ''
         })
+        try {
+          const res = await loginWithCode(body)
+          if (res && res.code === 1 && res.data && res.data.token) {
+            this._clearFailures()
+            await this.applySignInResult(res.data)
+            if (res.data.is_new_user === true) {
+              this.$notification.success({
+                message: this.$t('user.login.welcomeNew'),
+                description: this.$t('user.login.accountCreated')
+              })
+            } else {
+              this._notifyWelcome('welcome back.')
+            }
+          } else {
+            this._codeLoginRefused(res)
+          }
+        } catch (err) {
+          this._codeLoginRefused(rejectionBody(err))
+        }
       })
     },
-    _codeLoginRefused (message, body) {
-      this.codeLoginError = message
+    _codeLoginRefused (body) {
+      this.codeLoginError = replyMessage(body, 'Login failed')
       this._handleAuthError(body)
-      if (this.$refs.codeLoginTurnstile) this.$refs.codeLoginTurnstile.reset()
-      this.codeLoginTurnstileToken = null
+      this._resetChallenge('codeLoginTurnstile', 'codeLoginTurnstileToken')
     },
 
     // Takes over a sign-in reply the page got itself (code sign-in, registration): the same

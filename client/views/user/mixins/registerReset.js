@@ -1,5 +1,5 @@
 // Registration with its referral code, and the three-step password reset.
-import { register, resetPassword, timeFix } from '../coreServices'
+import { register, resetPassword } from '../coreServices'
 import { extractReferralCode, replyMessage, rejectionBody } from '../loginRules'
 
 export default {
@@ -41,67 +41,41 @@ export default {
       }
     },
     handleRegister (e) {
-      if (e && e.preventDefault) e.preventDefault()
-      if (this.registerLoading || this._registerBusy) return undefined
-      this.legalError = false
-      if (!this.legalAgreed) {
-        this.legalError = true
-        return undefined
-      }
-      this._registerBusy = true
-      return new Promise((resolve) => {
-        this.registerForm.validateFields({ force: true }, async (errors, values) => {
-          if (errors) {
-            this._registerBusy = false
-            resolve()
-            return
-          }
-          this.registerLoading = true
-          this.registerError = ''
-          const body = {
-            email: values.email,
-            code: values.code,
-            username: values.username,
-            password: values.password,
-            turnstile_token: this.registerTurnstileToken,
-            referral_code: this.referralCode || ''
-          }
-          if (this.showLoginCaptcha) {
-            body.captcha_id = this.loginCaptchaId
-            body.captcha_code = this.loginCaptchaCode
-          }
-          try {
-            const res = await register(body)
-            if (res && res.code === 1) {
-              this.loginFailCount = 0
-              this.showLoginCaptcha = false
-              this.$message.success(this.$t('user.register.success'))
-              if (res.data && res.data.token) {
-                await this.applySignInResult(res.data)
-                this.$notification.success({ message: 'Welcome', description: `${timeFix()}, welcome to Orvanti!` })
-              } else {
-                this.activeTab = 'login'
-                this.$message.info(this.$t('user.register.pleaseLogin'))
-              }
-            } else {
-              this._registerRefused(replyMessage(res, 'Registration failed'), res)
-            }
-          } catch (err) {
-            const failureBody = rejectionBody(err)
-            this._registerRefused(replyMessage(failureBody, 'Registration failed'), failureBody)
-          } finally {
-            this.registerLoading = false
-            this._registerBusy = false
-            resolve()
-          }
+      const road = { form: 'registerForm', loading: 'registerLoading', busy: '_registerBusy' }
+      return this._submitSignIn(e, road, async (values) => {
+        this.registerError = ''
+        const body = this._withLoginCaptcha({
+          email: values.email,
+          code: values.code,
+          username: values.username,
+          password: values.password,
+          turnstile_token: this.registerTurnstileToken,
+          referral_code: this.referralCode || ''
         })
+        try {
+          const res = await register(body)
+          if (res && res.code === 1) {
+            this._clearFailures()
+            this.$message.success(this.$t('user.register.success'))
+            if (res.data && res.data.token) {
+              await this.applySignInResult(res.data)
+              this._notifyWelcome('welcome to Orvanti!')
+            } else {
+              this.activeTab = 'login'
+              this.$message.info(this.$t('user.register.pleaseLogin'))
+            }
+          } else {
+            this._registerRefused(res)
+          }
+        } catch (err) {
+          this._registerRefused(rejectionBody(err))
+        }
       })
     },
-    _registerRefused (message, body) {
-      this.registerError = message
+    _registerRefused (body) {
+      this.registerError = replyMessage(body, 'Registration failed')
       this._handleAuthError(body)
-      if (this.$refs.registerTurnstile) this.$refs.registerTurnstile.reset()
-      this.registerTurnstileToken = null
+      this._resetChallenge('registerTurnstile', 'registerTurnstileToken')
     },
 
     // ---- password reset ----
