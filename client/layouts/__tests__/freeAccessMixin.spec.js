@@ -26,7 +26,12 @@ describe('isFreeAccessActive', () => {
 describe('freeAccessMixin', () => {
   afterEach(() => { vi.useRealTimers() })
 
-  function host (localVue, store, extra = {}) {
+  const endingOffer = { active: true, starts_at: start, ends_at: end }
+
+  // a bare host of the mixin over a store whose brand configuration carries `brandOffer`
+  function host (brandOffer, extra = {}) {
+    const localVue = makeLocalVue()
+    const store = makeStore(localVue, { brand: { free_access: brandOffer } })
     return mount({
       mixins: [freeAccessMixin],
       render: h => h('div'),
@@ -35,10 +40,8 @@ describe('freeAccessMixin', () => {
   }
 
   it('takes the host entitlements first, even an inactive offer, then quota, then the brand', async () => {
-    const localVue = makeLocalVue()
     const offer = { active: true, starts_at: '2000-01-01T00:00:00Z', ends_at: '2999-01-01T00:00:00Z' }
-    const store = makeStore(localVue, { brand: { free_access: offer } })
-    const w = host(localVue, store, { data: () => ({ entitlements: null, quota: null }) })
+    const w = host(offer, { data: () => ({ entitlements: null, quota: null }) })
     expect(w.vm.freeAccessActive).toBe(true)
     w.setData({ quota: { free_access: { ...offer, active: false } } })
     await w.vm.$nextTick()
@@ -52,11 +55,9 @@ describe('freeAccessMixin', () => {
   it('reloads the host once when the offer ends, at the next tick or window focus', async () => {
     vi.useFakeTimers()
     vi.setSystemTime(at(end) - 10000)
-    const localVue = makeLocalVue()
-    const store = makeStore(localVue, { brand: { free_access: { active: true, starts_at: start, ends_at: end } } })
     const loadEntitlements = vi.fn()
     const fetchStatus = vi.fn()
-    const w = host(localVue, store, { data: () => ({ entitlements: null }), methods: { loadEntitlements, fetchStatus } })
+    const w = host(endingOffer, { data: () => ({ entitlements: null }), methods: { loadEntitlements, fetchStatus } })
     expect(w.vm.freeAccessActive).toBe(true)
     vi.setSystemTime(at(end) + 1)
     window.dispatchEvent(new Event('focus'))
@@ -75,10 +76,8 @@ describe('freeAccessMixin', () => {
   it('notices the end at the 30 s tick and stops the clock on destroy', async () => {
     vi.useFakeTimers()
     vi.setSystemTime(at(end) - 1000)
-    const localVue = makeLocalVue()
-    const store = makeStore(localVue, { brand: { free_access: { active: true, starts_at: start, ends_at: end } } })
     const fetchStatus = vi.fn()
-    const w = host(localVue, store, { methods: { fetchStatus } })
+    const w = host(endingOffer, { methods: { fetchStatus } })
     vi.advanceTimersByTime(29999)
     await w.vm.$nextTick()
     expect(w.vm.freeAccessActive).toBe(true)
