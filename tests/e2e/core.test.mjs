@@ -2,17 +2,14 @@
 // expired session leads.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep, hasClientStartup, buildFixture, BROWSER_BUILD } from './lib/harness.mjs'
+import { startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
 let dev
 let web
 
 before(async () => {
   dev = await startDevService()
-  // a browser build still without the client's start-up is stood in for by a page that makes
-  // the same start-up reads through the same HTTP client
-  const dir = (await hasClientStartup(BROWSER_BUILD)) ? BROWSER_BUILD : await buildFixture('core-page', dev.origin)
-  web = await startStaticServer(dir)
+  web = await startStaticServer()
 })
 
 after(async () => {
