@@ -4,7 +4,8 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { rm, readFile } from 'node:fs/promises'
+import { mkdtemp, rm, readFile } from 'node:fs/promises'
+import { tmpdir } from 'node:os'
 import http from 'node:http'
 import path from 'node:path'
 import { ROOT, BROWSER_BUILD, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
@@ -196,8 +197,8 @@ function buildBroken (outDir) {
 
 test('a broken build setting stops the start and leaves the loading screen up', { timeout: 300000 }, async () => {
   await dev.control.reset()
-  const outDir = path.join(ROOT, '.tmp/dist-broken-setting')
-  await rm(outDir, { recursive: true, force: true })
+  // a folder of its own, so that runs side by side do not build into each other's output
+  const outDir = await mkdtemp(path.join(tmpdir(), 'orvanti-broken-setting-'))
   await buildBroken(outDir)
   const broken = await startStaticServer(outDir, { port: 0 })
   try {
