@@ -1,19 +1,12 @@
 // What the comparison with the previous analysis shows, row by row. The service computed every
 // difference; here only the choice of rows, the wording of the counts and the direction colours.
-import { formatPrice, formatSignedDelta, isChinese } from './reportFormat'
+import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
-}
-
-function isSet (value) {
-  return value !== undefined && value !== null && value !== ''
-}
 
 // A field counts when, as text and trimmed, it is not empty: a false boolean or a record counts,
 // an empty text or an empty list does not.
 function counts (value) {
-  if (value === undefined || value === null) return false
+  if (!isPresent(value)) return false
   return String(value).trim() !== ''
 }
 
@@ -28,7 +21,7 @@ function isFirstText (value) {
 }
 
 export function isFirstAnalysis (changes) {
-  const c = isRecord(changes) ? changes : {}
+  const c = asRecord(changes)
   return ['price_change_pct', 'technical_shift', 'news_impact', 'reason_if_unchanged'].every((k) => isFirstText(c[k])) &&
     c.decision_changed !== true
 }
@@ -49,7 +42,7 @@ function fill (text, name, value) {
 const positive = (n) => Number(n) > 0
 
 export function reasonsText (overlap, t) {
-  const o = isRecord(overlap) ? overlap : {}
+  const o = asRecord(overlap)
   const ratio = Number(o.overlap_ratio)
   let summary
   if (ratio >= 0.9 && o.new_count === 0 && o.resolved_count === 0) summary = t('fastAnalysis.changesFromLastReasonsNoChange')
@@ -64,7 +57,7 @@ export function reasonsText (overlap, t) {
 }
 
 export function risksText (evolution, t) {
-  const r = isRecord(evolution) ? evolution : {}
+  const r = asRecord(evolution)
   if (r.new_count === 0 && r.resolved_count === 0) return t('fastAnalysis.changesFromLastRisksNoChange')
   const parts = []
   if (positive(r.persistent_count)) parts.push(fill(t('fastAnalysis.changesFromLastRisksPersistent'), 'count', r.persistent_count))
@@ -166,8 +159,8 @@ export function positionSizeLine (planDelta, lang) {
 
 // Every row of the section, in order, for a record that is not a first analysis.
 export function buildChangesView (result, { t, lang = 'zh-CN', currency = '¥' }) {
-  const r = isRecord(result) ? result : {}
-  const c = isRecord(r.changes_from_last) ? r.changes_from_last : {}
+  const r = asRecord(result)
+  const c = asRecord(r.changes_from_last)
   const hasPosition = !!(isRecord(r.position_context) && r.position_context.has_position)
   const text = (v) => (isSet(v) ? String(v) : '--')
   const view = {
@@ -189,7 +182,7 @@ export function buildChangesView (result, { t, lang = 'zh-CN', currency = '¥' }
     reasonIfUnchanged: c.decision_changed !== true && isSet(c.reason_if_unchanged) ? String(c.reason_if_unchanged) : ''
   }
   if (isSet(c.confidence_delta)) {
-    const d = isRecord(c.confidence_delta) ? c.confidence_delta : {}
+    const d = asRecord(c.confidence_delta)
     view.confidence = {
       previous: `${text(d.previous)}% → `,
       current: `${text(d.current)}%`,

@@ -1,6 +1,6 @@
 // Geometry and texts of the forecast chart: real candles, projected candles and the analysis-time
 // line in one 1040 × 400 canvas. Candle values come from the service; only positions are computed.
-import { localeNumber, isChinese } from './reportFormat'
+import { localeNumber, isChinese, isRecord, isSet } from './reportFormat'
 
 export const CANVAS = Object.freeze({ width: 1040, height: 400, left: 76, right: 1016, top: 48, bottom: 355 })
 export const HISTORY_CHOICES = [20, 40, 60]
@@ -9,10 +9,6 @@ export const DEFAULT_HORIZON = 12
 const HISTORY_UP = '#e45263'
 const HISTORY_DOWN = '#14a38b'
 const PROJECTED = '#8b5cf6'
-
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
-}
 
 export function isValidCandle (c) {
   if (!isRecord(c)) return false
@@ -206,7 +202,7 @@ export function chartPrice (value, lang) {
 
 export function chartSigned (value) {
   const n = Number(value)
-  if (value === null || value === undefined || value === '' || !Number.isFinite(n)) return '--'
+  if (!isSet(value) || !Number.isFinite(n)) return '--'
   return (n > 0 ? '+' : '') + n.toFixed(2)
 }
 
@@ -220,7 +216,7 @@ export function driverLabel (key, texts) {
 }
 
 function toDate (value) {
-  if (value === null || value === undefined || value === '') return null
+  if (!isSet(value)) return null
   const d = typeof value === 'number' ? new Date(value) : null
   return d && !Number.isNaN(d.getTime()) ? d : null
 }

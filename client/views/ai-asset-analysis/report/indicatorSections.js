@@ -1,16 +1,11 @@
 // The indicator cards, the quantitative parameter list and the crypto-factor section: figures the
 // service computed, formatted here and rated by fixed thresholds.
-import { formatPrice, formatNumber, formatCompactNum, readDecimal } from './reportFormat'
+import { formatPrice, formatNumber, formatCompactNum, readDecimal, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
-}
-
-const present = (v) => v !== undefined && v !== null
 
 // A category word through the catalogue; a value without a catalogue text shows as it comes.
 export function categoryWord (t, prefix, value) {
-  if (!present(value) || value === '') return '--'
+  if (!isSet(value)) return '--'
   const key = prefix + value
   const text = t(key)
   return text === key ? String(value) : text
@@ -42,53 +37,53 @@ export function hasIndicators (indicators) {
 }
 
 export function indicatorCards (indicators, { t, currency = '¥' }) {
-  const ind = isRecord(indicators) ? indicators : {}
+  const ind = asRecord(indicators)
   const signal = (v) => categoryWord(t, 'fastAnalysis.signal.', v)
   const trend = (v) => categoryWord(t, 'fastAnalysis.trend.', v)
   const level = (v) => categoryWord(t, 'fastAnalysis.volatilityLevel.', v)
   const money = (v) => currency + formatPrice(v)
   const cards = []
   const rsi = ind.rsi
-  if (present(rsi)) {
-    const r = isRecord(rsi) ? rsi : {}
+  if (isPresent(rsi)) {
+    const r = asRecord(rsi)
     cards.push({ key: 'rsi', name: 'RSI (14)', value: formatNumber(r.value, 1), cls: rsiClass(r.value), note: signal(r.signal) })
   }
-  if (present(ind.macd)) {
-    const m = isRecord(ind.macd) ? ind.macd : {}
+  if (isPresent(ind.macd)) {
+    const m = asRecord(ind.macd)
     const cls = m.signal === 'bullish' || m.signal === 'bearish' ? m.signal : ''
     cards.push({ key: 'macd', name: 'MACD (12,26,9)', value: trend(m.trend), cls, note: signal(m.signal) })
   }
-  if (present(ind.moving_averages)) {
-    const ma = isRecord(ind.moving_averages) ? ind.moving_averages : {}
-    const tr = present(ma.trend) ? String(ma.trend) : ''
+  if (isPresent(ind.moving_averages)) {
+    const ma = asRecord(ind.moving_averages)
+    const tr = isPresent(ma.trend) ? String(ma.trend) : ''
     const cls = tr.includes('uptrend') ? 'bullish' : tr.includes('downtrend') ? 'bearish' : ''
     cards.push({ key: 'ma', name: t('fastAnalysis.maTrend'), value: trend(ma.trend), cls, note: '' })
   }
   const vol = isRecord(ind.volatility) ? ind.volatility : null
-  if (vol && present(vol.atr)) {
+  if (vol && isPresent(vol.atr)) {
     cards.push({ key: 'atr', name: 'ATR (14)', value: money(vol.atr), cls: volatilityClass(vol.level), note: t('fastAnalysis.atrTrueRange') })
   }
   const bb = isRecord(ind.bollinger) ? ind.bollinger : null
-  if (bb && present(bb.BB_width)) {
+  if (bb && isPresent(bb.BB_width)) {
     cards.push({ key: 'bbWidth', name: t('fastAnalysis.bbWidth'), value: formatNumber(bb.BB_width, 2) + '%', cls: '', note: t('fastAnalysis.bbWidthHint') })
   }
-  if (present(ind.price_position)) {
+  if (isPresent(ind.price_position)) {
     cards.push({ key: 'range', name: t('fastAnalysis.rangePct20'), value: formatNumber(ind.price_position, 1) + '%', cls: '', note: t('fastAnalysis.rangePct20Hint') })
   }
-  if (present(ind.volume_ratio)) {
+  if (isPresent(ind.volume_ratio)) {
     cards.push({ key: 'volumeRatio', name: t('fastAnalysis.volumeRatio'), value: formatNumber(ind.volume_ratio, 2) + '×', cls: volumeRatioClass(ind.volume_ratio), note: t('fastAnalysis.volumeRatioHint') })
   }
-  if (present(ind.levels)) {
-    const lv = isRecord(ind.levels) ? ind.levels : {}
+  if (isPresent(ind.levels)) {
+    const lv = asRecord(ind.levels)
     cards.push({ key: 'support', name: t('fastAnalysis.support'), value: money(lv.support), cls: '', note: '' })
     cards.push({ key: 'resistance', name: t('fastAnalysis.resistance'), value: money(lv.resistance), cls: '', note: '' })
   }
-  if (present(ind.volatility)) {
+  if (isPresent(ind.volatility)) {
     const v = vol || {}
     cards.push({
       key: 'volatility',
       name: t('fastAnalysis.volatility'),
-      value: `${level(v.level)} (${present(v.pct) ? v.pct : ''}%)`,
+      value: `${level(v.level)} (${isPresent(v.pct) ? v.pct : ''}%)`,
       cls: volatilityClass(v.level),
       note: ''
     })
@@ -97,18 +92,17 @@ export function indicatorCards (indicators, { t, currency = '¥' }) {
 }
 
 export function quantParameterRows (indicators, { t, currency = '¥' }) {
-  const ind = isRecord(indicators) ? indicators : {}
-  const rec = (v) => (isRecord(v) ? v : {})
-  const macd = rec(ind.macd)
-  const ma = rec(ind.moving_averages)
-  const bb = rec(ind.bollinger)
-  const lv = rec(ind.levels)
-  const vol = rec(ind.volatility)
-  const tl = rec(ind.trading_levels)
+  const ind = asRecord(indicators)
+  const macd = asRecord(ind.macd)
+  const ma = asRecord(ind.moving_averages)
+  const bb = asRecord(ind.bollinger)
+  const lv = asRecord(ind.levels)
+  const vol = asRecord(ind.volatility)
+  const tl = asRecord(ind.trading_levels)
   const money = (v) => currency + formatPrice(v)
   const rows = []
   const add = (labelKey, source, value, cls = '') => {
-    if (present(source)) rows.push({ key: labelKey, label: t(labelKey), value: value(source), cls })
+    if (isPresent(source)) rows.push({ key: labelKey, label: t(labelKey), value: value(source), cls })
   }
   add('fastAnalysis.macdDif', macd.value, formatCompactNum)
   add('fastAnalysis.macdDea', macd.signal_line, formatCompactNum)
@@ -128,7 +122,7 @@ export function quantParameterRows (indicators, { t, currency = '¥' }) {
   add('fastAnalysis.levelR2', lv.r2, money)
   add('fastAnalysis.swingHigh20', lv.swing_high, money)
   add('fastAnalysis.swingLow20', lv.swing_low, money)
-  add('fastAnalysis.atr14Label', vol.atr, (v) => money(v) + (present(vol.pct) ? ` · ${formatNumber(vol.pct, 2)}% ATR/Price` : ''))
+  add('fastAnalysis.atr14Label', vol.atr, (v) => money(v) + (isPresent(vol.pct) ? ` · ${formatNumber(vol.pct, 2)}% ATR/Price` : ''))
   if (readDecimal(tl.risk_reward_ratio) > 0) {
     add('fastAnalysis.rrLongRef', tl.risk_reward_ratio, (v) => `1 : ${formatNumber(v, 2)}`)
   }
@@ -187,12 +181,8 @@ export function isCryptoResult (result) {
   return !!result && typeof result.market === 'string' && result.market.toLowerCase() === 'crypto'
 }
 
-function blank (v) {
-  return v === undefined || v === null || v === ''
-}
-
 export function formatUsdAmount (value) {
-  if (blank(value)) return '--'
+  if (!isSet(value)) return '--'
   const n = Number(value)
   if (!Number.isFinite(n)) return '--'
   const abs = Math.abs(n)
@@ -203,7 +193,7 @@ export function formatUsdAmount (value) {
 }
 
 export function formatFactorPct (value) {
-  if (blank(value)) return '--'
+  if (!isSet(value)) return '--'
   const n = Number(value)
   return Number.isFinite(n) ? n.toFixed(2) + '%' : '--'
 }
@@ -230,7 +220,7 @@ const FACTORS = [
 ]
 
 function signClass (value, sense) {
-  if (!sense || blank(value)) return ''
+  if (!sense || !isSet(value)) return ''
   const n = Number(value)
   if (!Number.isFinite(n) || n === 0) return ''
   return n * sense > 0 ? 'bullish' : 'bearish'
@@ -243,19 +233,19 @@ function signalColor (key, value) {
 
 export function buildCryptoSection (result, lang) {
   const T = lang === 'zh-CN' ? CRYPTO_TEXTS.zh : CRYPTO_TEXTS.en
-  const r = isRecord(result) ? result : {}
-  const f = isRecord(r.crypto_factors) ? r.crypto_factors : {}
-  const signals = isRecord(f.signals) ? f.signals : {}
+  const r = asRecord(result)
+  const f = asRecord(r.crypto_factors)
+  const signals = asRecord(f.signals)
   const bias = factorBias(r.crypto_factor_score)
   return {
     title: T.title,
     biasLabel: T.bias,
     biasWord: T[bias.word],
     biasClass: bias.cls,
-    score: present(r.crypto_factor_score) ? formatNumber(r.crypto_factor_score, 1) : null,
-    summary: blank(r.crypto_factor_summary) ? '--' : String(r.crypto_factor_summary),
+    score: isPresent(r.crypto_factor_score) ? formatNumber(r.crypto_factor_score, 1) : null,
+    summary: isSet(r.crypto_factor_summary) ? String(r.crypto_factor_summary) : '--',
     signals: ['derivatives_bias', 'flow_bias', 'squeeze_risk']
-      .filter((k) => !blank(signals[k]))
+      .filter((k) => isSet(signals[k]))
       .map((k) => ({ key: k, text: `${T[k]}: ${signals[k]}`, color: signalColor(k, signals[k]) })),
     cards: FACTORS.map(([key, format, sense]) => ({
       key,

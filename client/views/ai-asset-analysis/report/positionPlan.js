@@ -1,32 +1,28 @@
 // The state of the position price panel: which cards it shows and what they hold, derived from
 // one analysis result. The service computes every price; here only percentages from the cost.
-import { localeNumber, isChinese } from './reportFormat'
+import { localeNumber, isChinese, asRecord, isPresent, isSet } from './reportFormat'
 
 export function toFiniteOrNull (value) {
-  if (value === undefined || value === null || value === '' || typeof value === 'boolean') return null
+  if (!isSet(value) || typeof value === 'boolean') return null
   const n = Number(value)
   return Number.isFinite(n) ? n : null
 }
 
-function record (value) {
-  return value && typeof value === 'object' && !Array.isArray(value) ? value : {}
-}
-
 function either (primary, secondary) {
-  return primary === undefined || primary === null ? secondary : primary
+  return isPresent(primary) ? primary : secondary
 }
 
 export function buildPositionPlanState (result) {
-  const r = record(result)
-  const plan = record(r.trading_plan)
-  const context = record(r.position_context)
-  const market = record(r.market_data)
+  const r = asRecord(result)
+  const plan = asRecord(r.trading_plan)
+  const context = asRecord(r.position_context)
+  const market = asRecord(r.market_data)
 
   const price = toFiniteOrNull(market.current_price)
-  const cost = toFiniteOrNull(plan.cost_basis === undefined || plan.cost_basis === null ? context.holding_cost : plan.cost_basis)
+  const cost = toFiniteOrNull(either(plan.cost_basis, context.holding_cost))
   const owned = context.has_position === true && cost !== null && cost >= 0
   const managed = owned && plan.mode === 'position_management'
-  const decisionText = r.decision === undefined || r.decision === null ? '' : String(r.decision).toUpperCase()
+  const decisionText = isPresent(r.decision) ? String(r.decision).toUpperCase() : ''
   const decision = decisionText || 'HOLD'
   const waiting = !owned && (decision === 'HOLD' || decision === 'WAIT')
   const showLevels = managed || (!owned && !waiting)
@@ -194,26 +190,26 @@ const basisLabels = {
   }
 }
 
-const own = (table, key) => key !== undefined && key !== null && Object.prototype.hasOwnProperty.call(table, key)
+const own = (table, key) => isPresent(key) && Object.prototype.hasOwnProperty.call(table, key)
 
 // The panel's texts in one language, as plain values: what the template shows, card by card.
 export function buildPositionPanelView (state, { lang = 'zh-CN', currency = '¥' } = {}) {
   const column = isChinese(lang) ? 'zh' : 'en'
   const T = positionPlanTexts[column]
   const B = basisLabels[column]
-  const basis = record(state.plan.basis)
+  const basis = asRecord(state.plan.basis)
   const basisLabel = (key) => (own(B, key) ? B[key] : T.unknownBasis)
-  const amount = (v) => (v === null || v === undefined || !Number.isFinite(Number(v)) ? T.pending : currency + localeNumber(Number(v), lang))
+  const amount = (v) => (!isPresent(v) || !Number.isFinite(Number(v)) ? T.pending : currency + localeNumber(Number(v), lang))
   const signedPct = (v) => (v > 0 ? '+' : '') + v.toFixed(2)
   const signedAmount = (v) => (v === null ? T.pending : (v < 0 ? '-' : v > 0 ? '+' : '') + amount(Math.abs(v)))
-  const tone = (v) => (v === null || v === undefined || v === 0 ? '' : v > 0 ? 'positive' : 'negative')
+  const tone = (v) => (!isPresent(v) || v === 0 ? '' : v > 0 ? 'positive' : 'negative')
   const zone = (z) => {
-    const low = toFiniteOrNull(record(z).low)
-    const high = toFiniteOrNull(record(z).high)
+    const low = toFiniteOrNull(asRecord(z).low)
+    const high = toFiniteOrNull(asRecord(z).high)
     return low === high ? amount(low) : `${amount(low)} – ${amount(high)}`
   }
   const { plan, owned, waiting, managed, decision } = state
-  const hasMode = plan.mode !== undefined && plan.mode !== null && plan.mode !== ''
+  const hasMode = isSet(plan.mode)
 
   const cards = []
   cards.push({

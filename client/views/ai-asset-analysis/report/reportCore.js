@@ -2,3 +2,4 @@
 export { saveFile } from '@/core/nativeClient'
 export { formatUserDateTime, resolveTimeZone, parseServerDateTime } from '@/core/utils/userTime'
 export { marketTagColor, currencySymbol } from '@/core/utils/market'
+export { isPlainRecord } from '@/core/utils/jsonCache'

@@ -1,22 +1,34 @@
 // Number texts of the report, the money symbol of a result's market and the export file name.
 // Pure and never throwing: a value that does not read as a number gives "--".
-import { currencySymbol } from './reportCore'
+import { currencySymbol, isPlainRecord } from './reportCore'
 
 export const EMPTY = '--'
 
-function isAbsent (value) {
-  return value === undefined || value === null
+// Shapes of the service's fields: a record is a plain object; a value is present unless absent or
+// null, and set when it is not the empty text either.
+export const isRecord = isPlainRecord
+
+export function asRecord (value) {
+  return isPlainRecord(value) ? value : {}
+}
+
+export function isPresent (value) {
+  return value !== undefined && value !== null
+}
+
+export function isSet (value) {
+  return isPresent(value) && value !== ''
 }
 
 // Reading "as a decimal number": a leading decimal number counts, like the service's own texts.
 export function readDecimal (value) {
   if (typeof value === 'number') return value
-  if (typeof value === 'boolean' || isAbsent(value)) return NaN
+  if (typeof value === 'boolean' || !isPresent(value)) return NaN
   return parseFloat(value)
 }
 
 export function formatPrice (value) {
-  if (isAbsent(value)) return EMPTY
+  if (!isPresent(value)) return EMPTY
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
   if (n < 1) return n.toFixed(6)
@@ -26,20 +38,20 @@ export function formatPrice (value) {
 }
 
 export function formatNumber (value, decimals = 2) {
-  if (isAbsent(value)) return EMPTY
+  if (!isPresent(value)) return EMPTY
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
   return n.toFixed(decimals)
 }
 
 export function formatConsensusNum (value) {
-  if (isAbsent(value) || value === '') return EMPTY
+  if (!isSet(value)) return EMPTY
   const n = readDecimal(value)
   return Number.isFinite(n) ? n.toFixed(1) : EMPTY
 }
 
 export function formatSignedDelta (value) {
-  if (isAbsent(value)) return EMPTY
+  if (!isPresent(value)) return EMPTY
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
   return n > 0 ? `+${n}` : String(n)
@@ -74,7 +86,7 @@ const MARKET_CURRENCY = {
 }
 
 export function marketCurrencySymbol (market) {
-  if (isAbsent(market) || market === '') return currencySymbol
+  if (!isSet(market)) return currencySymbol
   const name = String(market)
   if (name.toLowerCase() === 'crypto') return ''
   return Object.prototype.hasOwnProperty.call(MARKET_CURRENCY, name) ? MARKET_CURRENCY[name] : ''
@@ -88,7 +100,7 @@ function two (n) {
 
 // <symbol>_分析报告_<YYYYMMDD>_<HHmm>.<ext>, in the device's local time.
 export function getExportFileName (result, extension, now = new Date()) {
-  const symbol = result && !isAbsent(result.symbol) && String(result.symbol) !== '' ? String(result.symbol) : 'report'
+  const symbol = result && isPresent(result.symbol) && String(result.symbol) !== '' ? String(result.symbol) : 'report'
   const base = symbol.replace(UNSAFE_NAME_CHARS, '_')
   const date = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}`
   const time = `${two(now.getHours())}${two(now.getMinutes())}`

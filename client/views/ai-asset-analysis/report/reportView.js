@@ -1,11 +1,6 @@
 // Pure rules of the report view: progress steps, colours by score, consensus and outlook entries.
-import { readDecimal } from './reportFormat'
+import { readDecimal, isRecord, isPresent, isSet } from './reportFormat'
 
-function isRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
-}
-
-const set = (v) => v !== undefined && v !== null && v !== ''
 
 export const PROGRESS_TICK_MS = 100
 const PROGRESS_CAP = 95
@@ -67,7 +62,7 @@ export function shownScore (score) {
 // shows as 50.
 function scoreBand (score) {
   const n = Number(score)
-  const v = score === undefined || score === null || !Number.isFinite(n) ? 0 : n
+  const v = isPresent(score) && Number.isFinite(n) ? n : 0
   if (v >= 70) return 0
   if (v >= 50) return 1
   if (v >= 30) return 2
@@ -86,7 +81,7 @@ export function scoreTagColor (score) {
 }
 
 export function consensusCounts (consensus) {
-  return isRecord(consensus) && (set(consensus.consensus_decision) || set(consensus.consensus_score))
+  return isRecord(consensus) && (isSet(consensus.consensus_decision) || isSet(consensus.consensus_score))
 }
 
 const OUTLOOK_KEYS = [
@@ -98,18 +93,18 @@ const OUTLOOK_KEYS = [
 
 export function outlookBlocks (outlook) {
   if (!isRecord(outlook)) return []
-  return OUTLOOK_KEYS.filter(([k]) => isRecord(outlook[k]) && (set(outlook[k].trend) || set(outlook[k].score)))
+  return OUTLOOK_KEYS.filter(([k]) => isRecord(outlook[k]) && (isSet(outlook[k].trend) || isSet(outlook[k].score)))
     .map(([k, labelKey]) => {
       const e = outlook[k]
-      const trend = set(e.trend) ? String(e.trend).toUpperCase() : ''
+      const trend = isSet(e.trend) ? String(e.trend).toUpperCase() : ''
       const tone = trend === 'BUY' ? 'bull' : trend === 'SELL' ? 'bear' : 'neutral'
       return {
         key: k,
         labelKey,
         tone,
         textKey: tone === 'bull' ? 'fastAnalysis.outlookBull' : tone === 'bear' ? 'fastAnalysis.outlookBear' : 'fastAnalysis.outlookNeutral',
-        score: set(e.score) ? String(e.score) : '--',
-        strength: set(e.strength) ? String(e.strength) : '--'
+        score: isSet(e.score) ? String(e.score) : '--',
+        strength: isSet(e.strength) ? String(e.strength) : '--'
       }
     })
 }
@@ -117,22 +112,21 @@ export function outlookBlocks (outlook) {
 // The seven fields for which a camelCase name stands in when the snake_case one is absent.
 export function field (result, snake, camel) {
   if (!result) return undefined
-  const v = result[snake]
-  return v === undefined || v === null ? result[camel] : v
+  return isPresent(result[snake]) ? result[snake] : result[camel]
 }
 
 export function performanceFigures (stats) {
   if (!isRecord(stats) || !Number(stats.total_analyses)) return null
   const figures = [{ key: 'total', value: String(stats.total_analyses), labelKey: 'fastAnalysis.totalAnalyses', tone: '' }]
-  if (set(stats.accuracy_rate)) {
+  if (isSet(stats.accuracy_rate)) {
     const n = readDecimal(stats.accuracy_rate)
     figures.push({ key: 'accuracy', value: Number.isFinite(n) ? n.toFixed(1) + '%' : '--', labelKey: 'fastAnalysis.accuracyRate', tone: n >= 50 ? 'good' : 'poor' })
   }
-  if (set(stats.avg_confidence)) {
+  if (isSet(stats.avg_confidence)) {
     const n = readDecimal(stats.avg_confidence)
     figures.push({ key: 'confidence', value: Number.isFinite(n) ? n.toFixed(0) : '--', labelKey: 'fastAnalysis.avgConfidence', tone: '' })
   }
-  if (set(stats.avg_return)) {
+  if (isSet(stats.avg_return)) {
     const n = readDecimal(stats.avg_return)
     figures.push({ key: 'return', value: Number.isFinite(n) ? n.toFixed(2) + '%' : '--', labelKey: 'fastAnalysis.avgReturn', tone: n >= 0 ? 'good' : 'poor' })
   }

@@ -20,13 +20,15 @@ vi.mock('../reportApi', () => ({
 vi.mock('../reportCore', async () => {
   const userTime = await import('@/core/utils/userTime')
   const market = await import('@/core/utils/market')
+  const jsonCache = await import('@/core/utils/jsonCache')
   return {
     saveFile: api.saveFile,
     formatUserDateTime: userTime.formatUserDateTime,
     resolveTimeZone: () => 'Asia/Shanghai',
     parseServerDateTime: userTime.parseServerDateTime,
     marketTagColor: market.marketTagColor,
-    currencySymbol: market.currencySymbol
+    currencySymbol: market.currencySymbol,
+    isPlainRecord: jsonCache.isPlainRecord
   }
 })
 
