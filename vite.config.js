@@ -164,7 +164,6 @@ function cspPatches () {
 // The view library and the UI kit, as far as the entry page needs them, go in one script of their
 // own, which the entry page preloads. Packages that only pages load stay with those pages.
 const UI_KIT_PACKAGES = /[\\/]node_modules[\\/](vue|vue-router|vuex|vue-i18n|ant-design-vue|@ant-design|@ant-design-vue|babel-runtime|babel-helper-vue-jsx-merge-props|vue-ref|vue-container-query|element-resize-detector|batch-processor|classnames|dom-align|dom-scroll-into-view|resize-observer-polyfill|lodash|omit\.js|shallowequal|warning|raf|performance-now|async-validator|tinycolor2|enquire\.js|is-mobile|component-classes|component-indexof|dom-matches|dom-closest|add-dom-event-listener|mutationobserver-shim|core-js|moment|css-animation|intersperse|ismobilejs|lodash-es|array-tree-filter|vue-lazy-load)[\\/]/
-const ICON_MODULE = '\0orvanti-icon-subset'
 
 function staticallyReachedFromEntry (id, getModuleInfo, seen = new Set()) {
   if (seen.has(id)) return false
@@ -176,7 +175,7 @@ function staticallyReachedFromEntry (id, getModuleInfo, seen = new Set()) {
 }
 
 function uiKitChunk (id, { getModuleInfo }) {
-  if (!UI_KIT_PACKAGES.test(id) && id !== ICON_MODULE) return undefined
+  if (!UI_KIT_PACKAGES.test(id) && id !== ICONS_VIRTUAL) return undefined
   if (/\.(css|less)(\?|$)/.test(id)) return undefined
   return staticallyReachedFromEntry(id, getModuleInfo) ? 'ui-kit' : undefined
 }
@@ -209,7 +208,6 @@ export default defineConfig({
   build: {
     outDir: path.join(here, 'dist-client'),
     emptyOutDir: true,
-    assetsDir: 'assets',
     chunkSizeWarningLimit: 2000,
     commonjsOptions: { transformMixedEsModules: true },
     rollupOptions: { output: { manualChunks: uiKitChunk } }
@@ -217,7 +215,6 @@ export default defineConfig({
   test: {
     root: here,
     environment: 'jsdom',
-    include: ['client/**/__tests__/**/*.{test,spec}.js', 'client/**/*.spec.js', 'dev-service/**/*.spec.js'],
-    globals: false
+    include: ['client/**/__tests__/**/*.{test,spec}.js', 'client/**/*.spec.js', 'dev-service/**/*.spec.js']
   }
 })
