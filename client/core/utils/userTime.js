@@ -66,19 +66,14 @@ export function parseDateValue (value) {
 }
 
 export function parseServerDateTime (value) {
-  if (value === null || value === undefined || value === '') return null
-  if (value instanceof Date) return validDate(value)
-  if (typeof value === 'string') {
-    const text = value.trim()
-    if (text === '') return null
-    if (ZONELESS_DATE_TIME.test(text)) {
-      let iso = text.replace(/\//g, '-').replace(' ', 'T')
-      if (/T\d{1,2}:\d{2}$/.test(iso)) iso += ':00'
-      // single-digit parts would not parse as ISO; pad them
-      iso = iso.replace(/^(\d{4})-(\d{1,2})-(\d{1,2})T(\d{1,2}):/, (m, y, mo, d, h) =>
-        `${y}-${mo.padStart(2, '0')}-${d.padStart(2, '0')}T${h.padStart(2, '0')}:`)
-      return validDate(new Date(iso + 'Z'))
-    }
+  const text = typeof value === 'string' ? value.trim() : ''
+  if (ZONELESS_DATE_TIME.test(text)) {
+    let iso = text.replace(/\//g, '-').replace(' ', 'T')
+    if (/T\d{1,2}:\d{2}$/.test(iso)) iso += ':00'
+    // single-digit parts would not parse as ISO; pad them
+    iso = iso.replace(/^(\d{4})-(\d{1,2})-(\d{1,2})T(\d{1,2}):/, (m, y, mo, d, h) =>
+      `${y}-${mo.padStart(2, '0')}-${d.padStart(2, '0')}T${h.padStart(2, '0')}:`)
+    return validDate(new Date(iso + 'Z'))
   }
   return parseDateValue(value)
 }
@@ -123,7 +118,7 @@ export function formatUserDateTimeSeconds (value, options = {}) {
 
 export function formatLocalDateTime (value, options = {}) {
   const { locale, withSeconds = false, fallback } = options || {}
-  const date = value instanceof Date ? validDate(value) : parseDateValue(value)
+  const date = parseDateValue(value)
   if (!date) return pickFallback(fallback)
   try {
     return new Intl.DateTimeFormat(pickLocale(locale), fields(withSeconds)).format(date)
