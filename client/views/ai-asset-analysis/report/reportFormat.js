@@ -1,4 +1,5 @@
-// Number texts of the report, the money symbol of a result's market and the export file name.
+// Number texts of the report, the money symbol of a result's market, the export file name and the
+// language the report's own texts follow.
 // Pure and never throwing: a value that does not read as a number gives "--".
 import { currencySymbol, isPlainRecord } from './reportCore'
 
@@ -127,6 +128,15 @@ export function localeNumber (n, lang) {
     return new Intl.NumberFormat(lang || 'zh-CN', { maximumFractionDigits: digits }).format(n)
   } catch (e) {
     return new Intl.NumberFormat('zh-CN', { maximumFractionDigits: digits }).format(n)
+  }
+}
+
+// The current language tag as `lang`, "zh-CN" when none is set.
+export const reportLangMixin = {
+  computed: {
+    lang () {
+      return (this.$i18n && this.$i18n.locale) || 'zh-CN'
+    }
   }
 }
 
