@@ -1,15 +1,8 @@
-// The style nonce of the entry page. The shell's policy carries a fresh nonce on the page's own
-// style element; elements we add ourselves must carry it, or the policy drops them. The browser
-// hides the attribute's value, so it is read from the element's `nonce` property.
-export function pageStyleNonce () {
-  if (typeof document === 'undefined') return ''
-  const styled = document.querySelector('style[nonce]')
-  return (styled && styled.nonce) || ''
-}
+import { pageStyleNonce } from '@/core/utils/styleNonce'
 
 // Puts sanitised report markup into `el` so that its styles apply under the page's policy: style
-// elements are recreated with the nonce and style attributes are applied through the style object,
-// which the policy allows, instead of as markup, which it blocks.
+// elements are recreated with the entry page's style nonce and style attributes are applied
+// through the style object, which the policy allows, instead of as markup, which it blocks.
 export function insertStyledMarkup (el, html) {
   const template = document.createElement('template')
   template.innerHTML = html
