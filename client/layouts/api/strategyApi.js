@@ -36,5 +36,3 @@ export function markAllNotificationsRead () {
 export function clearAllNotifications () {
   return request({ url: notificationPaths.clear, method: 'delete' })
 }
-
-export default strategyApi

@@ -59,5 +59,3 @@ export const freeAccessMixin = {
     if (this._freeAccessTick) window.removeEventListener('focus', this._freeAccessTick)
   }
 }
-
-export default freeAccessMixin

@@ -26,5 +26,3 @@ export const layoutSettingsMixin = {
     }
   }
 }
-
-export default layoutSettingsMixin
