@@ -119,14 +119,14 @@ export function handleUnauthorized ({ description, force = false, reqUrl, method
 // The request layer's entry for every 401 that is not exempted by `result.isLogin`.
 export function handleUnauthorizedReply ({ reqUrl, method, description } = {}) {
   const url = String(reqUrl || '')
-  if (isLoginPage() && url.includes(USER_INFO_PATH)) {
-    clearAuthStorage()
+  // on the sign-in page only the user-info read forgets the login; every other 401 is ignored there
+  if (isLoginPage()) {
+    if (url.includes(USER_INFO_PATH)) clearAuthStorage()
     return
   }
   if (isQuietUnauthorized(url, method)) {
     clearAuthStorage()
     return
   }
-  if (isLoginPage()) return
   redirectToLogin(description)
 }
