@@ -8,11 +8,10 @@ import { execFile } from 'node:child_process'
 import { promisify } from 'node:util'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, ROOT } from './lib/harness.mjs'
+import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { launchWorkspace, workspaceControl, pick, shot, SHOTS } from './lib/workspace.mjs'
 
 const run = promisify(execFile)
-const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
-const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]
 const EXPORT_NAME = (ext) => new RegExp(`^600519_分析报告_\\d{8}_\\d{4}\\.${ext}$`)
 
@@ -22,40 +21,13 @@ let browser
 let page
 let downloads
 
-async function shot (name) {
-  await mkdir(SHOTS, { recursive: true })
-  await page.screenshot({ path: path.join(SHOTS, 'report-' + name + '.png'), fullPage: true })
-}
-
-async function workspaceControl (p, body) {
-  const res = await fetch(dev.origin + '/__dev__/workspace' + p, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
-    signal: AbortSignal.timeout(5000)
-  })
-  assert.equal(res.status, 200)
-}
-
-async function openWorkspace ({ fakeClock = false } = {}) {
-  browser = await launchBrowser()
+async function openWorkspace (options) {
+  browser = await launchWorkspace(dev, web, options)
   page = browser.page
-  await page.setViewportSize({ width: 1440, height: 900 })
-  const { token, userinfo } = await dev.control.signInDemo()
-  await seedStorage(page, [WELCOME_DISMISSED, ['lang', 'zh-CN', false], ['Access-Token', token, true], ['User-Info', userinfo, true]])
-  if (fakeClock) await page.clock.install()
-  await page.goto(`${web.origin}/#/ai-asset-analysis`)
-  await page.waitForSelector('.analysis-view', { state: 'visible' })
-  await page.waitForSelector('.watchlist-card[data-key="CNStock:600519"] .watchlist-price')
-}
-
-async function pick (selectClass, filter, dropdownClass = '') {
-  await page.click(`${selectClass} .ant-select-selection`)
-  await page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first().click()
 }
 
 async function startRun () {
-  await pick('.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
+  await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
   await page.click('button.analyze-button')
   await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
   await page.click('.position-modal-wrap .position-no')
@@ -102,7 +74,7 @@ describe('analysis report', { timeout: 240000 }, () => {
     const perf = await dev.control.requests({ path: '/api/fast-analysis/performance', method: 'GET' })
     assert.equal(perf.length, 1)
     assert.deepEqual({ market: perf[0].query.market, symbol: perf[0].query.symbol, days: perf[0].query.days }, { market: 'CNStock', symbol: '600519', days: '30' })
-    await shot('result')
+    await shot(page, 'report-result')
 
     await page.click('.far-scores .report-section-header')
     const png = await exportAs('.far-export-image')
@@ -145,7 +117,7 @@ describe('analysis report', { timeout: 240000 }, () => {
   })
 
   it('the loading view climbs to 95 % and never shows 100 %', async () => {
-    await workspaceControl('/pace', { pending_reads: 100000 })
+    await workspaceControl(dev, '/pace', { pending_reads: 100000 })
     await openWorkspace({ fakeClock: true })
     await startRun()
     await page.waitForSelector('.far-loading', { state: 'visible' })
@@ -159,6 +131,6 @@ describe('analysis report', { timeout: 240000 }, () => {
     const numbers = seen.map((t) => parseFloat(t))
     assert.deepEqual([...numbers].sort((a, b) => a - b), numbers, 'the progress only climbs')
     assert.match(await page.locator('.far-elapsed').innerText(), /^2\ds$/)
-    await shot('loading')
+    await shot(page, 'report-loading')
   })
 })

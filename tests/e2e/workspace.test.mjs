@@ -4,12 +4,9 @@
 // guest who presses analyse.
 import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { mkdir } from 'node:fs/promises'
-import path from 'node:path'
-import { startDevService, startStaticServer, launchBrowser, seedStorage, waitFor, sleep, ROOT } from './lib/harness.mjs'
+import { startDevService, startStaticServer, waitFor, sleep } from './lib/harness.mjs'
+import { launchWorkspace, workspaceControl, pick, shot } from './lib/workspace.mjs'
 
-const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
-const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 const ANALYZE = '/api/fast-analysis/analyze'
 const HISTORY = '/api/fast-analysis/history/all'
 // the report area: the result, or the error shown instead of it
@@ -21,48 +18,15 @@ let web
 let browser
 let page
 
-async function devControl (p, body) {
-  const res = await fetch(dev.origin + '/__dev__/workspace' + p, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
-    signal: AbortSignal.timeout(5000)
-  })
-  assert.equal(res.status, 200)
-  return res.json()
-}
-
-async function shot (name) {
-  await mkdir(SHOTS, { recursive: true })
-  await page.screenshot({ path: path.join(SHOTS, 'workspace-' + name + '.png'), fullPage: true })
-}
-
-async function openWorkspace ({ signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false } = {}) {
-  browser = await launchBrowser()
+async function openWorkspace (options) {
+  browser = await launchWorkspace(dev, web, options)
   page = browser.page
-  await page.setViewportSize({ width: 1440, height: 900 })
-  const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false]]
-  if (signedIn) {
-    const { token, userinfo } = await dev.control.signInDemo()
-    entries.push(['Access-Token', token, true], ['User-Info', userinfo, true])
-  }
-  await seedStorage(page, entries)
-  if (fakeClock) await page.clock.install()
-  await page.goto(`${web.origin}/${hash}`)
-  await page.waitForSelector('.analysis-view', { state: 'visible' })
-  if (signedIn) await page.waitForSelector('.watchlist-card[data-key="CNStock:600519"] .watchlist-price')
-}
-
-async function pick (selectClass, filter, dropdownClass = '') {
-  await page.click(`${selectClass} .ant-select-selection`)
-  const item = page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first()
-  await item.click()
 }
 
 // Picks the instrument and timeframe, presses analyse and answers "no position".
 async function startRun ({ symbol = '600519', timeframe = '1D' } = {}) {
-  await pick('.symbol-select', { has: page.locator('.option-symbol', { hasText: new RegExp('^' + symbol + '$') }) })
-  await pick('.timeframe-select', { has: page.locator('.timeframe-code', { hasText: new RegExp('^' + timeframe + '$') }) }, '.timeframe-dropdown')
+  await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: new RegExp('^' + symbol + '$') }) })
+  await pick(page, '.timeframe-select', { has: page.locator('.timeframe-code', { hasText: new RegExp('^' + timeframe + '$') }) }, '.timeframe-dropdown')
   await page.click('button.analyze-button')
   await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
   await page.click('.position-modal-wrap .position-no')
@@ -84,7 +48,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     web = await startStaticServer()
   })
   after(async () => {
-    if (web) await (web.close ? web.close() : web.stop())
+    if (web) await web.close()
     if (dev) await dev.stop()
   })
   beforeEach(async () => { await dev.control.reset() })
@@ -94,7 +58,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
   })
 
   it('runs a paid analysis after the credits confirmation and shows the task once it completes on its third poll', async () => {
-    await devControl('/entitlements', { remaining_free: 0 })
+    await workspaceControl(dev, '/entitlements', { remaining_free: 0 })
     await openWorkspace()
     assert.match(await page.locator('button.analyze-button').innerText(), /-10/)
     await startRun()
@@ -115,13 +79,13 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     assert.match(body, /600519/)
     assert.match(body, /贵州茅台/)
     assert.match(await page.locator('.symbol-select').innerText(), /600519/)
-    await shot('result')
+    await shot(page, 'workspace-result')
     await sleep(3000)
     assert.equal((await dev.control.requests({ path: HISTORY, method: 'GET' })).filter((r) => r.query.pagesize === '50').length, 3)
   })
 
   it('shows a result under the instrument it was run for when another was picked meanwhile', async () => {
-    await devControl('/pace', { pending_reads: 2, processing_reads: 1 })
+    await workspaceControl(dev, '/pace', { pending_reads: 2, processing_reads: 1 })
     await openWorkspace()
     await startRun({ timeframe: '4H' })
     await positionOk().click()
@@ -135,7 +99,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
   })
 
   it('ends a task still pending after three minutes with the still-processing warning', async () => {
-    await devControl('/pace', { pending_reads: 100000 })
+    await workspaceControl(dev, '/pace', { pending_reads: 100000 })
     await openWorkspace({ fakeClock: true })
     await startRun()
     await positionOk().click()
@@ -158,11 +122,11 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     assert.match(await panel.innerText(), /该标的当前有分析正在进行/)
     // warning-toned, not an error
     assert.equal(await panel.locator('.ant-result-warning').count(), 1)
-    await shot('in-progress')
+    await shot(page, 'workspace-in-progress')
   })
 
   it('sends nothing when the credits confirmation is cancelled', async () => {
-    await devControl('/entitlements', { remaining_free: 0 })
+    await workspaceControl(dev, '/entitlements', { remaining_free: 0 })
     await openWorkspace()
     await startRun()
     await positionOk().click()
@@ -175,7 +139,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
   })
 
   it('sends one request for a double press of OK in the position question and in the credits confirmation', async () => {
-    await devControl('/entitlements', { remaining_free: 0 })
+    await workspaceControl(dev, '/entitlements', { remaining_free: 0 })
     await openWorkspace()
     await startRun()
     await positionOk().dblclick()
@@ -209,7 +173,7 @@ describe('AI analysis workspace', { timeout: 240000 }, () => {
     assert.equal(adds[0].body.symbol, 'AG0')
     assert.equal(adds[0].body.market, 'CNFutures')
     assert.match(await page.locator('.watchlist-quota').innerText(), /3\/5/)
-    await shot('watchlist')
+    await shot(page, 'workspace-watchlist')
   })
 
   it('sends a guest who presses analyse to the sign-in page', async () => {

@@ -1,0 +1,57 @@
+// The analysis workspace page of the browser build, as the workspace and report tests drive it:
+// opening it (signed in as the demo user or as a guest), picking from its selects, dev-service's
+// workspace controls and screenshots.
+import assert from 'node:assert/strict'
+import { mkdir } from 'node:fs/promises'
+import path from 'node:path'
+import { launchBrowser, seedStorage, ROOT } from './harness.mjs'
+
+export const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
+const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
+
+// POSTs to one of dev-service's workspace controls (/entitlements, /pace, ...).
+export async function workspaceControl (dev, p, body) {
+  const res = await fetch(dev.origin + '/__dev__/workspace' + p, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+    signal: AbortSignal.timeout(5000)
+  })
+  assert.equal(res.status, 200)
+  return res.json()
+}
+
+// Opens the workspace in a fresh browser, in Chinese, with the welcome dialog dismissed; signed in,
+// it waits for the demo watchlist's prices. Resolves with the browser (closed again on failure).
+export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false } = {}) {
+  const browser = await launchBrowser()
+  const { page } = browser
+  try {
+    await page.setViewportSize({ width: 1440, height: 900 })
+    const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false]]
+    if (signedIn) {
+      const { token, userinfo } = await dev.control.signInDemo()
+      entries.push(['Access-Token', token, true], ['User-Info', userinfo, true])
+    }
+    await seedStorage(page, entries)
+    if (fakeClock) await page.clock.install()
+    await page.goto(`${web.origin}/${hash}`)
+    await page.waitForSelector('.analysis-view', { state: 'visible' })
+    if (signedIn) await page.waitForSelector('.watchlist-card[data-key="CNStock:600519"] .watchlist-price')
+  } catch (e) {
+    await browser.close()
+    throw e
+  }
+  return browser
+}
+
+// Opens the select and clicks the first item of its open dropdown that matches the filter.
+export async function pick (page, selectClass, filter, dropdownClass = '') {
+  await page.click(`${selectClass} .ant-select-selection`)
+  await page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first().click()
+}
+
+export async function shot (page, name) {
+  await mkdir(SHOTS, { recursive: true })
+  await page.screenshot({ path: path.join(SHOTS, name + '.png'), fullPage: true })
+}
