@@ -327,6 +327,20 @@ describe('Login page', () => {
     expect(wrapper.find('[data-test="password-form"] .turnstile-misconfigured').exists()).toBe(true)
   })
 
+  it('reset: going back from step 2 shows step 1 with the address and code kept', async () => {
+    const m = mountLogin()
+    wrapper = m.wrapper
+    await flush()
+    wrapper.vm.openResetModal()
+    await flush()
+    fill(wrapper, 'resetForm', { email: 'a@example.com', code: '222222' })
+    await wrapper.vm.handleResetVerify()
+    await flush()
+    wrapper.vm.resetBackToStep1()
+    await flush()
+    expect(wrapper.vm.resetForm.getFieldsValue(['email', 'code'])).toEqual({ email: 'a@example.com', code: '222222' })
+  })
+
   it('reset: a refusal naming the code goes back to step 1, others stay on step 2', async () => {
     const m = mountLogin()
     wrapper = m.wrapper

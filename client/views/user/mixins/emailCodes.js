@@ -174,10 +174,6 @@ export default {
         this[m.timer] = null
       }
     },
-    sendButtonText (name, key) {
-      const left = this[MEMBERS[name].countdown]
-      return left > 0 ? `${left}s` : this.$t(key)
-    },
 
     // ---- captcha dialog ----
     async openCaptchaModal (action) {
