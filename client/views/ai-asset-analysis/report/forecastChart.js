@@ -221,17 +221,6 @@ function toDate (value) {
   return d && !Number.isNaN(d.getTime()) ? d : null
 }
 
-export function formatInstant (value, lang, timeZone, parseText) {
-  const date = typeof value === 'string' && parseText ? parseText(value) : toDate(value)
-  if (!date) return '--'
-  const options = { year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit', hourCycle: 'h23' }
-  try {
-    return new Intl.DateTimeFormat(lang, { ...options, timeZone }).format(date)
-  } catch (e) {
-    return new Intl.DateTimeFormat('zh-CN', options).format(date)
-  }
-}
-
 export function formatBarTime (seconds, timeframe, timeZone) {
   const date = toDate(Number(seconds) * 1000)
   if (!date) return '--'

@@ -25,7 +25,6 @@ vi.mock('../reportCore', async () => {
     saveFile: api.saveFile,
     formatUserDateTime: userTime.formatUserDateTime,
     resolveTimeZone: () => 'Asia/Shanghai',
-    parseServerDateTime: userTime.parseServerDateTime,
     marketTagColor: market.marketTagColor,
     currencySymbol: market.currencySymbol,
     isPlainRecord: jsonCache.isPlainRecord
