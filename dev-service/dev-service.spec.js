@@ -3,26 +3,9 @@ import { describe, it, expect, beforeAll, afterAll } from 'vitest'
 import { mkdtemp, writeFile, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { createDevService, loadAreas } from './lib/app.js'
+import { loadAreas } from './lib/app.js'
+import { startTestService as start } from './lib/testService.js'
 import { parseArgs } from './server.js'
-
-async function start (options) {
-  const service = await createDevService({ demoPassword: 'pw-for-tests', ...options })
-  const { port } = await service.listen(0)
-  const base = `http://127.0.0.1:${port}`
-  const call = async (p, { method = 'GET', body, headers = {} } = {}) => {
-    const res = await fetch(base + p, {
-      method,
-      headers: { ...(body !== undefined ? { 'Content-Type': 'application/json' } : {}), ...headers },
-      body: body !== undefined ? JSON.stringify(body) : undefined
-    })
-    const text = await res.text()
-    let json
-    try { json = JSON.parse(text) } catch (e) { json = text }
-    return { status: res.status, headers: res.headers, body: json }
-  }
-  return { service, base, call }
-}
 
 describe('dev-service in test mode', () => {
   let svc

@@ -1,21 +1,13 @@
 // @vitest-environment node
 import { describe, it, expect, beforeAll, afterAll } from 'vitest'
-import { createDevService } from '../lib/app.js'
+import { startTestService } from '../lib/testService.js'
 
 describe('auth area: image captchas', () => {
-  let service
-  let call
-  beforeAll(async () => {
-    service = await createDevService({ testMode: true, demoPassword: 'pw-for-tests' })
-    const { port } = await service.listen(0)
-    call = async (p, body) => {
-      const res = await fetch(`http://127.0.0.1:${port}${p}`, body === undefined
-        ? {}
-        : { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) })
-      return res.json()
-    }
-  })
-  afterAll(() => service.close())
+  let svc
+  // a GET, or a POST of `body`; resolves with the reply's JSON
+  const call = async (p, body) => (await svc.call(p, body === undefined ? {} : { method: 'POST', body })).body
+  beforeAll(async () => { svc = await startTestService() })
+  afterAll(() => svc.service.close())
 
   it('issues an image per fetch whose answer, right once, lets the sign-in through', async () => {
     await call('/__dev__/reset', {})

@@ -1,25 +1,17 @@
 // @vitest-environment node
 import { describe, it, expect, beforeAll, afterAll } from 'vitest'
-import { createDevService } from '../lib/app.js'
+import { startTestService } from '../lib/testService.js'
 
 describe('notifications area', () => {
-  let service
-  let base
+  let svc
   let token
-  const call = async (p, { method = 'GET', body, auth = true } = {}) => {
-    const headers = { 'Content-Type': 'application/json' }
-    if (auth) headers.Authorization = 'Bearer ' + token
-    const res = await fetch(base + p, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) })
-    return { status: res.status, body: await res.json() }
-  }
+  const call = (p, { auth = true, ...options } = {}) => svc.call(p, { ...options, token: auth ? token : undefined })
   beforeAll(async () => {
-    service = await createDevService({ testMode: true, demoPassword: 'pw-for-tests' })
-    const { port } = await service.listen(0)
-    base = `http://127.0.0.1:${port}`
+    svc = await startTestService()
     await call('/__dev__/reset', { method: 'POST', body: {}, auth: false })
-    token = (await call('/api/auth/login', { method: 'POST', body: { username: 'demo', password: 'pw-for-tests' }, auth: false })).body.data.token
+    token = await svc.signIn()
   })
-  afterAll(() => service.close())
+  afterAll(() => svc.service.close())
 
   it('lists one notification of every kind, newest first, and counts the unread ones', async () => {
     const list = (await call('/api/strategies/notifications?limit=50')).body.data.items

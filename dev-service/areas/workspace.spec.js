@@ -1,22 +1,11 @@
 // @vitest-environment node
 import { describe, it, expect, beforeAll, afterAll, beforeEach } from 'vitest'
-import { createDevService } from '../lib/app.js'
+import { startTestService } from '../lib/testService.js'
 
-let service
-let base
+let svc
 let token
 
-async function call (p, { method = 'GET', body, auth = true } = {}) {
-  const res = await fetch(base + p, {
-    method,
-    headers: {
-      ...(body !== undefined ? { 'Content-Type': 'application/json' } : {}),
-      ...(auth && token ? { Authorization: 'Bearer ' + token } : {})
-    },
-    body: body !== undefined ? JSON.stringify(body) : undefined
-  })
-  return { status: res.status, body: await res.json() }
-}
+const call = (p, { auth = true, ...options } = {}) => svc.call(p, { ...options, token: auth ? token : undefined })
 
 const analyze = (fields = {}) => call('/api/fast-analysis/analyze', {
   method: 'POST',
@@ -25,14 +14,11 @@ const analyze = (fields = {}) => call('/api/fast-analysis/analyze', {
 const history = () => call('/api/fast-analysis/history/all?page=1&pagesize=50')
 
 describe('workspace area', () => {
-  beforeAll(async () => {
-    service = await createDevService({ testMode: true, demoPassword: 'pw-for-tests' })
-    base = `http://127.0.0.1:${(await service.listen(0)).port}`
-  })
-  afterAll(() => service.close())
+  beforeAll(async () => { svc = await startTestService() })
+  afterAll(() => svc.service.close())
   beforeEach(async () => {
     await call('/__dev__/reset', { method: 'POST', auth: false })
-    token = (await call('/api/auth/login', { method: 'POST', body: { username: 'demo', password: 'pw-for-tests' }, auth: false })).body.data.token
+    token = await svc.signIn()
   })
 
   it('moves a task from pending through processing to completed with a full result, one step per history read', async () => {
