@@ -4,7 +4,7 @@
 import message from 'ant-design-vue/es/message'
 import { appStorage } from '@/core/storage'
 import { defaultSettings } from '@/core/defaultSettings'
-import { i18n, i18nRender, loadLanguageAsync, LANG_STORAGE_KEY } from '@/core/i18n'
+import { i18n, loadLanguageAsync, LANG_STORAGE_KEY } from '@/core/i18n'
 
 export const SIDEBAR_TYPE = 'sidebar_type'
 export const TOGGLE_MOBILE_TYPE = 'is_mobile'
@@ -18,8 +18,6 @@ export const TOGGLE_COLOR = 'color'
 export const TOGGLE_WEAK = 'weak'
 export const TOGGLE_MULTI_TAB = 'multi_tab'
 export const APP_LANGUAGE = 'app_language'
-
-const LANGUAGE_LOAD_FAILED_KEY = 'common.languageLoadFailed'
 
 function storedText (key, fallback) {
   try {
@@ -51,9 +49,8 @@ function persist (key, value) {
   appStorage.set(key, value)
 }
 
+// Fixed here rather than in the catalogues: it reports that a catalogue could not be loaded.
 function languageLoadFailedText () {
-  const text = i18nRender(LANGUAGE_LOAD_FAILED_KEY)
-  if (text && text !== LANGUAGE_LOAD_FAILED_KEY) return text
   return String(i18n.locale || '').startsWith('zh') ? '语言包加载失败，请稍后重试' : 'Could not load the language. Please try again later.'
 }
 
