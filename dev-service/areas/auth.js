@@ -37,8 +37,9 @@ function takeCode (type, email, code) {
 }
 
 // A request that carries a captcha answer (the page shows its captcha) must carry a right one.
-function hasCaptcha (b) {
-  return b.captcha_id !== undefined || b.captcha_code !== undefined
+function captchaWrong (ctx, b) {
+  const carried = b.captcha_id !== undefined || b.captcha_code !== undefined
+  return carried && !checkCaptcha(b.captcha_id, b.captcha_code, ctx.now())
 }
 
 // A name for an account made by a code sign-in: the address's local part, numbered when taken,
@@ -98,11 +99,11 @@ export default {
         const name = String(username || '').trim().toLowerCase()
         if (!name || !password) return fail('请输入用户名和密码')
         const user = ctx.sessions.findByLogin(name)
-        const captchaWrong = hasCaptcha(b) && !checkCaptcha(b.captcha_id, b.captcha_code, ctx.now())
-        if (captchaWrong || !user || !ctx.sessions.checkPassword(user, password)) {
+        const wrongCaptcha = captchaWrong(ctx, b)
+        if (wrongCaptcha || !user || !ctx.sessions.checkPassword(user, password)) {
           const count = (failures.get(name) || 0) + 1
           failures.set(name, count)
-          return fail(captchaWrong ? '图片验证码错误' : '用户名或密码错误', 0, { failed_attempts: count, captcha_required: captchaWrong || count >= CAPTCHA_AFTER_FAILURES })
+          return fail(wrongCaptcha ? '图片验证码错误' : '用户名或密码错误', 0, { failed_attempts: count, captcha_required: wrongCaptcha || count >= CAPTCHA_AFTER_FAILURES })
         }
         failures.delete(name)
         return signedIn(ctx, user)
@@ -117,7 +118,7 @@ export default {
         const address = String(email || '').trim().toLowerCase()
         if (!/^[^@\s]+@[^@\s]+$/.test(address)) return fail('请输入有效的邮箱地址')
         if (!CODE_TYPES.includes(type)) return fail('验证码类型无效')
-        if (hasCaptcha(b) && !checkCaptcha(b.captcha_id, b.captcha_code, ctx.now())) return fail('图片验证码错误')
+        if (captchaWrong(ctx, b)) return fail('图片验证码错误')
         const code = nextCode()
         codes.set(`${type}:${address}`, code)
         ctx.log(`dev-service: ${type} code for ${address}: ${code}`)
