@@ -331,6 +331,26 @@ describe('Analysis selection, history rows and watchlist', () => {
     expect(vm.marketTypes).toEqual(offered)
   })
 
+  it.each([
+    ['answers with the record', { code: 1, data: { id: 9, email: 'x@orvanti.local' } }, 9],
+    ['refuses', { code: 0, msg: 'no' }, null],
+    ['fails', new Error('offline'), null]
+  ])('fetches the user when the store holds no e-mail: a service that %s', async (_, answer, userId) => {
+    mocks = makeMocks({ userInfo: {} })
+    if (answer instanceof Error) core.requestUserInfo.mockReset().mockRejectedValue(answer)
+    else core.requestUserInfo.mockReset().mockResolvedValue(answer)
+    const { vm } = mountView(mocks)
+    await flush(12)
+    expect(vm.userId).toBe(userId)
+    if (userId) {
+      expect(mocks.$store.commit).toHaveBeenCalledWith('SET_INFO', answer.data)
+      expect(api.getWatchlist).toHaveBeenCalledWith({ userid: 9 })
+    } else {
+      expect(mocks.$store.commit).not.toHaveBeenCalled()
+      expect(api.getWatchlist).not.toHaveBeenCalled()
+    }
+  })
+
   it('shows a guest no quota tag and loads nothing personal', async () => {
     core.token = ''
     const { vm } = mountView(mocks)

@@ -338,17 +338,20 @@ export default {
       }
     },
 
+    // Resolves with whether the service gave the user's record.
     async refreshUserInfoFromServer () {
-      if (!this._hasAuthToken()) return
+      if (!this._hasAuthToken()) return false
       try {
         const reply = await requestUserInfo()
         if (reply && reply.code === 1 && reply.data) {
           this.userId = reply.data.id
           this.$store.commit('SET_INFO', reply.data)
+          return true
         }
       } catch (e) {
         // the previous user record stays
       }
+      return false
     },
 
     async loadUserInfo () {
@@ -357,21 +360,10 @@ export default {
         return
       }
       const known = this.$store && this.$store.getters && this.$store.getters.userInfo
-      if (known && known.email) {
-        this.userId = known.id
-        await this.loadWatchlist()
-        return
-      }
-      try {
-        const reply = await requestUserInfo()
-        if (reply && reply.code === 1 && reply.data) {
-          this.userId = reply.data.id
-          this.$store.commit('SET_INFO', reply.data)
-          await this.loadWatchlist()
-        }
-      } catch (e) {
-        // without the user's id no watchlist call is made
-      }
+      if (known && known.email) this.userId = known.id
+      // without the user's id no watchlist call is made
+      else if (!(await this.refreshUserInfoFromServer())) return
+      await this.loadWatchlist()
     }
   }
 }
