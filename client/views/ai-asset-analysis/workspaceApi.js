@@ -17,8 +17,8 @@ const GLOBAL_MARKET = '/api/global-market'
 const PORTFOLIO = '/api/portfolio'
 
 // An analysis may take minutes at the service before it answers.
-export const ANALYSIS_TIMEOUT_MS = 300000
-export const WATCHLIST_PRICES_TIMEOUT_MS = 45000
+const ANALYSIS_TIMEOUT_MS = 300000
+const WATCHLIST_PRICES_TIMEOUT_MS = 45000
 const SLOW_MARKET_TIMEOUT_MS = 90000
 
 export function getWatchlist (params) {

@@ -4,7 +4,7 @@ import { getWatchlist, getWatchlistPrices, removeWatchlist } from '../workspaceA
 import { handleUnauthorized, isUnauthorizedError, marketTagColor } from '../coreServices'
 import { instrumentKeyOf, sparklinePoints } from '../workspaceModel'
 
-export const WATCHLIST_PRICE_REFRESH_MS = 300000
+const WATCHLIST_PRICE_REFRESH_MS = 300000
 
 export default {
   data () {
