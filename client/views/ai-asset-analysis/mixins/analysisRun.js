@@ -97,11 +97,6 @@ export default {
       return SUPPORTED_LANGUAGES.includes(lang) ? lang : 'zh-CN'
     },
 
-    _textOr (key, fallback) {
-      const text = this.$t(key)
-      return text === key ? fallback : text
-    },
-
     startFastAnalysis () {
       if (this.analyzing || this.positionSubmitting) return
       if (!this._hasAuthToken()) {
