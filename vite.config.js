@@ -163,7 +163,7 @@ function cspPatches () {
 
 // The view library and the UI kit, as far as the entry page needs them, go in one script of their
 // own, which the entry page preloads. Packages that only pages load stay with those pages.
-const UI_KIT_PACKAGES = /[\\/]node_modules[\\/](vue|vue-router|vuex|vue-i18n|ant-design-vue|@ant-design|@ant-design-vue|babel-runtime|babel-helper-vue-jsx-merge-props|vue-ref|vue-container-query|element-resize-detector|batch-processor|classnames|dom-align|dom-scroll-into-view|resize-observer-polyfill|lodash|omit\.js|shallowequal|warning|raf|performance-now|async-validator|tinycolor2|enquire\.js|is-mobile|component-classes|component-indexof|dom-matches|dom-closest|add-dom-event-listener|mutationobserver-shim|core-js|moment|css-animation|intersperse|ismobilejs|lodash-es|array-tree-filter|vue-lazy-load)[\\/]/
+const UI_KIT_PACKAGES = /[\\/]node_modules[\\/](vue|vue-router|vuex|vue-i18n|ant-design-vue|@ant-design|@ant-design-vue|babel-runtime|babel-helper-vue-jsx-merge-props|vue-ref|vue-container-query|element-resize-detector|batch-processor|classnames|dom-align|dom-scroll-into-view|resize-observer-polyfill|lodash|omit\.js|shallowequal|warning|raf|performance-now|async-validator|tinycolor2|enquire\.js|is-mobile|component-classes|component-indexof|dom-matches|dom-closest|add-dom-event-listener|mutationobserver-shim|core-js|moment|intersperse|ismobilejs|array-tree-filter)[\\/]/
 
 function staticallyReachedFromEntry (id, getModuleInfo, seen = new Set()) {
   if (seen.has(id)) return false
