@@ -24,12 +24,14 @@ constexpr const char* kIpcPrefix = "/__ipc/";
   std::exit(101);
 }
 
-// Answers one scheme request with a body, a status and headers; consumes the request's reference.
-void finish_request(WebKitURISchemeRequest* request, int status, const std::string& content_type,
-                    std::string body, const std::vector<std::pair<std::string, std::string>>& headers) {
-  auto* held = new std::string(std::move(body));
+// Answers one scheme request with a body (a std::string or a byte vector, handed over without a
+// copy), a status and headers; consumes the request's reference.
+template <class Body>
+void finish_request(WebKitURISchemeRequest* request, int status, const std::string& content_type, Body body,
+                    const std::vector<std::pair<std::string, std::string>>& headers) {
+  auto* held = new Body(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, held);
+                                             [](gpointer p) { delete static_cast<Body*>(p); }, held);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
@@ -127,8 +129,8 @@ void read_body(WebKitURISchemeRequest* request, std::function<void(std::optional
   g_object_unref(body);
 }
 
-}  // namespace
-
+// Hands `url` to the system's default handler for its scheme (no shell; the URL is one argument);
+// `done` gets none, or the error text.
 void launch_default_handler(const std::string& url, std::function<void(std::optional<std::string>)> done) {
   auto* callback = new std::function<void(std::optional<std::string>)>(std::move(done));
   g_app_info_launch_default_for_uri_async(
@@ -148,12 +150,18 @@ void launch_default_handler(const std::string& url, std::function<void(std::opti
       callback);
 }
 
+}  // namespace
+
 Runtime::Runtime(std::unique_ptr<ContextPort> context, std::vector<std::unique_ptr<Service>> services,
                  SetupHook hook, bool automation)
     : context_(std::move(context)), services_(std::move(services)), hook_(std::move(hook)), automation_(automation) {}
 
 Runtime::~Runtime() {
   if (web_context_) g_object_unref(web_context_);
+}
+
+void Runtime::launch_uri(const std::string& url, std::function<void(std::optional<std::string>)> done) const {
+  launch_default_handler(url, std::move(done));
 }
 
 std::optional<std::string> Runtime::initialise() {
@@ -389,7 +397,7 @@ void Runtime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) 
   g_object_ref(request);
 
   if (origin_of(uri) != kOrigin) {
-    finish_request(request, 404, "text/plain; charset=utf-8", "not found", {});
+    finish_request(request, 404, "text/plain; charset=utf-8", std::string("not found"), {});
     return;
   }
   if (request_path.rfind(kIpcPrefix, 0) == 0) {
@@ -404,8 +412,7 @@ void Runtime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) 
     run_on_main([request, served = std::move(served)]() mutable {
       std::vector<std::pair<std::string, std::string>> headers;
       if (served.content_security_policy) headers.emplace_back("Content-Security-Policy", *served.content_security_policy);
-      finish_request(request, served.status, served.content_type,
-                     std::string(served.body.begin(), served.body.end()), headers);
+      finish_request(request, served.status, served.content_type, std::move(served.body), headers);
     });
   });
 }
@@ -451,7 +458,6 @@ void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string
 
   Invocation invocation;
   invocation.command = command;
-  if (auto bar = command.find('|'); bar != std::string::npos) invocation.service_command = command.substr(bar + 1);
   if (auto type = headers.find("content-type"); type != headers.end()) invocation.content_type = lower(type->second);
   invocation.headers = std::move(headers);
   invocation.reply = std::move(reply);
@@ -470,6 +476,7 @@ void Runtime::dispatch(Invocation invocation) {
   if (command.rfind(plugin_prefix, 0) == 0) {
     auto bar = command.find('|');
     std::string service = command.substr(plugin_prefix.size(), bar == std::string::npos ? std::string::npos : bar - plugin_prefix.size());
+    if (bar != std::string::npos) invocation.service_command = command.substr(bar + 1);
     for (auto& s : services_) {
       if (s->name() == service) {
         s->handle(std::move(invocation));

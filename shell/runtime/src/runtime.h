@@ -12,10 +12,6 @@
 
 namespace orvanti::runtime {
 
-// Hands `url` to the system's default handler for its scheme (no shell; the URL is one argument);
-// `done` gets none, or the error text.
-void launch_default_handler(const std::string& url, std::function<void(std::optional<std::string>)> done);
-
 class Runtime final : public App, public ServiceHost {
  public:
   Runtime(std::unique_ptr<ContextPort> context, std::vector<std::unique_ptr<Service>> services, SetupHook hook,
@@ -31,17 +27,11 @@ class Runtime final : public App, public ServiceHost {
     return context_->check_open_url(url);
   }
   ResourceTable& resources() override { return resources_; }
-  void launch_uri(const std::string& url, std::function<void(std::optional<std::string>)> done) const override {
-    launch_default_handler(url, std::move(done));
-  }
-
-  const ContextPort& context() const { return *context_; }
-  WebKitWebView* web_view() const { return web_view_; }
-
-  // Bridge requests (app://localhost/__ipc/...), on the main thread.
-  void handle_bridge_request(WebKitURISchemeRequest* request, std::string raw_command);
+  void launch_uri(const std::string& url, std::function<void(std::optional<std::string>)> done) const override;
 
  private:
+  // Bridge requests (app://localhost/__ipc/...), on the main thread.
+  void handle_bridge_request(WebKitURISchemeRequest* request, std::string raw_command);
   std::optional<std::string> setup();
   void create_window();
   void create_web_view();
