@@ -41,6 +41,14 @@ constexpr const char* kLinkClickScript = R"JS((function () {
 })();
 )JS";
 
+// Answers `reply` once the system's handler has been asked: null, or the handler's error.
+std::function<void(std::optional<std::string>)> answer_when_launched(std::shared_ptr<runtime::Reply> reply) {
+  return [reply = std::move(reply)](std::optional<std::string> error) {
+    if (error) reply->fail(*error);
+    else reply->ok("null");
+  };
+}
+
 class OpenerService final : public runtime::Service {
  public:
   explicit OpenerService(std::shared_ptr<AdmittedPaths> admitted) : admitted_(std::move(admitted)) {}
@@ -64,11 +72,7 @@ class OpenerService final : public runtime::Service {
     // Naming a program to open the address with would let the page start any program.
     if (args.contains("with") && !args["with"].is_null())
       return invocation.reply.fail("opening an address with a chosen program is not allowed");
-    auto reply = std::make_shared<runtime::Reply>(std::move(invocation.reply));
-    host_->launch_uri(url, [reply](std::optional<std::string> error) {
-      if (error) reply->fail(*error);
-      else reply->ok("null");
-    });
+    host_->launch_uri(url, answer_when_launched(std::make_shared<runtime::Reply>(std::move(invocation.reply))));
   }
 
   // Only a file the user saved through the dialog is shown; other paths would disclose the disk.
@@ -128,12 +132,7 @@ class OpenerService final : public runtime::Service {
     runtime::ServiceHost* host;
     GVariant* arguments;
     ~RevealRequest() { g_variant_unref(arguments); }
-    void open_folder() {
-      host->launch_uri(folder_uri, [reply = reply](std::optional<std::string> failure) {
-        if (failure) reply->fail(*failure);
-        else reply->ok("null");
-      });
-    }
+    void open_folder() { host->launch_uri(folder_uri, answer_when_launched(reply)); }
   };
 
   std::shared_ptr<AdmittedPaths> admitted_;
