@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Desktop, WebDriver, missingPrerequisite, until } from './harness.mjs';
+import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
 import { startDevService } from '../lib/harness.mjs';
 
 const skip = missingPrerequisite({ automation: true });
@@ -15,12 +15,11 @@ const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 describe('report export in the shell', { skip: skip ?? false, timeout: 300000 }, () => {
   let desktop;
   let driver;
+  let stop;
   let dev;
 
   before(async () => {
-    desktop = await new Desktop().start();
-    driver = await new WebDriver(desktop).start();
-    await driver.newSession();
+    ({ desktop, driver, stop } = await startDrivenShell());
     // The service the embedded client was built against is the one its policy admits.
     const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
     const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
@@ -29,8 +28,7 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     dev = await startDevService({ port: Number(new URL(service).port) });
   });
   after(async () => {
-    await driver?.endSession();
-    await desktop?.stopAll();
+    await stop?.();
     await dev?.stop();
   });
 

@@ -332,3 +332,23 @@ export class WebDriver {
     await this.call('DELETE', session).catch(() => {});
   }
 }
+
+// A desktop with WebKitWebDriver in a session on the automation variant. `stop()` ends the session
+// and everything the desktop started, also when the start failed halfway.
+export async function startDrivenShell() {
+  const desktop = new Desktop();
+  const driver = new WebDriver(desktop);
+  const stop = async () => {
+    await driver.endSession();
+    await desktop.stopAll();
+  };
+  try {
+    await desktop.start();
+    await driver.start();
+    await driver.newSession();
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { desktop, driver, stop };
+}

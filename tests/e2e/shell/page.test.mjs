@@ -7,24 +7,20 @@ import { createServer } from 'node:http';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Desktop, WebDriver, missingPrerequisite, until } from './harness.mjs';
+import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 
 describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
   let desktop;
   let driver;
+  let stop;
 
   before(async () => {
-    desktop = await new Desktop().start();
-    driver = await new WebDriver(desktop).start();
-    await driver.newSession();
+    ({ desktop, driver, stop } = await startDrivenShell());
     await until('the entry page', async () => (await driver.execute('return document.readyState')) === 'complete');
   });
-  after(async () => {
-    await driver?.endSession();
-    await desktop?.stopAll();
-  });
+  after(async () => { await stop?.(); });
 
   // Waits a moment after the first record so that a second hand-over would be seen too.
   async function openedAfter(count, { settle = 1500 } = {}) {
