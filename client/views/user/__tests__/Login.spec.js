@@ -67,6 +67,16 @@ function mountLogin ({ config = {}, query = {} } = {}) {
   return { wrapper, $store, $router }
 }
 
+const REGISTRATION = { email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', confirmPassword: 'p' }
+
+async function mountOnRegister () {
+  const m = mountLogin()
+  await flush()
+  m.wrapper.vm.activeTab = 'register'
+  await m.wrapper.vm.$nextTick()
+  return m
+}
+
 function fill (wrapper, form, values) {
   wrapper.vm[form].setFieldsValue(values)
 }
@@ -223,15 +233,11 @@ describe('Login page', () => {
   })
 
   it('five refused registrations switch the sign-in captcha on; the next one sends the row\'s fields', async () => {
-    const m = mountLogin()
+    const m = await mountOnRegister()
     wrapper = m.wrapper
-    await flush()
-    wrapper.vm.activeTab = 'register'
-    await wrapper.vm.$nextTick()
-    const values = { email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', confirmPassword: 'p' }
     core.register.mockResolvedValue({ code: 0, msg: 'Code wrong', data: null })
     for (let i = 0; i < 5; i++) {
-      fill(wrapper, 'registerForm', values)
+      fill(wrapper, 'registerForm', REGISTRATION)
       await wrapper.vm.handleRegister()
     }
     expect(wrapper.vm.loginFailCount).toBe(5)
@@ -239,24 +245,40 @@ describe('Login page', () => {
     // only the password road fetches an image: the row waits with its spinner
     expect(core.getCaptcha).not.toHaveBeenCalled()
     expect(wrapper.vm.registerError).toBe('Code wrong')
-    fill(wrapper, 'registerForm', values)
+    fill(wrapper, 'registerForm', REGISTRATION)
     await wrapper.vm.handleRegister()
     expect(core.register).toHaveBeenLastCalledWith(expect.objectContaining({ captcha_id: '', captcha_code: '' }))
     // a failure without a reply is not counted
     core.register.mockRejectedValue(new Error('Network Error'))
-    fill(wrapper, 'registerForm', values)
+    fill(wrapper, 'registerForm', REGISTRATION)
     await wrapper.vm.handleRegister()
     expect(wrapper.vm.loginFailCount).toBe(6)
     expect(wrapper.vm.registerError).toBe('Registration failed')
   })
 
-  it('a registration accepted without a token leaves the user signed out on the Login tab', async () => {
+  it.each([
+    ['registration', 'registerForm', 'password', 'validateRegConfirmPassword'],
+    ['reset', 'resetPwdForm', 'new_password', 'validateResetConfirmPassword']
+  ])('%s: a typed confirmation must equal the password, an empty one is left to its required rule', async (_name, form, field, validator) => {
     const m = mountLogin()
     wrapper = m.wrapper
     await flush()
-    wrapper.vm.activeTab = 'register'
-    await wrapper.vm.$nextTick()
-    fill(wrapper, 'registerForm', { email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', confirmPassword: 'p' })
+    wrapper.vm.openResetModal()
+    await flush()
+    fill(wrapper, 'resetForm', { email: 'a@example.com', code: '1' })
+    await wrapper.vm.handleResetVerify()
+    await flush()
+    fill(wrapper, form, { [field]: 'secret' })
+    const check = (value) => new Promise((resolve) => wrapper.vm[validator](null, value, resolve))
+    expect(await check('other')).toBe('user.register.passwordMismatch')
+    expect(await check('secret')).toBe(undefined)
+    expect(await check('')).toBe(undefined)
+  })
+
+  it('a registration accepted without a token leaves the user signed out on the Login tab', async () => {
+    const m = await mountOnRegister()
+    wrapper = m.wrapper
+    fill(wrapper, 'registerForm', REGISTRATION)
     core.register.mockResolvedValue({ code: 1, data: {} })
     await wrapper.vm.handleRegister()
     expect(core.register).toHaveBeenCalledWith({

@@ -33,12 +33,17 @@ export default {
       if (this.referralCode && this.securityConfig.registration_enabled) this.activeTab = 'register'
     },
 
-    validateRegConfirmPassword (rule, value, callback) {
-      if (value && value !== this.registerForm.getFieldValue('password')) {
+    // A confirmation that is typed and differs from the form's password field fails; an empty one
+    // is left to its required rule.
+    _confirmsPassword (form, field, value, callback) {
+      if (value && value !== this[form].getFieldValue(field)) {
         callback(this.$t('user.register.passwordMismatch'))
       } else {
         callback()
       }
+    },
+    validateRegConfirmPassword (rule, value, callback) {
+      this._confirmsPassword('registerForm', 'password', value, callback)
     },
     handleRegister (e) {
       const road = { form: 'registerForm', loading: 'registerLoading', busy: '_registerBusy' }
@@ -106,11 +111,7 @@ export default {
       })
     },
     validateResetConfirmPassword (rule, value, callback) {
-      if (value && value !== this.resetPwdForm.getFieldValue('new_password')) {
-        callback(this.$t('user.register.passwordMismatch'))
-      } else {
-        callback()
-      }
+      this._confirmsPassword('resetPwdForm', 'new_password', value, callback)
     },
     handleResetPassword (e) {
       if (e && e.preventDefault) e.preventDefault()
