@@ -70,6 +70,18 @@ async function fillPassword (username, password) {
   await page.fill('#loginForm_password', password)
 }
 
+// Signs in with a wrong password `times` times in a row, each refusal awaited; `after` gets
+// the number of each refusal.
+async function refusePasswords (times, after = async () => {}) {
+  for (let i = 1; i <= times; i++) {
+    await fillPassword('demo', 'wrong-' + i)
+    await page.click('[data-test="password-submit"]')
+    await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === i, { message: `refusal ${i}` })
+    await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+    await after(i)
+  }
+}
+
 async function storedValue (key) {
   return page.evaluate((k) => {
     const raw = localStorage.getItem(k)
@@ -130,14 +142,10 @@ describe('sign-in page', { timeout: 180000 }, () => {
 
   it('five refusals show the captcha row and fetch an image; the captcha answer is sent', async () => {
     await openLogin()
-    for (let i = 1; i <= 5; i++) {
-      await fillPassword('demo', 'wrong-' + i)
-      await page.click('[data-test="password-submit"]')
-      await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === i, { message: `refusal ${i}` })
-      await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
+    await refusePasswords(5, async (i) => {
       const rowShown = await page.isVisible('[data-test="login-captcha"]')
       assert.equal(rowShown, i >= 5, `captcha row after ${i} refusals`)
-    }
+    })
     await page.waitForSelector('[data-test="login-captcha-image"] img')
     const captchaGets = await dev.control.requests({ path: '/api/auth/captcha', method: 'GET' })
     assert.equal(captchaGets.length, 1)
@@ -199,12 +207,7 @@ describe('sign-in page', { timeout: 180000 }, () => {
 
   it('Enter in the captcha field while a sign-in is under way sends no second one', async () => {
     await openLogin()
-    for (let i = 1; i <= 5; i++) {
-      await fillPassword('demo', 'wrong-' + i)
-      await page.click('[data-test="password-submit"]')
-      await waitFor(async () => (await dev.control.requests({ path: '/api/auth/login', method: 'POST' })).length === i, { message: `refusal ${i}` })
-      await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
-    }
+    await refusePasswords(5)
     await page.waitForSelector('[data-test="login-captcha"]')
     await dev.control.nextReply({ path: '/api/auth/login', method: 'POST', delay_ms: 1500 })
     await fillPassword('demo', 'still-wrong')

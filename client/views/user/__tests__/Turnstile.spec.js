@@ -17,6 +17,15 @@ function fakeService () {
   }
 }
 
+// Puts a stand-in service in place and lets the script element of that load attempt arrive.
+async function scriptArrives (attempt = 0) {
+  const svc = fakeService()
+  window.turnstile = svc
+  scripts()[attempt].onload()
+  await flush()
+  return svc
+}
+
 const mountIt = (propsData) => mount(Turnstile, {
   propsData,
   attachTo: document.body,
@@ -44,10 +53,7 @@ describe('Turnstile', () => {
   it('four instances share one script and each draws once it loads', async () => {
     for (let i = 0; i < 4; i++) wrappers.push(mountIt({ siteKey: 'site-1' }))
     expect(scripts()).toHaveLength(1)
-    const svc = fakeService()
-    window.turnstile = svc
-    scripts()[0].onload()
-    await flush()
+    const svc = await scriptArrives()
     expect(svc.render).toHaveBeenCalledTimes(4)
     expect(svc.widgets[0].opts).toMatchObject({ sitekey: 'site-1', theme: 'auto', size: 'normal' })
     // drawn into the element object itself
@@ -63,12 +69,9 @@ describe('Turnstile', () => {
   })
 
   it('reports token, failure and expiry, and retries after a failure', async () => {
-    const svc = fakeService()
-    window.turnstile = svc
     const w = mountIt({ siteKey: 'k' })
     wrappers.push(w)
-    scripts()[0].onload()
-    await flush()
+    const svc = await scriptArrives()
     const opts = svc.widgets[0].opts
     opts.callback('tok-1')
     expect(w.emitted('success')[0]).toEqual(['tok-1'])
@@ -90,11 +93,8 @@ describe('Turnstile', () => {
   })
 
   it('removes its widget when disabled or destroyed, ignoring a throwing remove', async () => {
-    const svc = fakeService()
-    window.turnstile = svc
     const w = mountIt({ siteKey: 'k' })
-    scripts()[0].onload()
-    await flush()
+    const svc = await scriptArrives()
     await w.setProps({ enabled: false })
     expect(svc.remove).toHaveBeenCalledWith('w1')
     await w.setProps({ enabled: true })
@@ -110,10 +110,7 @@ describe('Turnstile', () => {
     wrappers.push(w)
     await w.setProps({ siteKey: 'k', enabled: true })
     expect(scripts()).toHaveLength(1)
-    const svc = fakeService()
-    window.turnstile = svc
-    scripts()[0].onload()
-    await flush()
+    const svc = await scriptArrives()
     expect(svc.render).toHaveBeenCalledTimes(2)
     expect(svc.widgets.filter((x) => !x.removed)).toHaveLength(1)
     expect(w.vm.widgetId).toBe('w2')
@@ -133,10 +130,7 @@ describe('Turnstile', () => {
     await w.find('.turnstile-retry').trigger('click')
     expect(scripts()).toHaveLength(2)
     expect(w.text()).not.toContain('Failed to load verification')
-    const svc = fakeService()
-    window.turnstile = svc
-    scripts()[1].onload()
-    await flush()
+    const svc = await scriptArrives(1)
     expect(svc.render).toHaveBeenCalledTimes(1)
   })
 
