@@ -8,7 +8,7 @@ export const ICP_LOOKUP_URL = 'https://beian.miit.gov.cn/'
 // names another one.
 const downloadServer = String(import.meta.env.VITE_CLIENT_DOWNLOAD_URL || serverConfig.apiUrl('downloads')).replace(/\/+$/, '')
 
-export const CLIENT_VERSION = '3.0.19'
+const CLIENT_VERSION = '3.0.19'
 
 export const clientDownloadLinks = Object.freeze({
   windows: `${downloadServer}/Orvanti_${CLIENT_VERSION}_x64-setup.exe`,

@@ -3,7 +3,7 @@ import { pageStyleNonce } from '@/core/utils/styleNonce'
 // Puts sanitised report markup into `el` so that its styles apply under the page's policy: style
 // elements are recreated with the entry page's style nonce and style attributes are applied
 // through the style object, which the policy allows, instead of as markup, which it blocks.
-export function insertStyledMarkup (el, html) {
+function insertStyledMarkup (el, html) {
   const template = document.createElement('template')
   template.innerHTML = html
   const content = template.content

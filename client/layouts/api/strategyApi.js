@@ -7,7 +7,7 @@ export const strategyApi = Object.freeze({
   unreadNotificationCount: '/api/strategies/notifications/unread-count'
 })
 
-export const notificationPaths = Object.freeze({
+const notificationPaths = Object.freeze({
   read: '/api/strategies/notifications/read',
   readAll: '/api/strategies/notifications/read-all',
   clear: '/api/strategies/notifications/clear'

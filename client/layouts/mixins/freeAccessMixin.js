@@ -1,7 +1,7 @@
 // The free-access clock: decides in each host whether the service's free-access offer holds right
 // now, looks again every 30 s and when the window regains focus, and asks the host to reload its
 // entitlements or scanner status once the offer ends, so normal limits show without a reload.
-export const FREE_ACCESS_TICK_MS = 30000
+const FREE_ACCESS_TICK_MS = 30000
 
 function readInstant (value) {
   if (value instanceof Date) return value.getTime()

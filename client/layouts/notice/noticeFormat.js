@@ -1,7 +1,7 @@
 // Presentation rules of the notification centre: kinds, times, message cut and message body.
 import DOMPurify from 'dompurify'
 
-export const NOTICE_KINDS = Object.freeze({
+const NOTICE_KINDS = Object.freeze({
   ai_monitor: { icon: 'robot', color: '#722ed1', label: 'notice.type.aiMonitor' },
   price_alert: { icon: 'bell', color: '#faad14', label: 'notice.type.priceAlert' },
   signal: { icon: 'thunderbolt', color: '#1890ff', label: 'notice.type.signal' },
@@ -78,7 +78,7 @@ export function formatNoticeFullTime (value) {
   return date ? date.toLocaleString() : ''
 }
 
-export const MESSAGE_CUT = 80
+const MESSAGE_CUT = 80
 
 export function truncateMessage (message) {
   if (!message) return ''
@@ -92,7 +92,7 @@ export function isHtmlReport (message) {
 
 // The class of the element that holds a report; every rule of the report's own stylesheet is
 // rewritten to apply below it only, so a notification cannot restyle the rest of the client.
-export const REPORT_SCOPE_CLASS = 'notice-report-scope'
+const REPORT_SCOPE_CLASS = 'notice-report-scope'
 
 const REPORT_FORBID_TAGS = [
   'script', 'iframe', 'frame', 'frameset', 'object', 'embed', 'applet', 'portal',
@@ -171,7 +171,7 @@ export function scopeReportCss (cssText, scope = '.' + REPORT_SCOPE_CLASS) {
   return sheet ? scopeRules(sheet.cssRules, scope) : ''
 }
 
-export function sanitizeReportHtml (html) {
+function sanitizeReportHtml (html) {
   const fragment = DOMPurify.sanitize(String(html), {
     // keeps a style element that opens the report: without it the parser would hoist it away
     FORCE_BODY: true,
@@ -193,7 +193,7 @@ function escapeText (text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
 }
 
-export function formatPlainMessage (message) {
+function formatPlainMessage (message) {
   return escapeText(String(message))
     .replace(/^### (.*)$/gm, '<h4>$1</h4>')
     .replace(/^## (.*)$/gm, '<h3>$1</h3>')
