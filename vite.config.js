@@ -10,7 +10,7 @@ import { createRequire } from 'node:module'
 const root = fileURLToPath(new URL('./client', import.meta.url))
 const here = fileURLToPath(new URL('.', import.meta.url))
 
-export function buildSettings (env = process.env) {
+function buildSettings (env = process.env) {
   const pick = (name) => (env[name] === undefined ? undefined : String(env[name]))
   return {
     CLIENT: pick('CLIENT'),
@@ -92,7 +92,7 @@ export function iconDefinitionSource (definition) {
 }
 
 // The module that stands in for the kit's icon set: every drawing of every theme of the wanted names.
-export function iconSubsetSource (wanted, libDir, load) {
+function iconSubsetSource (wanted, libDir, load) {
   const lines = []
   for (const theme of ['outline', 'fill', 'twotone']) {
     for (const file of fs.readdirSync(path.join(libDir, theme)).sort()) {
