@@ -7,7 +7,7 @@ export {
   register,
   resetPassword
 } from '@/core/api/auth'
-export { appStorage, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '@/core/storage'
+export { appStorage, loginExpiry, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '@/core/storage'
 export { timeFix } from '@/core/store/modules/user'
 export { resolveLoginRedirect } from '@/core/router/loginRedirect'
 export { showInitialPasswordWarning } from '@/core/router/initialPassword'

@@ -2,7 +2,6 @@
 
 export const USERNAME_PATTERN = /^[a-zA-Z][a-zA-Z0-9_]*$/
 export const FAILURES_BEFORE_CAPTCHA = 5
-export const SIGN_IN_EXPIRY_MS = 7 * 24 * 60 * 60 * 1000
 export const DEFAULT_ROLES = () => [{ id: 'default', permissionList: [] }]
 
 // Rules of the registration user name, in the order they are checked.

@@ -12,7 +12,9 @@ const core = vi.hoisted(() => ({
   showInitialPasswordWarning: vi.fn()
 }))
 
-vi.mock('../coreServices', () => ({
+// the login keys' expiry is the core's own
+vi.mock('../coreServices', async () => ({
+  loginExpiry: (await vi.importActual('@/core/storage')).loginExpiry,
   getSecurityConfig: core.getSecurityConfig,
   getCaptcha: core.getCaptcha,
   sendVerificationCode: core.sendVerificationCode,

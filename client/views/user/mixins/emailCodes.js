@@ -5,12 +5,13 @@ import {
   sendVerificationCode,
   loginWithCode,
   appStorage,
+  loginExpiry,
   ACCESS_TOKEN,
   USER_INFO,
   USER_ROLES,
   timeFix
 } from '../coreServices'
-import { SIGN_IN_EXPIRY_MS, DEFAULT_ROLES, rolesFromRole, replyMessage, rejectionBody } from '../loginRules'
+import { DEFAULT_ROLES, rolesFromRole, replyMessage, rejectionBody } from '../loginRules'
 
 export const RESEND_SECONDS = 60
 
@@ -255,7 +256,7 @@ export default {
     // Takes over a sign-in reply the page got itself (code sign-in, registration): the same
     // keys and expiry as the store's password sign-in. Resolves once the navigation settled.
     async applySignInResult (data) {
-      const expiry = Date.now() + SIGN_IN_EXPIRY_MS
+      const expiry = loginExpiry()
       const store = this.$store
       appStorage.set(ACCESS_TOKEN, data.token, expiry)
       store.commit('SET_TOKEN', data.token)
