@@ -1,9 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { mount, createLocalVue } from '@vue/test-utils'
-import VueI18n from 'vue-i18n'
-import zhCN from '@/lang/zh-CN'
-import enUS from '@/lang/en-US'
-import { fullResult, minimalResult, malformedResult } from './fixtures'
+import { fullResult, minimalResult, malformedResult, reportI18n } from './fixtures'
 import { scoreColor, scoreTagColor } from '../reportView'
 
 const api = vi.hoisted(() => ({
@@ -35,7 +32,6 @@ const { default: FastAnalysisReport } = await import('../FastAnalysisReport.vue'
 const { exportLibraries } = await import('../reportExport')
 
 const localVue = createLocalVue()
-localVue.use(VueI18n)
 
 const flush = async () => {
   for (let i = 0; i < 6; i++) await new Promise((resolve) => setTimeout(resolve, 0))
@@ -43,7 +39,7 @@ const flush = async () => {
 
 let message
 function mountReport (propsData = {}, { lang = 'zh-CN', theme = 'light' } = {}) {
-  const i18n = new VueI18n({ locale: lang, fallbackLocale: 'zh-CN', silentTranslationWarn: true, messages: { 'zh-CN': zhCN, 'en-US': enUS } })
+  const i18n = reportI18n(lang)
   const close = vi.fn()
   message = { info: vi.fn(), success: vi.fn(), warning: vi.fn(), error: vi.fn(), loading: vi.fn(() => close), close }
   return mount(FastAnalysisReport, {

@@ -1,15 +1,12 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount, createLocalVue } from '@vue/test-utils'
-import VueI18n from 'vue-i18n'
 import QuantForecastChart from '../QuantForecastChart.vue'
-import { readyForecast } from './fixtures'
+import { readyForecast, reportI18n } from './fixtures'
 
 const localVue = createLocalVue()
-localVue.use(VueI18n)
 
 function mountChart (propsData, lang = 'zh-CN') {
-  const i18n = new VueI18n({ locale: lang, messages: {} })
-  return mount(QuantForecastChart, { localVue, i18n, propsData, attachTo: document.body })
+  return mount(QuantForecastChart, { localVue, i18n: reportI18n(lang), propsData, attachTo: document.body })
 }
 
 afterEach(() => { document.body.innerHTML = '' })

@@ -1,5 +1,16 @@
 // analysisResult records for the report's tests: a full one, a minimal one rebuilt from a history
-// row, and a malformed one whose fields have the wrong shapes.
+// row, and a malformed one whose fields have the wrong shapes; and the translator the components run on.
+import Vue from 'vue'
+import VueI18n from 'vue-i18n'
+import zhCN from '@/lang/zh-CN'
+import enUS from '@/lang/en-US'
+
+Vue.use(VueI18n)
+
+// The catalogues of the two built-in languages; a missing key shows itself.
+export function reportI18n (lang = 'zh-CN') {
+  return new VueI18n({ locale: lang, fallbackLocale: 'zh-CN', silentTranslationWarn: true, messages: { 'zh-CN': zhCN, 'en-US': enUS } })
+}
 
 export function candles (count, { start = 1735689600, step = 86400, base = 1500 } = {}) {
   const list = []

@@ -1,19 +1,14 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount, createLocalVue } from '@vue/test-utils'
-import VueI18n from 'vue-i18n'
-import zhCN from '@/lang/zh-CN'
-import enUS from '@/lang/en-US'
 import ChangesFromLast from '../ChangesFromLast.vue'
 import IndicatorSection from '../IndicatorSection.vue'
 import CryptoFactorSection from '../CryptoFactorSection.vue'
-import { fullResult } from './fixtures'
+import { fullResult, reportI18n } from './fixtures'
 
 const localVue = createLocalVue()
-localVue.use(VueI18n)
 
 function mountWith (component, propsData, lang = 'zh-CN') {
-  const i18n = new VueI18n({ locale: lang, fallbackLocale: 'zh-CN', silentTranslationWarn: true, messages: { 'zh-CN': zhCN, 'en-US': enUS } })
-  return mount(component, { localVue, i18n, propsData, attachTo: document.body })
+  return mount(component, { localVue, i18n: reportI18n(lang), propsData, attachTo: document.body })
 }
 
 afterEach(() => { document.body.innerHTML = '' })
