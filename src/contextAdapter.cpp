@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "context/serving.hpp"
-
 namespace orvanti {
 
 namespace {

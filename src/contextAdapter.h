@@ -1,6 +1,7 @@
 #pragma once
 // Puts the application context behind the runtime's port: the runtime converts, the context decides.
 #include "context/appContext.hpp"
+#include "context/serving.hpp"
 #include "orvanti/runtime/contextPort.h"
 
 namespace orvanti {
@@ -14,6 +15,9 @@ class ContextAdapter final : public runtime::ContextPort {
   const std::string& product_name() const override { return context_.settings.product_name; }
   const std::string& version() const override { return context_.settings.version; }
   runtime::ServedResponse serve(std::string_view url_path) const override;
+  std::optional<std::string> bridge_command(std::string_view url_path) const override {
+    return context::ipc_command_from_path(url_path);
+  }
   runtime::CommandDecision check_command(std::string_view command, const runtime::Caller& caller) const override;
   std::optional<std::string> check_open_url(std::string_view url) const override;
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kScheme = "app";
 constexpr const char* kOrigin = "app://localhost";
-constexpr const char* kIpcPrefix = "/__ipc/";
 
 [[noreturn]] void fail_setup(const std::string& error) {
   std::cerr << "Failed to setup app: " << error << std::endl;
@@ -400,8 +399,8 @@ void Runtime::on_scheme_request(WebKitURISchemeRequest* request, gpointer data) 
     finish_request(request, 404, "text/plain; charset=utf-8", std::string("not found"), {});
     return;
   }
-  if (request_path.rfind(kIpcPrefix, 0) == 0) {
-    self->handle_bridge_request(request, request_path.substr(std::char_traits<char>::length(kIpcPrefix)));
+  if (auto command = self->context_->bridge_command(request_path)) {
+    self->handle_bridge_request(request, std::move(*command));
     g_object_unref(request);
     return;
   }
@@ -438,12 +437,8 @@ Caller Runtime::caller_of(WebKitURISchemeRequest* request, const std::map<std::s
   return caller;
 }
 
-void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string raw_command) {
+void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string command) {
   Reply reply(std::make_shared<BridgeReply>(request));
-  gchar* decoded = g_uri_unescape_string(raw_command.c_str(), nullptr);
-  std::string command = decoded ? decoded : raw_command;
-  g_free(decoded);
-
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (!method || g_ascii_strcasecmp(method, "POST") != 0) {
     reply.fail("bridge requests are POST requests");

@@ -30,8 +30,8 @@ class Runtime final : public App, public ServiceHost {
   void launch_uri(const std::string& url, std::function<void(std::optional<std::string>)> done) const override;
 
  private:
-  // Bridge requests (app://localhost/__ipc/...), on the main thread.
-  void handle_bridge_request(WebKitURISchemeRequest* request, std::string raw_command);
+  // A bridge request for `command` (decoded from its path), on the main thread.
+  void handle_bridge_request(WebKitURISchemeRequest* request, std::string command);
   std::optional<std::string> setup();
   void create_window();
   void create_web_view();

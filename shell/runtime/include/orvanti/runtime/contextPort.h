@@ -69,6 +69,10 @@ class ContextPort {
   // Answers a request path of app://localhost. Thread-safe: called from worker threads.
   virtual ServedResponse serve(std::string_view url_path) const = 0;
 
+  // The command a request path of app://localhost sends to the bridge, or none when the path is
+  // no bridge request (and is served instead).
+  virtual std::optional<std::string> bridge_command(std::string_view url_path) const = 0;
+
   // The check before every bridge command. Thread-safe.
   virtual CommandDecision check_command(std::string_view command, const Caller& caller) const = 0;
 
