@@ -5,13 +5,11 @@ import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import {
-  ROOT, BROWSER_BUILD, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep
+  ROOT, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep
 } from './lib/harness.mjs'
 import { Desktop, WebDriver, missingPrerequisite, until } from './shell/harness.mjs'
 
 const SHOTS = path.join(ROOT, '.tmp/layout-shots')
-// a build of its own for running beside other suites on another port
-const BUILD = process.env.ORVANTI_TEST_BROWSER_BUILD || BROWSER_BUILD
 const WELCOME_KEY = 'orvanti_welcome_closing_scan_20261109_dismissed'
 
 let dev
@@ -19,7 +17,7 @@ let web
 
 before(async () => {
   dev = await startDevService()
-  web = await startStaticServer(BUILD)
+  web = await startStaticServer()
   await mkdir(SHOTS, { recursive: true })
 })
 
@@ -28,19 +26,25 @@ after(async () => {
   await dev?.stop()
 })
 
-// Opens the daily-funds page of the main frame as the demo user; without a size the browser's
-// default window stays. Clocks and routes of a test go on the page before this, so they see the
-// first load.
-async function openFrame (page, { width, height = 900, extra = [] } = {}) {
+// The stored login of the demo user in English, as [key, value, expires] rows laid out as
+// `appStorage` keeps them.
+async function signedInStorage (extra = []) {
   const { token, userinfo } = await dev.control.signInDemo()
-  await seedStorage(page, [
+  return [
     ['Access-Token', token, true],
     ['User-Info', userinfo, true],
     ['User-Roles', [userinfo.role], true],
     ['lang', 'en-US'],
     ['app_language', 'en-US'],
     ...extra
-  ])
+  ]
+}
+
+// Opens the daily-funds page of the main frame as the demo user; without a size the browser's
+// default window stays. Clocks and routes of a test go on the page before this, so they see the
+// first load.
+async function openFrame (page, { width, height = 900, extra = [] } = {}) {
+  await seedStorage(page, await signedInStorage(extra))
   // the welcome dialog would cover the start page
   await page.addInitScript((key) => localStorage.setItem(key, '1'), WELCOME_KEY)
   if (width) await page.setViewportSize({ width, height })
@@ -326,18 +330,15 @@ describe('the frame in the real window', { skip: shellSkip ?? false, timeout: 24
     driver = await new WebDriver(desktop).start()
     await driver.newSession()
     await until('the entry page', async () => (await driver.execute('return document.readyState')) === 'complete')
-    const { token, userinfo } = await dev.control.signInDemo()
     await driver.execute(`
       const expiry = String(Date.now() + 7 * 86400000)
-      const put = (k, v, expires) => {
-        localStorage.setItem(k, JSON.stringify(v))
-        if (expires) localStorage.setItem('__storejs_expire_mixin_' + k, expiry)
+      for (const [key, value, expires] of arguments[0]) {
+        localStorage.setItem(key, JSON.stringify(value))
+        if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, expiry)
       }
-      put('Access-Token', arguments[0], true); put('User-Info', arguments[1], true); put('User-Roles', [arguments[1].role], true)
-      put('lang', 'en-US'); put('app_language', 'en-US'); put('nav_theme', 'dark')
-      localStorage.setItem(arguments[2], '1')
+      localStorage.setItem(arguments[1], '1')
       location.hash = '#/daily-funds'
-      location.reload()`, token, userinfo, WELCOME_KEY)
+      location.reload()`, await signedInStorage([['nav_theme', 'dark']]), WELCOME_KEY)
     await until('the main frame', async () => driver.execute("return !!document.querySelector('.header-notice')"), { timeout: 30000 })
     await driver.execute(`window.__violations = []
       document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(e.violatedDirective + ' ' + e.sample))`)
