@@ -58,19 +58,22 @@ struct ThreadJob {
 
 constexpr const char* kContextThreadName = "app-context-gen";
 
+// The thread's own panic report on standard error; the job then holds no context.
+void panic(ThreadJob& job, const char* message) {
+  std::fprintf(stderr, "thread '%s' panicked at shell/context/appContext.cpp:\n%s\n", kContextThreadName, message);
+  job.result.reset();
+  job.panicked = true;
+}
+
 void* context_thread_main(void* arg) {
   auto* job = static_cast<ThreadJob*>(arg);
   pthread_setname_np(pthread_self(), kContextThreadName);
   try {
     job->result.emplace(job->build(std::move(job->descriptor)));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "thread '%s' panicked at shell/context/appContext.cpp:\n%s\n", kContextThreadName, e.what());
-    job->result.reset();
-    job->panicked = true;
+    panic(*job, e.what());
   } catch (...) {
-    std::fprintf(stderr, "thread '%s' panicked at shell/context/appContext.cpp:\nBox<dyn Any>\n", kContextThreadName);
-    job->result.reset();
-    job->panicked = true;
+    panic(*job, "Box<dyn Any>");
   }
   return nullptr;
 }
@@ -186,11 +189,11 @@ AppContext build_app_context(AssetTable assets) {
 
   // 14. the record
   return AppContext{std::move(settings), std::move(info), std::move(icon),
-                    PermissionTable(std::move(manifests), std::move(grants)), asset_source};
+                    PermissionTable(std::move(manifests), std::move(grants)), std::move(asset_source)};
 }
 
 ContextThreadResult run_context_thread(AssetTable descriptor) {
-  return run_context_thread(descriptor, &build_app_context);
+  return run_context_thread(std::move(descriptor), &build_app_context);
 }
 
 ContextThreadResult run_context_thread(AssetTable descriptor, std::function<AppContext(AssetTable)> build,
@@ -203,7 +206,7 @@ ContextThreadResult run_context_thread(AssetTable descriptor, std::function<AppC
     return std::move(out);
   };
   try {
-    auto job = std::make_unique<ThreadJob>(ThreadJob{descriptor, std::move(build), std::nullopt, false});
+    auto job = std::make_unique<ThreadJob>(ThreadJob{std::move(descriptor), std::move(build), std::nullopt, false});
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return fail(kThreadStartFailure);
     pthread_t thread;
