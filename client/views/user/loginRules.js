@@ -1,7 +1,7 @@
 // Pure rules of the sign-in page, kept apart from the component so they can be tested alone.
 
-export const USERNAME_PATTERN = /^[a-zA-Z][a-zA-Z0-9_]*$/
-export const FAILURES_BEFORE_CAPTCHA = 5
+const USERNAME_PATTERN = /^[a-zA-Z][a-zA-Z0-9_]*$/
+const FAILURES_BEFORE_CAPTCHA = 5
 export const DEFAULT_ROLES = () => [{ id: 'default', permissionList: [] }]
 
 // Rules of the registration user name, in the order they are checked.

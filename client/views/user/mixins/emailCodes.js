@@ -13,7 +13,7 @@ import {
 } from '../coreServices'
 import { DEFAULT_ROLES, rolesFromRole, replyMessage, rejectionBody } from '../loginRules'
 
-export const RESEND_SECONDS = 60
+const RESEND_SECONDS = 60
 
 // One row per form that can ask for a code.
 const MEMBERS = {
@@ -116,9 +116,7 @@ export default {
     },
     async _sendCode (name) {
       const m = MEMBERS[name]
-      const form = this[m.form]
-      if (!form) return
-      const email = await this._validateEmail(form)
+      const email = await this._validateEmail(this[m.form])
       if (!email) return
       this._pendingSendEmail = email
       if (this.captchaEnabled) {

@@ -3,17 +3,13 @@
 
 // The service's published script host. The path and `render=explicit` are fixed: the script
 // must draw nothing by itself, each widget is rendered on demand.
-export const TURNSTILE_SCRIPT_HOST = 'https://challenges.cloudflare.com'
-export const TURNSTILE_SCRIPT_PATH = '/turnstile/v0/api.js'
+const TURNSTILE_SCRIPT_HOST = 'https://challenges.cloudflare.com'
+const TURNSTILE_SCRIPT_PATH = '/turnstile/v0/api.js'
 export const TURNSTILE_LOAD_ERROR = 'Failed to load Turnstile script'
 
 let loaded = false
 let loading = false
 let waiting = []
-
-export function turnstileScriptUrl () {
-  return `${TURNSTILE_SCRIPT_HOST}${TURNSTILE_SCRIPT_PATH}?render=explicit`
-}
 
 export function loadTurnstileScript () {
   return new Promise((resolve, reject) => {
@@ -26,7 +22,7 @@ export function loadTurnstileScript () {
     loading = true
 
     const script = document.createElement('script')
-    script.src = turnstileScriptUrl()
+    script.src = `${TURNSTILE_SCRIPT_HOST}${TURNSTILE_SCRIPT_PATH}?render=explicit`
     script.async = true
     script.defer = true
     script.onload = () => {
