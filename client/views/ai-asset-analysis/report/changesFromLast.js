@@ -41,7 +41,7 @@ function fill (text, name, value) {
 
 const positive = (n) => Number(n) > 0
 
-export function reasonsText (overlap, t) {
+function reasonsText (overlap, t) {
   const o = asRecord(overlap)
   const ratio = Number(o.overlap_ratio)
   let summary
@@ -56,7 +56,7 @@ export function reasonsText (overlap, t) {
   return { summary, detail: detail.join(' · ') }
 }
 
-export function risksText (evolution, t) {
+function risksText (evolution, t) {
   const r = asRecord(evolution)
   if (r.new_count === 0 && r.resolved_count === 0) return t('fastAnalysis.changesFromLastRisksNoChange')
   const parts = []
@@ -69,7 +69,7 @@ export function risksText (evolution, t) {
 const MACRO_ARROWS = { up: '↑', down: '↓' }
 const macroArrow = (d) => MACRO_ARROWS[d] || '─'
 
-export function macroChips (list, t) {
+function macroChips (list, t) {
   if (!Array.isArray(list)) return []
   return list.filter(isRecord).map((m, i) => {
     const standalone = m.has_previous === false
@@ -100,7 +100,7 @@ function regimeWord (value, t) {
   return word || '--'
 }
 
-export function regimeText (regime, t) {
+function regimeText (regime, t) {
   if (!isRecord(regime)) return null
   return {
     text: `${regimeWord(regime.previous, t)} → ${regimeWord(regime.current, t)}（` +
@@ -111,7 +111,7 @@ export function regimeText (regime, t) {
 
 const SCORE_KEYS = ['technical', 'fundamental', 'sentiment', 'overall']
 
-export function scoreChips (scoresDelta, t) {
+function scoreChips (scoresDelta, t) {
   if (!isRecord(scoresDelta)) return []
   return SCORE_KEYS.filter((k) => isRecord(scoresDelta[k])).map((k) => {
     const e = scoresDelta[k]
@@ -128,7 +128,7 @@ export function scoreChips (scoresDelta, t) {
   })
 }
 
-export function planChips (planDelta, hasPosition, t, currency) {
+function planChips (planDelta, hasPosition, t, currency) {
   if (!isRecord(planDelta)) return []
   const labels = {
     entry_price: hasPosition ? 'fastAnalysis.holdingCost' : 'fastAnalysis.entryPrice',
@@ -148,7 +148,7 @@ export function planChips (planDelta, hasPosition, t, currency) {
   })
 }
 
-export function positionSizeLine (planDelta, lang) {
+function positionSizeLine (planDelta, lang) {
   const p = isRecord(planDelta) && isRecord(planDelta.position_size_pct) ? planDelta.position_size_pct : null
   if (!p) return null
   const dir = direction(p.delta)

@@ -2,7 +2,7 @@
 // line in one 1040 × 400 canvas. Candle values come from the service; only positions are computed.
 import { localeNumber, isChinese, isRecord, isSet } from './reportFormat'
 
-export const CANVAS = Object.freeze({ width: 1040, height: 400, left: 76, right: 1016, top: 48, bottom: 355 })
+const CANVAS = Object.freeze({ width: 1040, height: 400, left: 76, right: 1016, top: 48, bottom: 355 })
 export const HISTORY_CHOICES = [20, 40, 60]
 export const DEFAULT_HORIZON = 12
 

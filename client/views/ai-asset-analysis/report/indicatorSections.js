@@ -11,20 +11,20 @@ export function categoryWord (t, prefix, value) {
   return text === key ? String(value) : text
 }
 
-export function rsiClass (value) {
+function rsiClass (value) {
   const n = readDecimal(value)
   if (n < 30) return 'oversold'
   if (n > 70) return 'overbought'
   return ''
 }
 
-export function volatilityClass (level) {
+function volatilityClass (level) {
   if (level === 'high') return 'high-volatility'
   if (level === 'low') return 'low-volatility'
   return ''
 }
 
-export function volumeRatioClass (value) {
+function volumeRatioClass (value) {
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return ''
   if (n >= 1.5) return 'bullish'
@@ -192,7 +192,7 @@ export function formatUsdAmount (value) {
   return n.toFixed(2) + ' USD'
 }
 
-export function formatFactorPct (value) {
+function formatFactorPct (value) {
   if (!isSet(value)) return '--'
   const n = Number(value)
   return Number.isFinite(n) ? n.toFixed(2) + '%' : '--'

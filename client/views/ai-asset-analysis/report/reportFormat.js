@@ -3,7 +3,7 @@
 // Pure and never throwing: a value that does not read as a number gives "--".
 import { currencySymbol, isPlainRecord } from './reportCore'
 
-export const EMPTY = '--'
+const EMPTY = '--'
 
 // Shapes of the service's fields: a record is a plain object; a value is present unless absent or
 // null, and set when it is not the empty text either.
