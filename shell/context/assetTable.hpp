@@ -86,6 +86,5 @@ std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint
 // The table generated from DIST_CLIENT_DIR (or from the placeholder client when that folder was
 // missing at configure time; see shell/config/CMakeLists.txt).
 AssetTable embedded_asset_table() noexcept;
-bool embedded_asset_table_is_placeholder() noexcept;
 
 }  // namespace orvanti::context

@@ -34,8 +34,6 @@ struct Options {
   fs::path dist, out_cpp, out_blob;
   std::string ns = "orvanti::context";
   std::string function = "embedded_asset_table";
-  bool placeholder_flag = false;  // emit <function>_is_placeholder()
-  bool placeholder = false;
   int quality = 11;
 };
 
@@ -113,7 +111,6 @@ Options parse_args(int argc, char** argv) {
     else if (a == "--out-blob") o.out_blob = next();
     else if (a == "--namespace") o.ns = next();
     else if (a == "--function") o.function = next();
-    else if (a == "--placeholder-flag") { o.placeholder_flag = true; o.placeholder = next() == "1"; }
     else if (a == "--quality") o.quality = std::stoi(next());
     else die("unknown argument " + a);
   }
@@ -286,9 +283,6 @@ int main(int argc, char** argv) {
   if (!script_hashes.empty()) cpp << "  t.script_hashes = kScriptHashes;\n";
   if (page_phf) cpp << "  t.pages = " << phf_map("kPageDisps", "kPageEntries", page_phf->hash_key) << ";\n";
   cpp << "  return t;\n}\n";
-  if (opt.placeholder_flag)
-    cpp << "\nbool " << opt.function << "_is_placeholder() noexcept { return " << (opt.placeholder ? "true" : "false")
-        << "; }\n";
   cpp << "\n}  // namespace " << opt.ns << "\n";
 
   fs::create_directories(fs::absolute(opt.out_cpp).parent_path());
