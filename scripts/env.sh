@@ -8,13 +8,9 @@ TEST_DEV_PORT="${TEST_DEV_PORT:-18730}"
 # Builds the client into $2 against the service origin $1 (a client build for the shell unless $3 is "browser").
 build_client () {
   local origin="$1" out="$2" kind="${3:-client}"
-  if [ "$kind" = browser ]; then
-    (cd "$ROOT" && env -u CLIENT -u API_BASE_URL -u CLIENT_ALLOW_HTTP SERVER_URL="$origin" \
-      node_modules/.bin/vite build --logLevel warn --outDir "$out")
-  else
-    (cd "$ROOT" && env -u API_BASE_URL CLIENT=true CLIENT_ALLOW_HTTP=true SERVER_URL="$origin" \
-      node_modules/.bin/vite build --logLevel warn --outDir "$out")
-  fi
+  local settings=(-u API_BASE_URL CLIENT=true CLIENT_ALLOW_HTTP=true)
+  [ "$kind" = browser ] && settings=(-u CLIENT -u API_BASE_URL -u CLIENT_ALLOW_HTTP)
+  (cd "$ROOT" && env "${settings[@]}" SERVER_URL="$origin" node_modules/.bin/vite build --logLevel warn --outDir "$out")
 }
 
 # Configures and builds the native side against the service origin $1 into $2.
