@@ -349,6 +349,12 @@ describe('Login page', () => {
     await flush()
     expect(wrapper.find('[data-test="password-submit"]').attributes('disabled')).toBe('disabled')
     expect(wrapper.find('[data-test="password-form"] .turnstile-misconfigured').exists()).toBe(true)
+    // no token can ever arrive: every form's first button stays disabled
+    wrapper.vm.openResetModal()
+    await flush()
+    for (const button of ['code-submit', 'register-submit', 'reset-next']) {
+      expect(wrapper.find(`[data-test="${button}"]`).attributes('disabled'), button).toBe('disabled')
+    }
   })
 
   it('reset: going back from step 2 shows step 1 with the address and code kept', async () => {
