@@ -1,7 +1,6 @@
 // Pure rules of the report view: progress steps, colours by score, consensus and outlook entries.
 import { readDecimal, isRecord, isPresent, isSet } from './reportFormat'
 
-
 export const PROGRESS_TICK_MS = 100
 const PROGRESS_CAP = 95
 
