@@ -2,7 +2,6 @@
 // difference; here only the choice of rows, the wording of the counts and the direction colours.
 import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
-
 // A field counts when, as text and trimmed, it is not empty: a false boolean or a record counts,
 // an empty text or an empty list does not.
 function counts (value) {

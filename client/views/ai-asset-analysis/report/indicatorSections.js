@@ -2,7 +2,6 @@
 // service computed, formatted here and rated by fixed thresholds.
 import { formatPrice, formatNumber, formatCompactNum, readDecimal, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
-
 // A category word through the catalogue; a value without a catalogue text shows as it comes.
 export function categoryWord (t, prefix, value) {
   if (!isSet(value)) return '--'
