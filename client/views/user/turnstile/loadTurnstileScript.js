@@ -11,6 +11,13 @@ let loaded = false
 let loading = false
 let waiting = []
 
+// Hands every caller of the current load its outcome, in the order they came.
+function settleWaiting (settle) {
+  const list = waiting
+  waiting = []
+  list.forEach(settle)
+}
+
 export function loadTurnstileScript () {
   return new Promise((resolve, reject) => {
     if (loaded) {
@@ -28,16 +35,12 @@ export function loadTurnstileScript () {
     script.onload = () => {
       loaded = true
       loading = false
-      const list = waiting
-      waiting = []
-      list.forEach((w) => w.resolve())
+      settleWaiting((w) => w.resolve())
     }
     script.onerror = () => {
       // the failed element stays in the head; the next call appends a fresh one
       loading = false
-      const list = waiting
-      waiting = []
-      list.forEach((w) => w.reject(new Error(TURNSTILE_LOAD_ERROR)))
+      settleWaiting((w) => w.reject(new Error(TURNSTILE_LOAD_ERROR)))
     }
     document.head.appendChild(script)
   })
