@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "context/sipHash.hpp"
+#include "context/assetTable.hpp"
 
 namespace orvanti::context {
 namespace {
@@ -80,8 +80,7 @@ std::vector<std::string> csp_source_list(const CspSources& sources) {
 }
 
 std::size_t SeededStringHash::operator()(const std::string& s) const noexcept {
-  return static_cast<std::size_t>(
-      siphash128(1, 3, k0, k1, std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size())).h1);
+  return static_cast<std::size_t>(siphash13_128(k0, k1, s).h1);
 }
 
 SeededStringHash thread_hash_keys() {
