@@ -89,23 +89,34 @@ std::variant<std::string, FsError> chosen_path_answer(std::string_view path) {
   return nlohmann::json(std::string(path)).dump();
 }
 
-std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+int open_for_writing(const std::string& path, const WriteOptions& options, bool truncate) {
   int flags = O_WRONLY | O_CLOEXEC;
   if (options.create_new) flags |= O_CREAT | O_EXCL;
   else if (options.create) flags |= O_CREAT;
-  flags |= options.append ? O_APPEND : O_TRUNC;
-  int fd = ::open(path.c_str(), flags, options.mode.value_or(0666));
-  if (fd < 0) return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(errno)};
+  if (options.append) flags |= O_APPEND;
+  else if (truncate) flags |= O_TRUNC;
+  return ::open(path.c_str(), flags, options.mode.value_or(0666));
+}
+
+int write_fully(int fd, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      FsError error{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
-      ::close(fd);
-      return error;
+      return errno;
     }
     written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options) {
+  int fd = open_for_writing(path, options, true);
+  if (fd < 0) return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(errno)};
+  if (int failure = write_fully(fd, bytes)) {
+    ::close(fd);
+    return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(failure)};
   }
   if (::close(fd) != 0) return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
   return std::nullopt;

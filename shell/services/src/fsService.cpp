@@ -1,6 +1,5 @@
 // The file-system service: writes only to paths the user chose in the save dialog. Writes run on
 // a worker thread and answer through the reply, never blocking the main loop.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,15 +22,7 @@ class OpenFile final : public runtime::Resource {
   ~OpenFile() override { ::close(fd_); }
   std::optional<FsError> write_all(std::string_view bytes) {
     std::lock_guard lock(mutex_);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return FsError{std::string("failed to write to the file: ") + std::strerror(errno)};
-      }
-      written += static_cast<std::size_t>(n);
-    }
+    if (int failure = write_fully(fd_, bytes)) return FsError{std::string("failed to write to the file: ") + std::strerror(failure)};
     return std::nullopt;
   }
 
@@ -80,12 +71,7 @@ class FsService final : public runtime::Service {
     auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
     runtime::ServiceHost* host = host_;
     runtime::run_in_background([job, host, open = std::move(open)] {
-      int flags = O_WRONLY | O_CLOEXEC;
-      if (open.options.create_new) flags |= O_CREAT | O_EXCL;
-      else if (open.options.create) flags |= O_CREAT;
-      if (open.options.append) flags |= O_APPEND;
-      else if (open.truncate) flags |= O_TRUNC;
-      int fd = ::open(open.path.c_str(), flags, open.options.mode.value_or(0666));
+      int fd = open_for_writing(open.path, open.options, open.truncate);
       if (fd < 0)
         return job->reply.fail("failed to open file at path: " + open.path + " with error: " + std::strerror(errno));
       std::uint32_t rid = host->resources().add(std::make_shared<OpenFile>(fd));

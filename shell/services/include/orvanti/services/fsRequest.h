@@ -41,6 +41,13 @@ std::variant<OpenRequest, FsError> open_request_from_body(const std::string& bod
 // UTF-8 could never come back in the `path` header, so it is refused instead of admitted.
 std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
 
+// Opens `path` for writing as `options` say, emptied first when `truncate` is set and the file is
+// not opened for appending: the descriptor, or -1 with errno set. Blocking.
+int open_for_writing(const std::string& path, const WriteOptions& options, bool truncate);
+
+// Writes every byte to `fd`, retrying interrupted writes: 0, or the errno of the failure. Blocking.
+int write_fully(int fd, std::string_view bytes);
+
 // Writes `bytes` to `path` with `options`. Blocking: run off the main thread.
 std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options);
 
