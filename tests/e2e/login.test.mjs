@@ -50,6 +50,11 @@ async function control (p) {
   return res.json()
 }
 
+// The next security-config reply carries these settings.
+function nextSecurityConfig (data) {
+  return dev.control.nextReply({ path: '/api/auth/security-config', body: { code: 1, msg: 'success', data } })
+}
+
 async function openLogin (hash = '#/user/login', stored = []) {
   // a fresh document of the page's origin without the client, to forget the last test's login
   await page.goto(`${web.origin}/favicon.png`)
@@ -259,10 +264,7 @@ describe('sign-in page', { timeout: 180000 }, () => {
   })
 
   it('with the image captcha on, a code is sent only from the captcha dialog, with its answer', async () => {
-    await dev.control.nextReply({
-      path: '/api/auth/security-config',
-      body: { code: 1, msg: 'success', data: { turnstile_enabled: false, turnstile_site_key: '', captcha_enabled: true, registration_enabled: true } }
-    })
+    await nextSecurityConfig({ turnstile_enabled: false, turnstile_site_key: '', captcha_enabled: true, registration_enabled: true })
     await openLogin()
     await page.click('[data-test="method-code"]')
     await page.fill('#codeLoginForm_email', 'dialog@example.com')
@@ -355,10 +357,7 @@ describe('sign-in page', { timeout: 180000 }, () => {
   })
 
   it('the bot challenge: one script for all widgets, its token gates the button and goes with the sign-in', async () => {
-    await dev.control.nextReply({
-      path: '/api/auth/security-config',
-      body: { code: 1, msg: 'success', data: { turnstile_enabled: true, turnstile_site_key: 'site-key-e2e', captcha_enabled: false, registration_enabled: true } }
-    })
+    await nextSecurityConfig({ turnstile_enabled: true, turnstile_site_key: 'site-key-e2e', captcha_enabled: false, registration_enabled: true })
     await openLogin()
     await page.waitForSelector('[data-test="password-form"] .stand-in-widget')
     await page.waitForSelector('[data-test="password-submit"]:not([disabled])')
@@ -384,10 +383,7 @@ describe('sign-in page', { timeout: 180000 }, () => {
   })
 
   it('a challenge switched on without a site key says the sign-in is misconfigured', async () => {
-    await dev.control.nextReply({
-      path: '/api/auth/security-config',
-      body: { code: 1, msg: 'success', data: { turnstile_enabled: true, turnstile_site_key: '' } }
-    })
+    await nextSecurityConfig({ turnstile_enabled: true, turnstile_site_key: '' })
     await openLogin()
     await page.waitForSelector('[data-test="password-form"] .turnstile-misconfigured')
     assert.match(await page.textContent('[data-test="password-form"] .turnstile-misconfigured'), /登录配置有误|misconfigured/)

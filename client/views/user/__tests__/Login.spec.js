@@ -83,6 +83,18 @@ function fill (wrapper, form, values) {
   wrapper.vm[form].setFieldsValue(values)
 }
 
+// Opens the reset dialog and passes its step 1 with the address and code.
+async function mountOnResetStep2 (email, code) {
+  const m = mountLogin()
+  await flush()
+  m.wrapper.vm.openResetModal()
+  await flush()
+  fill(m.wrapper, 'resetForm', { email, code })
+  await m.wrapper.vm.handleResetVerify()
+  await flush()
+  return m
+}
+
 describe('Login page', () => {
   let wrapper
   beforeEach(() => {
@@ -262,14 +274,8 @@ describe('Login page', () => {
     ['registration', 'registerForm', 'password', 'validateRegConfirmPassword'],
     ['reset', 'resetPwdForm', 'new_password', 'validateResetConfirmPassword']
   ])('%s: a typed confirmation must equal the password, an empty one is left to its required rule', async (_name, form, field, validator) => {
-    const m = mountLogin()
+    const m = await mountOnResetStep2('a@example.com', '1')
     wrapper = m.wrapper
-    await flush()
-    wrapper.vm.openResetModal()
-    await flush()
-    fill(wrapper, 'resetForm', { email: 'a@example.com', code: '1' })
-    await wrapper.vm.handleResetVerify()
-    await flush()
     fill(wrapper, form, { [field]: 'secret' })
     const check = (value) => new Promise((resolve) => wrapper.vm[validator](null, value, resolve))
     expect(await check('other')).toBe('user.register.passwordMismatch')
@@ -358,29 +364,17 @@ describe('Login page', () => {
   })
 
   it('reset: going back from step 2 shows step 1 with the address and code kept', async () => {
-    const m = mountLogin()
+    const m = await mountOnResetStep2('a@example.com', '222222')
     wrapper = m.wrapper
-    await flush()
-    wrapper.vm.openResetModal()
-    await flush()
-    fill(wrapper, 'resetForm', { email: 'a@example.com', code: '222222' })
-    await wrapper.vm.handleResetVerify()
-    await flush()
     wrapper.vm.resetBackToStep1()
     await flush()
     expect(wrapper.vm.resetForm.getFieldsValue(['email', 'code'])).toEqual({ email: 'a@example.com', code: '222222' })
   })
 
   it('reset: a refusal naming the code goes back to step 1, others stay on step 2', async () => {
-    const m = mountLogin()
+    const m = await mountOnResetStep2('a@example.com', '111111')
     wrapper = m.wrapper
-    await flush()
-    wrapper.vm.openResetModal()
-    await flush()
-    fill(wrapper, 'resetForm', { email: 'a@example.com', code: '111111' })
-    await wrapper.vm.handleResetVerify()
     expect(wrapper.vm.resetStep).toBe(2)
-    await flush()
     fill(wrapper, 'resetPwdForm', { new_password: 'n1', confirm_password: 'n1' })
     core.resetPassword.mockResolvedValue({ code: 0, msg: '验证码错误' })
     await wrapper.vm.handleResetPassword()
