@@ -14,7 +14,8 @@ const api = vi.hoisted(() => ({
 const core = vi.hoisted(() => ({ token: 'tok', requestUserInfo: vi.fn() }))
 
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
-vi.mock('../coreServices', () => ({
+vi.mock('../coreServices', async () => ({
+  isDarkTheme: (await import('@/core/utils/theme')).isDarkTheme,
   readAccessToken: () => core.token || null,
   requestUserInfo: core.requestUserInfo,
   handleUnauthorized: vi.fn(),

@@ -2,4 +2,5 @@
 export { saveFile } from '@/core/nativeClient'
 export { formatUserDateTime, resolveTimeZone } from '@/core/utils/userTime'
 export { marketTagColor, currencySymbol } from '@/core/utils/market'
+export { isDarkTheme } from '@/core/utils/theme'
 export { isPlainRecord } from '@/core/utils/jsonCache'

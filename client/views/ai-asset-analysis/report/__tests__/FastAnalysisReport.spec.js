@@ -24,7 +24,8 @@ vi.mock('../reportCore', async () => {
     resolveTimeZone: () => 'Asia/Shanghai',
     marketTagColor: market.marketTagColor,
     currencySymbol: market.currencySymbol,
-    isPlainRecord: jsonCache.isPlainRecord
+    isPlainRecord: jsonCache.isPlainRecord,
+    isDarkTheme: (await import('@/core/utils/theme')).isDarkTheme
   }
 })
 

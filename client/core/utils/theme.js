@@ -1,0 +1,13 @@
+// The page styles "dark" and "realdark" are dark; every other theme is light.
+export function isDarkTheme (theme) {
+  return theme === 'dark' || theme === 'realdark'
+}
+
+// The page body carries `dark` for a dark theme, else `light`.
+export function applyBodyTheme (theme) {
+  const body = document.body
+  if (!body) return
+  const dark = isDarkTheme(theme)
+  body.classList.toggle('dark', dark)
+  body.classList.toggle('light', !dark)
+}
