@@ -4,9 +4,8 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { mkdtemp, rm, readFile } from 'node:fs/promises'
+import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
-import http from 'node:http'
 import path from 'node:path'
 import { ROOT, BROWSER_BUILD, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
@@ -133,28 +132,14 @@ test('a token the service refuses at start: one notice, sign-out, and the start 
 
 // Serves the browser build the way the shell serves the entry page: the style nonce written into
 // the entry page's style element and a policy that admits only styles with that nonce.
-async function startNonceServer (nonce) {
-  const server = http.createServer(async (req, res) => {
-    try {
-      let rel = new URL(req.url, 'http://127.0.0.1').pathname
-      if (rel.endsWith('/')) rel += 'index.html'
-      const file = path.resolve(BROWSER_BUILD, '.' + decodeURIComponent(rel))
-      if (!file.startsWith(BROWSER_BUILD + path.sep)) { res.writeHead(403); res.end(); return }
-      let body = await readFile(file)
-      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml' }[path.extname(file)] || 'application/octet-stream'
-      const headers = { 'Content-Type': type, 'Cache-Control': 'no-store' }
-      if (type === 'text/html') {
-        body = body.toString().replace('__ORVANTI_STYLE_NONCE__', nonce)
-        headers['Content-Security-Policy'] = `style-src 'self' 'nonce-${nonce}'`
-      }
-      res.writeHead(200, headers)
-      res.end(body)
-    } catch (e) {
-      res.writeHead(404); res.end()
+function startNonceServer (nonce) {
+  return startStaticServer(BROWSER_BUILD, {
+    port: 0,
+    onHtml: (text, headers) => {
+      headers['Content-Security-Policy'] = `style-src 'self' 'nonce-${nonce}'`
+      return text.replace('__ORVANTI_STYLE_NONCE__', nonce)
     }
   })
-  await new Promise((resolve, reject) => { server.once('error', reject); server.listen(0, '127.0.0.1', resolve) })
-  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => { server.close(() => resolve()); server.closeAllConnections() }) }
 }
 
 test('under the style nonce nothing injects a refused style: start, page switch, clicks, language switch', { timeout: 90000 }, async () => {

@@ -2,7 +2,7 @@
 // static server for a client build, and Debian's chromium through playwright-core. Every
 // wait is bounded and everything started here is stopped by the returned `stop`/`close`.
 import { spawn } from 'node:child_process'
-import { mkdtemp, rm, readdir, readFile } from 'node:fs/promises'
+import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -100,45 +100,10 @@ export async function startDevService ({ port = DEV_PORT, demoPassword = DEMO_PA
   return { origin, pid: child.pid, output: () => output, control, stop }
 }
 
-// Serves the browser build (or another folder) on the loopback port of the tests.
-export function startStaticServer (dir = BROWSER_BUILD, { port = STATIC_PORT } = {}) {
-  return serveFolder(dir, { port })
-}
-
-// Whether a browser build holds the client's real start-up (which reads the brand
-// configuration at once) rather than the entry placeholder.
-export async function hasClientStartup (dir = BROWSER_BUILD) {
-  try {
-    const assets = path.join(dir, 'assets')
-    for (const f of await readdir(assets)) {
-      if (f.endsWith('.js') && (await readFile(path.join(assets, f), 'utf8')).includes('/api/settings/brand-config')) return true
-    }
-  } catch (e) {
-    return false
-  }
-  return false
-}
-
-// Builds a page of tests/e2e/fixtures/ with the client's build settings of a browser build
-// against `origin`; resolves with the output folder.
-export async function buildFixture (name, origin, { timeout = 180000 } = {}) {
-  const out = path.join(ROOT, '.tmp/e2e-fixtures', name)
-  const env = { ...process.env, SERVER_URL: origin }
-  for (const k of ['CLIENT', 'API_BASE_URL', 'CLIENT_ALLOW_HTTP']) delete env[k]
-  const child = spawn(path.join(ROOT, 'node_modules/.bin/vite'), [
-    'build', path.join(ROOT, 'tests/e2e/fixtures', name), '--config', path.join(ROOT, 'vite.config.js'),
-    '--outDir', out, '--emptyOutDir', '--logLevel', 'warn'
-  ], { cwd: ROOT, env, stdio: ['ignore', 'pipe', 'pipe'] })
-  children.add(child)
-  let output = ''
-  child.stdout.on('data', (d) => { output += d })
-  child.stderr.on('data', (d) => { output += d })
-  const timer = setTimeout(() => { try { child.kill('SIGKILL') } catch (e) {} }, timeout)
-  const code = await new Promise((resolve) => child.once('exit', (c) => resolve(c)))
-  clearTimeout(timer)
-  children.delete(child)
-  if (code !== 0) throw new Error(`building the fixture ${name} failed (${code}):\n${output}`)
-  return out
+// Serves the browser build (or another folder) on the loopback port of the tests; the
+// options are those of static-server.mjs.
+export function startStaticServer (dir = BROWSER_BUILD, { port = STATIC_PORT, ...options } = {}) {
+  return serveFolder(dir, { port, ...options })
 }
 
 export const CHROMIUM_ARGS = [

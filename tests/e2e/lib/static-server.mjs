@@ -14,7 +14,8 @@ const TYPES = {
 }
 
 // Serves a build folder on loopback (in this process); paths never leave the folder.
-export async function startStaticServer (dir, { port = 0, host = '127.0.0.1' } = {}) {
+// `onHtml(text, headers)`, when given, returns the body of each HTML page and may add headers.
+export async function startStaticServer (dir, { port = 0, host = '127.0.0.1', onHtml } = {}) {
   const root = path.resolve(dir)
   await stat(path.join(root, 'index.html'))
   const server = http.createServer(async (req, res) => {
@@ -24,8 +25,10 @@ export async function startStaticServer (dir, { port = 0, host = '127.0.0.1' } =
       if (rel.endsWith('/')) rel += 'index.html'
       const file = path.resolve(root, '.' + rel)
       if (file !== root && !file.startsWith(root + path.sep)) { res.writeHead(403); res.end(); return }
-      const data = await readFile(file)
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' })
+      let data = await readFile(file)
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' }
+      if (onHtml && path.extname(file) === '.html') data = onHtml(data.toString(), headers)
+      res.writeHead(200, headers)
       res.end(data)
     } catch (e) {
       res.writeHead(404); res.end()
