@@ -330,15 +330,9 @@ describe('the frame in the real window', { skip: shellSkip ?? false, timeout: 24
     driver = await new WebDriver(desktop).start()
     await driver.newSession()
     await until('the entry page', async () => (await driver.execute('return document.readyState')) === 'complete')
-    await driver.execute(`
-      const expiry = String(Date.now() + 7 * 86400000)
-      for (const [key, value, expires] of arguments[0]) {
-        localStorage.setItem(key, JSON.stringify(value))
-        if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, expiry)
-      }
-      localStorage.setItem(arguments[1], '1')
-      location.hash = '#/daily-funds'
-      location.reload()`, await signedInStorage([['nav_theme', 'dark']]), WELCOME_KEY)
+    await driver.seedStorage([...await signedInStorage([['nav_theme', 'dark']]), [WELCOME_KEY, 1, false]])
+    await driver.execute(`location.hash = '#/daily-funds'
+      location.reload()`)
     await until('the main frame', async () => driver.execute("return !!document.querySelector('.header-notice')"), { timeout: 30000 })
     await driver.execute(`window.__violations = []
       document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(e.violatedDirective + ' ' + e.sample))`)

@@ -44,13 +44,8 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
 
   it('writes the exported PNG at the folder and name the save dialog was accepted with', async () => {
     const { token, userinfo } = await dev.control.signInDemo();
-    const ttl = String(Date.now() + 7 * 24 * 3600 * 1000);
-    await driver.execute(`localStorage.clear();
-      for (const [key, value, expires] of arguments[0]) {
-        localStorage.setItem(key, JSON.stringify(value));
-        if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, arguments[1]);
-      }`, [['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false],
-      ['Access-Token', token, true], ['User-Info', userinfo, true]], ttl);
+    await driver.seedStorage([['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false],
+      ['Access-Token', token, true], ['User-Info', userinfo, true]], { clear: true });
     await driver.navigate('app://localhost/index.html#/ai-asset-analysis');
     await until('the watchlist', () => driver.execute(
       "return !!document.querySelector('.watchlist-card[data-key=\"CNStock:600519\"] .watchlist-price')"), { timeout: 30000 });

@@ -308,6 +308,17 @@ export class WebDriver {
     return this.executeAsync('return window.__ORVANTI_BRIDGE__.invoke(args[0], args[1], args[2]);', cmd, args ?? {}, options ?? {});
   }
 
+  // Writes the page's local storage as the client's storage lays it out: JSON values, and an
+  // expiry companion for the entries marked so.
+  seedStorage(entries, { clear = false, ttlMs = 7 * 24 * 3600 * 1000 } = {}) {
+    return this.execute(`if (arguments[2]) localStorage.clear();
+      const expiry = String(Date.now() + arguments[1]);
+      for (const [key, value, expires] of arguments[0]) {
+        localStorage.setItem(key, JSON.stringify(value));
+        if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, expiry);
+      }`, entries, ttlMs, clear);
+  }
+
   navigate(url) { return this.call('POST', `${this.session}/url`, { url }); }
 
   async findCss(selector) {
