@@ -32,12 +32,19 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     await dev?.stop();
   });
 
-  // Clicks the first element matching `selector` (and holding `text`) with real input.
+  // Clicks the first element matching `selector` (and holding `text`) with real input, once it
+  // stands still: a click while a dialog still zooms in can land on its mask and close it.
   async function clickOn(selector, text = '') {
+    let last = '';
     const element = await until(`${selector} ${text}`, async () => {
-      const found = await driver.execute(`return [...document.querySelectorAll(arguments[0])]
-        .find((e) => e.offsetParent !== null && e.textContent.includes(arguments[1])) || null`, selector, text);
-      return found || null;
+      const found = await driver.execute(`const e = [...document.querySelectorAll(arguments[0])]
+          .find((x) => x.offsetParent !== null && x.textContent.includes(arguments[1]));
+        if (!e) return null;
+        const r = e.getBoundingClientRect();
+        return { element: e, box: [r.x, r.y, r.width, r.height].join(' ') };`, selector, text);
+      const still = found && found.box === last;
+      last = found ? found.box : '';
+      return still ? found.element : null;
     }, { timeout: 30000 });
     await driver.click(Object.values(element)[0]);
   }
@@ -55,7 +62,13 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     await clickOn('button.analyze-button');
     await clickOn('.position-modal-wrap .position-no');
     await clickOn('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
-    await until('the report', () => driver.execute("return !!document.querySelector('.far-result')"), { timeout: 60000 });
+    await until('the report', () => driver.execute("return !!document.querySelector('.far-result')"), { timeout: 60000 })
+      .catch(async (error) => {
+        // how far the run got, for the report
+        const runs = await dev.control.requests({ path: '/api/fast-analysis/analyze' }).catch(() => []);
+        const shown = await driver.execute("return (document.querySelector('.ant-message, .analysis-view') || {}).innerText || ''").catch(() => '');
+        throw new Error(`${error.message}; ${runs.length} analysis request(s); the page shows: "${String(shown).slice(0, 300)}"`);
+      });
     await sleep(500);
 
     // The dialog opens at the shell's working folder with the suggested name; the user keeps both.
