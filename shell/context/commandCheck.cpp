@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "config/permissions/permissionData.hpp"
+#include "context/commandName.hpp"
 #include "context/serving.hpp"
 
 namespace orvanti::context {
@@ -106,12 +107,13 @@ std::optional<LabelPattern> LabelPattern::compile(std::string_view pattern) {
 
 bool LabelPattern::matches(std::string_view text) const noexcept { return wildcard_match(text_, text); }
 
+bool is_app_page_url(std::string_view url) {
+  return url == kAppOrigin || (url.starts_with(kAppOrigin) && url.substr(kAppOrigin.size()).starts_with('/'));
+}
+
 RequestOrigin classify_request_origin(std::optional<std::string_view> origin_header,
                                       std::string_view main_frame_url) {
-  auto own = [](std::string_view url) {
-    return url == kAppOrigin || (url.starts_with(kAppOrigin) && url.substr(kAppOrigin.size()).starts_with('/'));
-  };
-  const bool frame_own = own(main_frame_url);
+  const bool frame_own = is_app_page_url(main_frame_url);
   if (origin_header && *origin_header == kAppOrigin && frame_own) return RequestOrigin::Local();
   if (!frame_own) return RequestOrigin::Remote(std::string(main_frame_url));
   return RequestOrigin::Remote(origin_header ? std::string(*origin_header) : std::string());
@@ -145,10 +147,9 @@ const ScopeGrant* ResolvedGrants::service_scope(std::string_view service) const 
 }
 
 std::string service_name_of(std::string_view command) {
-  constexpr std::string_view prefix = "plugin:";
-  if (!command.starts_with(prefix)) return "__app-acl__";
-  command.remove_prefix(prefix.size());
-  return std::string(command.substr(0, command.find('|')));
+  if (!command.starts_with(kPluginPrefix)) return "__app-acl__";
+  auto parsed = parse_command_name(command);
+  return parsed ? parsed->service : std::string();
 }
 
 std::string acl_refusal_text(std::string_view command) {
@@ -183,7 +184,7 @@ CommandCheckResult PermissionTable::check_command(std::string_view command, std:
     result.allowed = true;
     return result;
   }
-  const bool plugin_command = command.starts_with("plugin:");
+  const bool plugin_command = command.starts_with(kPluginPrefix);
   std::lock_guard lock(*mutex_);
   if (!plugin_command && origin.local && !grants_.has_app_acl) {
     result.allowed = true;
@@ -205,7 +206,24 @@ CommandCheckResult PermissionTable::check_command(std::string_view command, std:
   return result;
 }
 
+bool url_fit_for_handler(std::string_view url) {
+  // A control character could split the address or hide part of it from whoever reads it next.
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7f) return false;
+  for (std::string_view web : {"http://", "https://"}) {
+    if (!url.starts_with(web)) continue;
+    std::string_view authority = url.substr(web.size());
+    authority = authority.substr(0, authority.find_first_of("/?#\\"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (!host.starts_with('[')) host = host.substr(0, host.rfind(':'));
+    return !host.empty();
+  }
+  return true;
+}
+
 std::optional<std::string> check_open_url(const CommandCheckResult& admitted, std::string_view url) {
+  if (!url_fit_for_handler(url)) return url_refusal_text(url);
   std::vector<const ScopeGrant*> scopes;
   for (const ScopeGrant& s : admitted.command_scopes) scopes.push_back(&s);
   if (admitted.service_scope) scopes.push_back(&*admitted.service_scope);

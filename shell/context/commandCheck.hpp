@@ -51,6 +51,9 @@ struct RequestOrigin {
   static RequestOrigin Remote(std::string page_url) { return {false, std::move(page_url)}; }
 };
 
+// Whether `url` is a page of the application's own origin (app://localhost, or a path on it).
+bool is_app_page_url(std::string_view url);
+
 // Local exactly when the request's Origin header is "app://localhost" and the main frame shows a
 // page of that origin; otherwise remote with the main frame's URL.
 RequestOrigin classify_request_origin(std::optional<std::string_view> origin_header,
@@ -74,7 +77,8 @@ struct ResolvedGrants {
 // Throws std::runtime_error when a window pattern does not compile.
 ResolvedGrants build_resolved_grants();
 
-// "plugin:opener|open_url" -> "opener"; a name without "plugin:" -> "__app-acl__".
+// "plugin:opener|open_url" -> "opener"; a name without "plugin:" -> "__app-acl__"; a malformed
+// "plugin:" name -> "".
 std::string service_name_of(std::string_view command);
 
 std::string acl_refusal_text(std::string_view command);   // "Command <name> not allowed by ACL"
@@ -113,7 +117,12 @@ class PermissionTable {
 
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__ORVANTI_CHANNEL__|fetch";
 
-// The opener's URL rule for "plugin:opener|open_url": refused when a deny "url" pattern matches,
+// Whether an address may go to the system's handler at all: no control character in it, and a
+// web address names a host ("http://" alone does not).
+bool url_fit_for_handler(std::string_view url);
+
+// The opener's URL rule for "plugin:opener|open_url": refused when the address is not fit for the
+// handler, when a deny "url" pattern matches,
 // admitted when an allow "url" pattern matches the whole URL. Returns none when admitted,
 // otherwise "Not allowed to open url <url>".
 std::optional<std::string> check_open_url(const CommandCheckResult& admitted, std::string_view url);

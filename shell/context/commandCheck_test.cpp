@@ -153,12 +153,19 @@ TEST(OpenerScope, OnlyTheFourSchemes) {
   const CommandCheckResult r = table().check_command("plugin:opener|open_url", "main", "main", RequestOrigin::Local());
   ASSERT_TRUE(r.allowed);
   for (const char* ok : {"https://example.com/a?b#c", "http://127.0.0.1:8730/x", "mailto:someone@example.com",
-                         "tel:+8612345", "https://", "http://[::1]/"})
+                         "tel:+8612345", "http://[::1]/", "https://user@example.com/", "http://example.com:8080"})
     EXPECT_EQ(check_open_url(r, ok), std::nullopt) << ok;
   for (const char* bad : {"file:///etc/passwd", "ftp://example.com", "javascript:alert(1)", "HTTPS://example.com",
-                          "Mailto:x", " https://example.com", "https:/example.com", "data:text/html,x", ""}) {
+                          "Mailto:x", " https://example.com", "https:/example.com", "data:text/html,x", "",
+                          // a web address without a host
+                          "http://", "https://", "http:///etc/passwd", "https://:443/x", "http://user@/x", "https://?q",
+                          // control characters anywhere in the address
+                          "https://example.com/a\nb", "https://example.com/\r\nSet-Cookie: x", "https://exa\tmple.com/",
+                          "mailto:a@example.com\n", "tel:+86\x7f" "1"}) {
     EXPECT_EQ(check_open_url(r, bad), "Not allowed to open url " + std::string(bad)) << bad;
   }
+  const std::string with_nul("https://example.com/\0.png", 24);
+  EXPECT_EQ(check_open_url(r, with_nul), "Not allowed to open url " + with_nul);
   // without an admitting scope nothing opens
   EXPECT_EQ(check_open_url(CommandCheckResult{}, "https://example.com"), "Not allowed to open url https://example.com");
   // a deny entry wins over an allow entry

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cLiteral.hpp"
+#include "context/commandName.hpp"
 
 using json = nlohmann::ordered_json;
 
@@ -348,10 +349,10 @@ int main(int argc, char** argv) {
     global_scopes[it.key()] = {allow, deny};
   }
   for (const auto& c : commands) {
-    const auto bar = c.find('|');
-    if (c.rfind("plugin:", 0) != 0 || bar == std::string::npos) die("grants: malformed command key " + c);
-    const std::string service = c.substr(7, bar - 7);
-    const std::string name = c.substr(bar + 1);
+    const auto parsed = orvanti::context::parse_command_name(c);
+    if (!parsed) die("grants: malformed command key " + c);
+    const std::string& service = parsed->service;
+    const std::string& name = parsed->name;
     for (const std::string& key : {"core:" + service, service}) {
       auto m = manifests.find(key);
       if (m != manifests.end() && !m->second.commands.count(name))
@@ -371,7 +372,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> stack;
       expand(manifests, resolve_ref("", ref).plugin, ref, perms, stack, "grants");
       for (const auto& [plugin, p] : perms) {
-        for (const auto& c : p->allow) derived.insert("plugin:" + service_of(plugin) + "|" + c);
+        for (const auto& c : p->allow) derived.insert(orvanti::context::command_key(service_of(plugin), c));
         if (p->allow.empty() && p->has_scope_allow)
           for (const auto& e : p->scope_allow) derived_scopes[service_of(plugin)].push_back(e);
       }

@@ -1,8 +1,6 @@
 // The one way work reaches the main thread, where every GTK and WebKit call is made.
 #include <glib.h>
 
-#include <thread>
-
 #include "orvanti/runtime/service.h"
 
 namespace orvanti::runtime {
@@ -24,10 +22,6 @@ void run_on_main(std::function<void()> fn) {
     return;
   }
   g_idle_add_full(G_PRIORITY_DEFAULT, run_queued, new std::function<void()>(std::move(fn)), nullptr);
-}
-
-void run_in_background(std::function<void()> work) {
-  std::thread([w = std::move(work)]() mutable { w(); }).detach();
 }
 
 Reply::~Reply() {

@@ -12,6 +12,12 @@ constexpr const char* kBridgeScript = R"JS((function () {
   'use strict';
   var fetchFn = window.fetch.bind(window);
   var HeadersCtor = window.Headers;
+  var setHeader = HeadersCtor.prototype.set;
+  var apply = Reflect.apply;
+  var BlobCtor = typeof Blob !== 'undefined' ? Blob : null;
+  var blobBytes = BlobCtor ? BlobCtor.prototype.arrayBuffer : null;
+  var PromiseCtor = Promise;
+  var secret = __BRIDGE_SECRET__;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var encode = window.encodeURIComponent;
@@ -20,20 +26,30 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var nextCallback = 1;
 
   function isBytes(value) {
-    return value instanceof ArrayBuffer || ArrayBuffer.isView(value) ||
-      (typeof Blob !== 'undefined' && value instanceof Blob);
+    return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
   function invoke(cmd, args, options) {
-    var headers = new HeadersCtor((options && options.headers) || {});
+    // A Blob goes as its bytes: the shell reads a body of bytes, not a reference to one.
+    if (BlobCtor && args instanceof BlobCtor) {
+      return apply(blobBytes, args, []).then(function (bytes) { return invoke(cmd, bytes, options); });
+    }
+    var headers;
+    try {
+      headers = new HeadersCtor((options && options.headers) || {});
+    } catch (error) {
+      return PromiseCtor.reject(error);
+    }
     var body;
     if (isBytes(args)) {
       body = args;
-      headers.set('Content-Type', 'application/octet-stream');
+      apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
+      apply(setHeader, headers, ['X-Orvanti-Body-Length', String(args.byteLength)]);
     } else {
       body = stringify(args === undefined ? {} : args);
-      headers.set('Content-Type', 'application/json');
+      apply(setHeader, headers, ['Content-Type', 'application/json']);
     }
+    apply(setHeader, headers, ['X-Orvanti-Bridge', secret]);
     return fetchFn(endpoint + encode(String(cmd)), {
       method: 'POST', body: body, headers: headers, cache: 'no-store', credentials: 'same-origin',
       referrerPolicy: 'same-origin'
@@ -81,8 +97,10 @@ void replace_all(std::string& text, const std::string& what, const std::string& 
 
 }  // namespace
 
-std::string bridge_page_script(const std::string& window_label, const std::string& webview_label) {
+std::string bridge_page_script(const std::string& window_label, const std::string& webview_label,
+                               const std::string& secret) {
   std::string script = kBridgeScript;
+  replace_all(script, "__BRIDGE_SECRET__", nlohmann::json(secret).dump());
   replace_all(script, "__WINDOW_LABEL__", nlohmann::json(window_label).dump());
   replace_all(script, "__WEBVIEW_LABEL__", nlohmann::json(webview_label).dump());
   return script;

@@ -38,6 +38,7 @@ class Runtime final : public App, public ServiceHost {
   void create_web_view();
   void dispatch(Invocation invocation);
   void handle_core(Invocation invocation);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   Caller caller_of(WebKitURISchemeRequest* request, const std::map<std::string, std::string>& headers) const;
 
   static gboolean on_setup(gpointer self);
@@ -66,7 +67,13 @@ class Runtime final : public App, public ServiceHost {
   WebKitWebContext* web_context_ = nullptr;
   GtkWidget* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
+  std::string committed_uri_;  // the main frame's document now in place
+  std::string bridge_secret_;  // made at start; only the bridge's page script knows it
 };
+
+// Finishes the work handed to the worker threads and ends them; later work is dropped. Called
+// once the main loop has stopped.
+void finish_background_work();
 
 // The embedded application icons (PNG files, smallest first).
 struct IconFile {

@@ -2,8 +2,7 @@
 // confirm with the message box command (which the grants refuse).
 #include <gtk/gtk.h>
 
-#include <nlohmann/json.hpp>
-
+#include "orvanti/services/dialogRequest.h"
 #include "orvanti/services/fsRequest.h"
 #include "orvanti/services/services.h"
 
@@ -27,7 +26,7 @@ constexpr const char* kDialogScript = R"JS((function () {
 })();
 )JS";
 
-struct SaveRequest {
+struct PendingSave {
   runtime::Reply reply;
   std::shared_ptr<AdmittedPaths> admitted;
 };
@@ -46,10 +45,8 @@ class DialogService final : public runtime::Service {
 
  private:
   void save(runtime::Invocation invocation) {
-    auto args = nlohmann::json::parse(invocation.body, nullptr, false);
-    nlohmann::json options = args.is_object() && args.contains("options") ? args["options"] : nlohmann::json::object();
-    if (!options.is_object()) options = nlohmann::json::object();
-    std::string title = options.contains("title") && options["title"].is_string() ? options["title"].get<std::string>() : "";
+    const SaveRequest options = save_request_from_body(invocation.body);
+    const std::string& title = options.title;
 
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(),
                                                                 host_->main_window(), GTK_FILE_CHOOSER_ACTION_SAVE,
@@ -57,22 +54,15 @@ class DialogService final : public runtime::Service {
     GtkFileChooser* file_chooser = GTK_FILE_CHOOSER(chooser);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(file_chooser, TRUE);
-    // The suggestion is a bare name; the folder is the system's choice.
-    if (options.contains("defaultPath") && options["defaultPath"].is_string()) {
-      std::string suggested = options["defaultPath"].get<std::string>();
-      gchar* base = g_path_get_basename(suggested.c_str());
-      if (base && *base && std::string_view(base) != "/" && std::string_view(base) != ".")
-        gtk_file_chooser_set_current_name(file_chooser, base);
-      g_free(base);
-    }
+    if (options.suggested_name) gtk_file_chooser_set_current_name(file_chooser, options.suggested_name->c_str());
 
-    auto* request = new SaveRequest{std::move(invocation.reply), admitted_};
+    auto* request = new PendingSave{std::move(invocation.reply), admitted_};
     g_signal_connect(chooser, "response", G_CALLBACK(&DialogService::on_save_response), request);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   }
 
   static void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-    std::unique_ptr<SaveRequest> request(static_cast<SaveRequest*>(data));
+    std::unique_ptr<PendingSave> request(static_cast<PendingSave*>(data));
     std::variant<std::string, FsError> result = std::string("null");
     if (response == GTK_RESPONSE_ACCEPT) {
       if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {

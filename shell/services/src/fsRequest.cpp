@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "context/bridgeRequest.hpp"
 #include "context/serving.hpp"
 
 namespace orvanti::services {
@@ -27,8 +28,9 @@ WriteOptions write_options_from_json(const nlohmann::json& json) {
   flag("append", options.append);
   flag("create", options.create);
   flag("createNew", options.create_new);
+  // Only the permission bits: a page has no business making a file setuid, setgid or sticky.
   if (auto it = json.find("mode"); it != json.end() && it->is_number_unsigned() && it->get<std::uint64_t>() <= 07777)
-    options.mode = it->get<std::uint32_t>();
+    options.mode = it->get<std::uint32_t>() & 0777;
   return options;
 }
 
@@ -41,16 +43,49 @@ std::variant<std::string, FsError> path_from_header(const std::string* header) {
   return path;
 }
 
+// A JSON array of integers 0..255, read directly: a general JSON parse would hold some sixteen
+// bytes for every byte of the file.
 std::variant<std::string, FsError> bytes_from_body(const std::string& body, bool body_is_json) {
   if (!body_is_json) return body;
-  auto json = nlohmann::json::parse(body, nullptr, false);
-  if (!json.is_array()) return FsError{"unexpected invoke body"};
+  const FsError unexpected{"unexpected invoke body"};
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < body.size() && is_space(body[i])) ++i;
+  };
+  skip();
+  if (i == body.size() || body[i] != '[') return unexpected;
+  ++i;
+  skip();
   std::string bytes;
-  bytes.reserve(json.size());
-  for (const auto& value : json) {
-    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 255) return FsError{"unexpected invoke body"};
-    bytes.push_back(static_cast<char>(value.get<std::uint8_t>()));
+  if (i < body.size() && body[i] == ']') {
+    ++i;
+  } else {
+    for (;;) {
+      skip();
+      // A number as JSON writes it: no sign, no leading zero, no fraction or exponent here.
+      if (i == body.size() || body[i] < '0' || body[i] > '9') return unexpected;
+      unsigned value = 0;
+      const std::size_t start = i;
+      while (i < body.size() && body[i] >= '0' && body[i] <= '9' && i - start < 4) value = value * 10 + unsigned(body[i++] - '0');
+      if (value > 255 || (body[start] == '0' && i - start > 1)) return unexpected;
+      if (i < body.size() && (body[i] == '.' || body[i] == 'e' || body[i] == 'E' || (body[i] >= '0' && body[i] <= '9')))
+        return unexpected;
+      bytes.push_back(static_cast<char>(value));
+      skip();
+      if (i < body.size() && body[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < body.size() && body[i] == ']') {
+        ++i;
+        break;
+      }
+      return unexpected;
+    }
   }
+  skip();
+  if (i != body.size()) return unexpected;
   return bytes;
 }
 
@@ -109,6 +144,35 @@ int write_fully(int fd, std::string_view bytes) {
     written += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+std::variant<std::uint64_t, FsError> stream_to_fd(int fd, const ChunkReader& read, std::size_t limit,
+                                                  std::size_t chunk_size) {
+  std::string chunk(chunk_size, '\0');
+  std::uint64_t total = 0;
+  for (;;) {
+    auto got = read(chunk.data(), chunk.size());
+    if (auto* error = std::get_if<FsError>(&got)) return *error;
+    const std::size_t n = std::get<std::size_t>(got);
+    if (n == 0) return total;
+    if (total + n > limit) return FsError{context::body_limit_refusal(limit)};
+    total += n;
+    if (int failure = write_fully(fd, std::string_view(chunk.data(), n)))
+      return FsError{std::string("failed to write to the file: ") + std::strerror(failure)};
+  }
+}
+
+std::optional<FsError> write_streamed_file(const std::string& path, const WriteOptions& options, const ChunkReader& read,
+                                           std::size_t limit, std::size_t chunk_size) {
+  int fd = open_for_writing(path, options, true);
+  if (fd < 0) return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(errno)};
+  auto written = stream_to_fd(fd, read, limit, chunk_size);
+  if (auto* error = std::get_if<FsError>(&written)) {
+    ::close(fd);
+    return FsError{"failed to write file at path: " + path + " with error: " + error->message};
+  }
+  if (::close(fd) != 0) return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
+  return std::nullopt;
 }
 
 std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options) {

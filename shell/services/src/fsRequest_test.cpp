@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,7 +52,10 @@ TEST(BytesFromBody, RawOrJsonArrayOfBytes) {
   EXPECT_EQ(std::get<std::string>(bytes_from_body(std::string("\x89PNG\0\x01", 6), false)), std::string("\x89PNG\0\x01", 6));
   EXPECT_EQ(std::get<std::string>(bytes_from_body("[104,105,0,255]", true)), std::string("hi\0\xff", 4));
   EXPECT_EQ(std::get<std::string>(bytes_from_body("[]", true)), "");
-  for (const char* bad : {"{}", "{\"0\":104}", "[256]", "[-1]", "[1.5]", "[\"a\"]", "not json", ""})
+  EXPECT_EQ(std::get<std::string>(bytes_from_body(" [ ] ", true)), "");
+  EXPECT_EQ(std::get<std::string>(bytes_from_body("\n[ 0 ,\t255,\r\n7 ]\n", true)), std::string("\0\xff\x07", 3));
+  for (const char* bad : {"{}", "{\"0\":104}", "[256]", "[-1]", "[1.5]", "[\"a\"]", "not json", "", "[01]", "[1e2]",
+                          "[1,]", "[,1]", "[1 2]", "[1]]", "[1", "[1] x", "[00]", "[1000]", "[99999999999]", "[true]", "[null]"})
     EXPECT_EQ(message_of(bytes_from_body(bad, true)), "unexpected invoke body") << bad;
 }
 
@@ -66,6 +72,31 @@ TEST(WriteOptions, DefaultsWhenUnreadable) {
   EXPECT_TRUE(options.append);
   EXPECT_TRUE(options.create_new);
   EXPECT_EQ(options.mode, 0600u);
+}
+
+// The page keeps the permission bits it asks for; setuid, setgid and sticky are dropped.
+TEST(WriteOptions, ModeKeepsOnlyPermissionBits) {
+  struct Case {
+    const char* header;
+    std::optional<std::uint32_t> mode;
+  };
+  const Case cases[] = {
+      {R"({"mode":493})", 0755u},    // 0755
+      {R"({"mode":4077})", 0755u},   // 07755
+      {R"({"mode":3565})", 0755u},   // 06755
+      {R"({"mode":2048})", 0u},      // 04000 alone
+      {R"({"mode":511})", 0777u},
+      {R"({"mode":4096})", std::nullopt},  // beyond 07777: ignored
+      {R"({"mode":-1})", std::nullopt},
+      {R"({"mode":"0755"})", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string header = c.header;
+    EXPECT_EQ(write_options_from_header(&header).mode, c.mode) << c.header;
+    auto open = open_request_from_body(std::string(R"({"path":"/tmp/a","options":{"write":true,)") + (c.header + 1) + "}");
+    ASSERT_TRUE(std::holds_alternative<OpenRequest>(open)) << c.header;
+    EXPECT_EQ(std::get<OpenRequest>(open).options.mode, c.mode) << c.header;
+  }
 }
 
 TEST(OpenRequest, OnlyWritingIsOffered) {
@@ -110,6 +141,66 @@ TEST_F(WriteWholeFile, CreatesReplacesAndAppends) {
   auto error = write_whole_file(file, "x", fresh);
   ASSERT_TRUE(error);
   EXPECT_NE(error->message.find(file), std::string::npos);
+}
+
+TEST_F(WriteWholeFile, CreatesWithoutSpecialModeBits) {
+  auto file = (dir_ / "mode.bin").string();
+  WriteOptions options;
+  options.mode = 07755 & 0777;
+  std::string header = R"({"mode":4077})";
+  ASSERT_FALSE(write_whole_file(file, "x", write_options_from_header(&header)));
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::mask,
+            std::filesystem::perms(0755) & ~std::filesystem::perms(::umask(0)));
+}
+
+// A reader over `text` that hands out at most `step` bytes a call, counting its calls.
+struct ChunkedText {
+  std::string text;
+  std::size_t step;
+  std::size_t at = 0;
+  int calls = 0;
+  ChunkReader reader() {
+    return [this](char* buffer, std::size_t size) -> std::variant<std::size_t, FsError> {
+      ++calls;
+      std::size_t n = std::min({size, step, text.size() - at});
+      std::copy_n(text.data() + at, n, buffer);
+      at += n;
+      return n;
+    };
+  }
+};
+
+TEST_F(WriteWholeFile, StreamsInChunksUpToTheLimit) {
+  auto file = (dir_ / "streamed.bin").string();
+  std::string body;
+  for (int i = 0; i < 1000; ++i) body += "chunk " + std::to_string(i) + "\n";
+  ChunkedText source{body, 97};
+  ASSERT_FALSE(write_streamed_file(file, {}, source.reader(), body.size(), 64));
+  EXPECT_EQ(read(file), body);
+  EXPECT_GT(source.calls, static_cast<int>(body.size() / 64));  // never more than a chunk a read
+
+  // One byte over the limit is refused with the limit's text.
+  ChunkedText over{body + "!", 4096};
+  auto error = write_streamed_file(file, {}, over.reader(), body.size(), 4096);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("the request body is larger than the limit of"), std::string::npos) << error->message;
+
+  // A body that breaks off is reported, not taken for the whole.
+  ChunkReader broken = [calls = 0](char*, std::size_t size) mutable -> std::variant<std::size_t, FsError> {
+    if (calls++ == 0) return std::min<std::size_t>(size, 3);
+    return FsError{"the request body could not be read: gone"};
+  };
+  error = write_streamed_file(file, {}, broken, 1000, 16);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("gone"), std::string::npos);
+
+  // Appending keeps what is there.
+  ASSERT_FALSE(write_whole_file(file, "a", {}));
+  WriteOptions append;
+  append.append = true;
+  ChunkedText more{"bc", 1};
+  ASSERT_FALSE(write_streamed_file(file, append, more.reader(), 10, 8));
+  EXPECT_EQ(read(file), "abc");
 }
 
 TEST_F(WriteWholeFile, ReportsTheSystemsRefusal) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "context/bridgeRequest.hpp"
 #include "orvanti/services/fsRequest.h"
 #include "orvanti/services/services.h"
 
@@ -25,11 +26,29 @@ class OpenFile final : public runtime::Resource {
     if (int failure = write_fully(fd_, bytes)) return FsError{std::string("failed to write to the file: ") + std::strerror(failure)};
     return std::nullopt;
   }
+  std::variant<std::uint64_t, FsError> stream_in(const ChunkReader& read) {
+    std::lock_guard lock(mutex_);
+    return stream_to_fd(fd_, read, context::kFileBodyLimit, context::kBodyChunkSize);
+  }
 
  private:
   std::mutex mutex_;
   int fd_;
 };
+
+ChunkReader reader_of(runtime::BodyStream& stream) {
+  return [&stream](char* buffer, std::size_t size) -> std::variant<std::size_t, FsError> {
+    auto got = stream.read(buffer, size);
+    if (auto* error = std::get_if<std::string>(&got)) return FsError{"the request body could not be read: " + *error};
+    return std::get<std::size_t>(got);
+  };
+}
+
+std::optional<std::string> declared_length_refusal(const runtime::Invocation& invocation) {
+  const std::string* declared = invocation.header(context::kBodyLengthHeader);
+  return context::check_declared_length(declared ? std::optional<std::string_view>(*declared) : std::nullopt,
+                                        context::kFileBodyLimit);
+}
 
 class FsService final : public runtime::Service {
  public:
@@ -50,10 +69,23 @@ class FsService final : public runtime::Service {
     auto path = path_from_header(invocation.header("path"));
     if (auto* error = std::get_if<FsError>(&path)) return invocation.reply.fail(error->message);
     const std::string& target = std::get<std::string>(path);
+    // Refused before a byte of the body is read.
     if (!admitted_->contains(target)) return invocation.reply.fail("forbidden path: " + target);
+    WriteOptions options = write_options_from_header(invocation.header("options"));
+    if (invocation.body_stream) {
+      if (auto refusal = declared_length_refusal(invocation)) return invocation.reply.fail(*refusal);
+      auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
+      runtime::run_in_background([job, target, options] {
+        if (auto error = write_streamed_file(target, options, reader_of(*job->body_stream), context::kFileBodyLimit,
+                                             context::kBodyChunkSize))
+          job->reply.fail(error->message);
+        else
+          job->reply.ok("null");
+      });
+      return;
+    }
     auto bytes = bytes_from_body(invocation.body, invocation.body_is_json());
     if (auto* error = std::get_if<FsError>(&bytes)) return invocation.reply.fail(error->message);
-    WriteOptions options = write_options_from_header(invocation.header("options"));
 
     auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
     runtime::run_in_background([job, target, bytes = std::move(std::get<std::string>(bytes)), options] {
@@ -89,6 +121,16 @@ class FsService final : public runtime::Service {
         file = std::dynamic_pointer_cast<OpenFile>(host_->resources().get(static_cast<std::uint32_t>(rid)));
     }
     if (!file) return invocation.reply.fail("invalid resource id");
+    if (invocation.body_stream) {
+      if (auto refusal = declared_length_refusal(invocation)) return invocation.reply.fail(*refusal);
+      auto job = std::make_shared<runtime::Invocation>(std::move(invocation));
+      runtime::run_in_background([job, file] {
+        auto written = file->stream_in(reader_of(*job->body_stream));
+        if (auto* error = std::get_if<FsError>(&written)) job->reply.fail(error->message);
+        else job->reply.ok(std::to_string(std::get<std::uint64_t>(written)));
+      });
+      return;
+    }
     auto bytes = bytes_from_body(invocation.body, invocation.body_is_json());
     if (auto* error = std::get_if<FsError>(&bytes)) return invocation.reply.fail(error->message);
 

@@ -2,8 +2,7 @@
 // opener's URL scope), shows a saved file in the file manager, and places the link-click script.
 #include <gio/gio.h>
 
-#include <nlohmann/json.hpp>
-
+#include "orvanti/services/openerRequest.h"
 #include "orvanti/services/services.h"
 
 namespace orvanti::services {
@@ -64,26 +63,19 @@ class OpenerService final : public runtime::Service {
 
  private:
   void open_url(runtime::Invocation invocation) {
-    auto args = nlohmann::json::parse(invocation.body, nullptr, false);
-    if (!args.is_object() || !args.contains("url") || !args["url"].is_string())
-      return invocation.reply.fail("invalid args `url` for command `open_url`");
-    std::string url = args["url"].get<std::string>();
+    auto request = open_url_request_from_body(invocation.body);
+    if (auto* error = std::get_if<RequestError>(&request)) return invocation.reply.fail(error->message);
+    const std::string& url = std::get<OpenUrlRequest>(request).url;
     if (auto refusal = host_->check_open_url(url)) return invocation.reply.fail(*refusal);
-    // Naming a program to open the address with would let the page start any program.
-    if (args.contains("with") && !args["with"].is_null())
-      return invocation.reply.fail("opening an address with a chosen program is not allowed");
+    if (std::get<OpenUrlRequest>(request).names_program) return invocation.reply.fail(kChosenProgramRefusal);
     host_->launch_uri(url, answer_when_launched(std::make_shared<runtime::Reply>(std::move(invocation.reply))));
   }
 
   // Only a file the user saved through the dialog is shown; other paths would disclose the disk.
   void reveal(runtime::Invocation invocation) {
-    auto args = nlohmann::json::parse(invocation.body, nullptr, false);
-    std::vector<std::string> paths;
-    if (args.is_object() && args.contains("path") && args["path"].is_string()) paths.push_back(args["path"]);
-    if (args.is_object() && args.contains("paths") && args["paths"].is_array())
-      for (const auto& p : args["paths"])
-        if (p.is_string()) paths.push_back(p);
-    if (paths.empty()) return invocation.reply.fail("invalid args `path` for command `reveal_item_in_dir`");
+    auto named = reveal_paths_from_body(invocation.body);
+    if (auto* error = std::get_if<RequestError>(&named)) return invocation.reply.fail(error->message);
+    const std::vector<std::string>& paths = std::get<std::vector<std::string>>(named);
     for (const auto& path : paths)
       if (!admitted_->contains(path)) return invocation.reply.fail("forbidden path: " + path);
 

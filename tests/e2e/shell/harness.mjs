@@ -326,6 +326,20 @@ export class WebDriver {
       }`, entries, ttlMs, clear);
   }
 
+  // Opens the save dialog through the bridge with `defaultPath` suggested, lets `answer(dialogId)`
+  // handle the dialog window, and resolves to { result, suggested }: the bridge's answer
+  // ({ok, value} or {ok: false, error}) and what `answer` returned.
+  async saveDialog(defaultPath, answer, classname = 'orvanti-automation') {
+    await this.execute(`window.__e2eSave = null;
+      window.__ORVANTI_BRIDGE__.invoke('plugin:dialog|save', { options: { defaultPath: arguments[0] } })
+        .then((value) => { window.__e2eSave = { ok: true, value }; }, (error) => { window.__e2eSave = { ok: false, error: String(error) }; });`,
+    defaultPath);
+    const dialog = await until('the save dialog', () => this.desktop.dialogOf(this.shellPid, classname));
+    const suggested = await answer(dialog);
+    const result = await until('the save answer', () => this.execute('return window.__e2eSave'), { timeout: 15000 });
+    return { result, suggested };
+  }
+
   navigate(url) { return this.call('POST', `${this.session}/url`, { url }); }
 
   async findCss(selector) {

@@ -237,29 +237,18 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     assert.equal(existsSync(stray), false);
   });
 
-  async function saveDialog(defaultPath, answer) {
-    await driver.execute(`window.__e2eSave = null;
-      window.__ORVANTI_BRIDGE__.invoke('plugin:dialog|save', { options: { defaultPath: arguments[0] } })
-        .then((value) => { window.__e2eSave = { ok: true, value }; }, (error) => { window.__e2eSave = { ok: false, error: String(error) }; });`,
-    defaultPath);
-    const dialog = await until('the save dialog', () => desktop.dialogOf(driver.shellPid, 'orvanti-automation'));
-    const suggested = await answer(dialog);
-    const result = await until('the save answer', () => driver.execute('return window.__e2eSave'), { timeout: 15000 });
-    return { result, suggested };
-  }
-
   it('saves through the system dialog and writes the bytes to the accepted path', async () => {
     // The dialog opens at the shell's working folder.
     const folder = desktop.saveDir;
     const chosen = join(folder, '分析报告 600519.png');
 
     // A cancelled dialog answers null.
-    const cancelled = await saveDialog('report.png', (dialog) =>
+    const cancelled = await driver.saveDialog('report.png', (dialog) =>
       desktop.answerDialog(driver.shellPid, 'orvanti-automation', dialog, 'Escape'));
     assert.deepEqual(cancelled.result, { ok: true, value: null });
 
     // The suggested name is filled in; the user accepts it (XTEST input).
-    const saved = await saveDialog('分析报告 600519.png', async (dialog) => {
+    const saved = await driver.saveDialog('分析报告 600519.png', async (dialog) => {
       await desktop.screenshot(dialog, 'save-dialog.png');
       await desktop.answerDialog(driver.shellPid, 'orvanti-automation', dialog, 'Return');
     });

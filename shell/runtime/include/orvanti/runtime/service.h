@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -42,10 +43,20 @@ class PendingReply {
   virtual void finish(bool ok, std::string payload) = 0;
 };
 
+// A request body handed over unread (the raw bytes of a file write), read once, in order.
+class BodyStream {
+ public:
+  virtual ~BodyStream() = default;
+  // Blocking, so only on a worker thread: the count of bytes placed in `buffer` (0 at the end),
+  // or the error text.
+  virtual std::variant<std::size_t, std::string> read(char* buffer, std::size_t size) = 0;
+};
+
 struct Invocation {
   std::string command;       // the full name: "plugin:fs|write_file"
   std::string service_command;  // the part after "|": "write_file"
-  std::string body;          // raw request body
+  std::string body;          // the request body, read whole (JSON arguments), unless streamed
+  std::shared_ptr<BodyStream> body_stream;  // set instead of `body` for raw bytes of a file write
   std::string content_type;  // "application/json" for JSON arguments
   std::map<std::string, std::string> headers;  // lower-case names
   Reply reply;
@@ -107,7 +118,8 @@ class Service {
 
 // Runs `fn` on the main thread: at once when called there, else from the main loop.
 void run_on_main(std::function<void()> fn);
-// Runs blocking work on a worker thread; the work hands its outcome back through a Reply or
+// Runs blocking work on one of a few worker threads (queued while all are busy; the queue is
+// finished before the process ends); the work hands its outcome back through a Reply or
 // run_on_main, never by calling GTK itself.
 void run_in_background(std::function<void()> work);
 
