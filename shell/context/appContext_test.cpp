@@ -84,7 +84,13 @@ TEST(AppContext, SettingsAndProductInfo) {
 
 TEST(AppContext, ServiceOriginInThePolicy) {
   const AppContext ctx = build_app_context(testdata::fixture_asset_table());
-  const auto service = std::get<ServiceOrigins>(service_origins(config::kServerUrl));
+  // The build's service origin as written in its settings, and its WebSocket form by hand.
+  std::string http(config::kServerUrl);
+  while (http.ends_with('/')) http.pop_back();
+  ASSERT_TRUE(http.starts_with("http://") || http.starts_with("https://")) << http;
+  struct {
+    std::string http, websocket;
+  } service{http, (http.starts_with("https://") ? "wss" : "ws") + http.substr(http.find("://"))};
   const auto connect = csp_source_list(ctx.settings.security.csp.at("connect-src"));
   EXPECT_NE(std::find(connect.begin(), connect.end(), service.http), connect.end());
   EXPECT_NE(std::find(connect.begin(), connect.end(), service.websocket), connect.end());

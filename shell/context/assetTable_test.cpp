@@ -2,8 +2,6 @@
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
 #include <set>
 
@@ -15,14 +13,6 @@ namespace orvanti::context {
 namespace {
 
 using test::files_of;
-
-std::string sha256_b64(const std::vector<std::uint8_t>& data) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(data.data(), data.size(), digest);
-  unsigned char out[64];
-  const int n = EVP_EncodeBlock(out, digest, sizeof digest);
-  return std::string(reinterpret_cast<char*>(out), n);
-}
 
 std::vector<std::uint8_t> brotli(const std::vector<std::uint8_t>& in) {
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(in.size()) + 16);
@@ -73,10 +63,13 @@ TEST(GeneratedTable, IdenticalFilesShareOneStream) {
 
 TEST(GeneratedTable, ScriptHashesAreTheSha256OfEachScript) {
   const AssetTable t = testdata::fixture_asset_table();
-  std::vector<std::string> expected;
-  for (const auto& [key, bytes] : files_of(ORVANTI_FIXTURE_DIR))
-    if (key.ends_with(".js")) expected.push_back("'sha256-" + sha256_b64(bytes) + "'");
-  std::sort(expected.begin(), expected.end());
+  // `openssl dgst -sha256 -binary <file> | base64` of the fixture's four scripts, in byte order.
+  const std::vector<std::string> expected = {
+      "'sha256-0ig+dcIB9Ccw9dQ35Mq+JdlWgIKyTJDAOEndrYbYmO0='",  // assets/web-kyZafzB6.js
+      "'sha256-AbpHGcgLb+kRsJGnwFEktk7uzpZOCcBY74+YBdrKVGs='",  // assets/codemirror-l0sNRNKZ.js
+      "'sha256-AbpHGcgLb+kRsJGnwFEktk7uzpZOCcBY74+YBdrKVGs='",  // assets/klinecharts-l0sNRNKZ.js, the same bytes
+      "'sha256-pKU+ugk4L6RrqqyhkmBoVLOK8jwFAX0CT8caKu6A8Uw='",  // assets/index-BSwcIR2X.js
+  };
   std::vector<std::string> got;
   for (const PageHash& h : t.script_hashes) {
     EXPECT_EQ(h.kind, HashKind::Script);

@@ -94,9 +94,12 @@ TEST(Policy, ScriptHashesListedOncePerScriptFile) {
   const AssetTable t = testdata::fixture_asset_table();
   const ServedAsset s = serve_asset(t, security(), "/index.html");
   const auto script = parse_policy(*s.content_security_policy).at("script-src");
-  std::vector<std::string> expected = {"'self'", "'unsafe-eval'", "'wasm-unsafe-eval'", "https://cdn.example",
-                                       "https://challenges.example"};
-  for (const PageHash& h : t.script_hashes) expected.emplace_back(h.text);
+  const std::vector<std::string> expected = {"'self'", "'unsafe-eval'", "'wasm-unsafe-eval'", "https://cdn.example",
+                                             "https://challenges.example",
+                                             "'sha256-0ig+dcIB9Ccw9dQ35Mq+JdlWgIKyTJDAOEndrYbYmO0='",
+                                             "'sha256-AbpHGcgLb+kRsJGnwFEktk7uzpZOCcBY74+YBdrKVGs='",
+                                             "'sha256-AbpHGcgLb+kRsJGnwFEktk7uzpZOCcBY74+YBdrKVGs='",
+                                             "'sha256-pKU+ugk4L6RrqqyhkmBoVLOK8jwFAX0CT8caKu6A8Uw='"};
   EXPECT_EQ(script, expected);  // 'self' once, no nonce, the shared hash twice
   EXPECT_EQ(std::count(script.begin(), script.end(), "'self'"), 1);
 }

@@ -38,17 +38,28 @@ describe('shell bridge defences', { skip: skip ?? false, timeout: 400000 }, () =
   };
 
   it('opens nothing for window.open on a page of another origin', async () => {
+    const urls = ['https://example.com/orvanti-e2e/elsewhere', 'mailto:elsewhere@example.com', 'tel:+861', 'http://example.com/x'];
+    // Buttons that open the addresses when clicked: a user's click lets a page open windows.
     const server = createServer((req, res) => {
       res.writeHead(200, { 'content-type': 'text/html' });
-      res.end('<!doctype html><title>elsewhere</title><p>elsewhere</p>');
+      res.end(`<!doctype html><title>elsewhere</title>${urls.map((url, i) =>
+        `<button id="b${i}" style="display:block;width:300px;height:40px" onclick='window.open(${JSON.stringify(url)})'>${i}</button>`).join('')}`);
     });
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     try {
       await driver.navigate(`http://127.0.0.1:${server.address().port}/`);
       const count = desktop.opened().length;
-      await driver.execute(`for (const url of arguments[0]) window.open(url);`,
-        ['https://example.com/orvanti-e2e/elsewhere', 'mailto:elsewhere@example.com', 'tel:+861', 'http://example.com/x']);
+      for (let i = 0; i < urls.length; i += 1) await driver.click(await driver.findCss(`#b${i}`));
       await nothingOpenedSince(count);
+      // The same click on the app's own page does hand the address on, so the clicks above were real.
+      await backHome();
+      await driver.execute(`const b = document.createElement('button'); b.id = 'e2e-open'; b.textContent = 'open';
+        b.style.cssText = 'position:fixed;left:10px;top:10px;z-index:99999;width:200px;height:40px';
+        b.onclick = () => window.open('mailto:home@example.com'); document.body.appendChild(b);`);
+      await driver.click(await driver.findCss('#e2e-open'));
+      await until('the URL handler', () => desktop.opened().slice(count).length > 0, { timeout: 10000 });
+      assert.deepEqual(desktop.opened().slice(count), ['mailto:home@example.com']);
+      await driver.execute("document.getElementById('e2e-open').remove()");
     } finally {
       await backHome();
       server.close();
