@@ -7,40 +7,35 @@
 
 namespace orvanti::context {
 
-std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream) {
+std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream, std::size_t size_hint) {
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> dec(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
   if (!dec) return std::nullopt;
 
+  // The decoder keeps what it decodes in its own window, and each piece is taken from there
+  // straight into the result: one copy, no bounce buffer. (Asking it to write into a large
+  // buffer of ours instead is many times slower.) Without a hint: text compresses some four to
+  // eight times.
   std::vector<std::uint8_t> out;
-  out.reserve(stream.size());
-  std::uint8_t outbuf[kBrotliBufferSize];
-  std::size_t pos = 0;
-  // The input is fed in 4,096-byte windows, as a reader over the stream would hand it over.
-  std::size_t avail_in = 0;
-  const std::uint8_t* next_in = nullptr;
+  out.reserve(size_hint ? size_hint : stream.size() * 6);
+  std::size_t avail_in = stream.size();
+  const std::uint8_t* next_in = stream.data();
   for (;;) {
-    if (avail_in == 0 && pos < stream.size()) {
-      const std::size_t n = std::min(kBrotliBufferSize, stream.size() - pos);
-      next_in = stream.data() + pos;
-      avail_in = n;
-      pos += n;
+    std::size_t avail_out = 0;
+    const BrotliDecoderResult r = BrotliDecoderDecompressStream(dec.get(), &avail_in, &next_in, &avail_out, nullptr, nullptr);
+    std::size_t size = 0;
+    while (const std::uint8_t* piece = BrotliDecoderTakeOutput(dec.get(), &size)) {
+      if (size == 0) break;
+      out.insert(out.end(), piece, piece + size);
     }
-    std::size_t avail_out = sizeof outbuf;
-    std::uint8_t* next_out = outbuf;
-    const BrotliDecoderResult r =
-        BrotliDecoderDecompressStream(dec.get(), &avail_in, &next_in, &avail_out, &next_out, nullptr);
-    out.insert(out.end(), outbuf, next_out);
     switch (r) {
       case BROTLI_DECODER_RESULT_SUCCESS:
         // Bytes after the end of the stream mean it is not the stream that was stored.
-        if (avail_in != 0 || pos != stream.size()) return std::nullopt;
+        if (avail_in != 0) return std::nullopt;
         return out;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
         break;
-      case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-        if (pos >= stream.size()) return std::nullopt;  // truncated
-        break;
+      case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // the whole stream was given: it is truncated
       case BROTLI_DECODER_RESULT_ERROR:
       default:
         return std::nullopt;
@@ -51,7 +46,7 @@ std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint
 std::optional<std::vector<std::uint8_t>> AssetTable::get(std::string_view key) const {
   const AssetEntry* e = lookup(key);
   if (!e) return std::nullopt;
-  return brotli_decode(e->bytes);
+  return brotli_decode(e->bytes, e->decoded_size);
 }
 
 std::vector<PageHash> AssetTable::page_hashes(std::string_view page_key) const {

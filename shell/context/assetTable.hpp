@@ -32,6 +32,7 @@ std::optional<std::size_t> phf_slot(std::span<const Displacement> disps, std::si
 struct AssetEntry {
   std::string_view key;                 // "/assets/index-BSwcIR2X.js", "/index.html"
   std::span<const std::uint8_t> bytes;  // one complete Brotli stream (22-bit window)
+  std::size_t decoded_size = 0;         // its decoded length: the room the decoder reserves
 };
 
 enum class HashKind { Script, Style };
@@ -81,7 +82,7 @@ inline constexpr std::size_t kBrotliBufferSize = 4096;
 
 // Streaming decode with 4,096-byte input and output buffers into a buffer that starts at the
 // compressed size; none when the stream is malformed or truncated.
-std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream);
+std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream, std::size_t size_hint = 0);
 
 // The table generated from DIST_CLIENT_DIR (or from the placeholder client when that folder was
 // missing at configure time; see shell/config/CMakeLists.txt).

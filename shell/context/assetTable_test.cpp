@@ -33,6 +33,7 @@ TEST(GeneratedTable, EveryFileRoundTrips) {
     const AssetEntry* e = t.lookup(key);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->key, key);
+    EXPECT_EQ(e->decoded_size, bytes.size());
     EXPECT_EQ(t.get(key), bytes);
     // the served bytes of every key equal the file (HTML pages only get their nonces)
     if (!key.ends_with(".html")) {

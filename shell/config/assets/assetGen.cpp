@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
       << "const AssetEntry kFileEntries[] = {\n";
   for (const File* f : by_slot) {
     const Stream& s = streams[f->stream];
-    cpp << "    {" << orvanti::gen::c_literal(f->key) << ", {" << sym << " + " << s.offset << ", " << s.compressed.size() << "u}},\n";
+    cpp << "    {" << orvanti::gen::c_literal(f->key) << ", {" << sym << " + " << s.offset << ", " << s.compressed.size()
+        << "u}, " << f->bytes.size() << "u},\n";
   }
   cpp << "};\n\n";
   if (!script_hashes.empty()) {

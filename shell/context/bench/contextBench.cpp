@@ -59,8 +59,8 @@ struct LargeScript {
     auto phf = orvanti::assets::find_perfect_hash(keys);
     disps = phf->disps;
     entries.resize(2);
-    entries[phf->slot_of_key[0]] = {"/assets/big.js", stream};
-    entries[phf->slot_of_key[1]] = {"/index.html", stream};
+    entries[phf->slot_of_key[0]] = {"/assets/big.js", stream, plain.size()};
+    entries[phf->slot_of_key[1]] = {"/index.html", stream, plain.size()};
     table.files = {disps, entries, phf->hash_key};
   }
 };
