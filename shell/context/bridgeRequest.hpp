@@ -20,6 +20,14 @@ inline constexpr std::string_view kBridgeSecretHeader = "x-orvanti-bridge";
 // above the limit is refused before a file is touched.
 inline constexpr std::string_view kBodyLengthHeader = "x-orvanti-body-length";
 
+// A body of raw bytes larger than kUploadPieceSize goes in pieces, so that neither the web view
+// nor the shell ever holds much of it: the command's own request carries the first piece, the
+// total length and an upload id of the page's choosing; each further piece is a request of the
+// kUploadPieceCommand with the same id, sent once the piece before it has been taken.
+inline constexpr std::string_view kUploadHeader = "x-orvanti-upload";
+inline constexpr std::string_view kUploadPieceCommand = "__upload_piece__";
+inline constexpr std::size_t kUploadPieceSize = std::size_t{4} << 20;
+
 // A fresh secret for one start of the shell (128 bits from the system's cryptographic random
 // generator), or none when the generator fails.
 std::optional<std::string> make_bridge_secret();

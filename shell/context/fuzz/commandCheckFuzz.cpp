@@ -1,11 +1,17 @@
 // Command names, labels, origins and URLs of any bytes: the check answers allowed or the refusal
-// text, and never admits anything but the granted commands from `main`.
+// text, and never admits anything but the granted commands from `main`; the bridge request's
+// rules (command grammar, caller origin, transport, routing, core answers, body length, the main
+// frame's schemes) take any input without a crash, and an address let through has no control
+// character.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "context/bridgeRequest.hpp"
 #include "context/commandCheck.hpp"
+#include "context/commandName.hpp"
+#include "context/webViewPolicy.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orvanti::context;
@@ -24,10 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool granted = table.grants().allowed_commands.count(std::string(f[0])) == 1;
     if (f[0].starts_with("plugin:") && f[0] != kChannelFetchCommand && (!granted || f[1] != "main" || !origin.local))
       std::abort();
-    (void)check_open_url(r, f[5]);
+    if (!check_open_url(r, f[5]))
+      for (unsigned char c : f[5])
+        if (c < 0x20 || c == 0x7f) std::abort();
   } else if (r.error != acl_refusal_text(f[0])) {
     std::abort();
   }
+  if (auto parsed = parse_command_name(f[0]); parsed && command_key(parsed->service, parsed->name) != f[0]) std::abort();
+  (void)caller_origin(f[3], f[4]);
+  if (!check_bridge_transport(f[1], f[2], f[3]) && (f[1] != "POST" || f[2] != f[3] || f[3].empty())) std::abort();
+  (void)route_command(f[0], {"dialog", "fs", "opener"});
+  (void)core_command_answer(f[0], f[5], {"Orvanti", "3.0.19", "com.orvanti.desktop"});
+  (void)check_declared_length(f[2], kFileBodyLimit);
+  (void)main_frame_may_show(f[4]);
   (void)wildcard_match(f[5], f[1]);
   (void)LabelPattern::compile(f[5]);
   return 0;

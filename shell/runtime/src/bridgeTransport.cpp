@@ -3,7 +3,10 @@
 // the body is then read up to its limit, or handed to the service unread for a file write.
 #include <libsoup/soup.h>
 
+#include <charconv>
+
 #include "context/bridgeRequest.hpp"
+#include "bodyUpload.h"
 #include "runtime.h"
 #include "schemeResponses.h"
 
@@ -149,22 +152,37 @@ void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string
                                                      bridge_secret_))
     return reply.fail(*refusal);
   headers.erase(std::string(context::kBridgeSecretHeader));
+  if (command == context::kUploadPieceCommand) {
+    // A further piece of a body whose command has passed (or will pass) the check on its own.
+    auto id = header_of(headers, context::kUploadHeader);
+    if (!id || id->empty()) return reply.fail("a body piece names no upload");
+    uploads_.piece(std::string(*id), BodyPiece{webkit_uri_scheme_request_get_http_body(request), std::move(reply)});
+    return;
+  }
   CommandDecision decision = context_->check_command(command, caller_of(request, headers));
   if (!decision.allowed) return reply.fail(decision.refusal);
 
   Invocation invocation;
   invocation.command = command;
   if (auto type = headers.find("content-type"); type != headers.end()) invocation.content_type = lower(type->second);
-  invocation.headers = std::move(headers);
-  invocation.reply = std::move(reply);
   const context::BodyPlan plan = context::body_plan(command, invocation.body_is_json());
   if (plan.streamed) {
-    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request))
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    auto upload = header_of(headers, context::kUploadHeader);
+    auto declared = header_of(headers, context::kBodyLengthHeader);
+    std::uint64_t total = 0;
+    if (upload && !upload->empty() && declared && !context::check_declared_length(declared, UINT64_MAX)) {
+      std::from_chars(declared->data(), declared->data() + declared->size(), total);
+      invocation.body_stream = uploads_.open(std::string(*upload), body, total);
+    } else {
       invocation.body_stream = std::make_shared<GioBodyStream>(body);
-    else
-      invocation.body_stream = std::make_shared<GioBodyStream>(nullptr);
+    }
+    invocation.headers = std::move(headers);
+    invocation.reply = std::move(reply);
     return dispatch(std::move(invocation));
   }
+  invocation.headers = std::move(headers);
+  invocation.reply = std::move(reply);
   auto* pending = new Invocation(std::move(invocation));
   read_body(request, plan.limit, [this, pending](std::optional<std::string> body, std::string refusal) {
     std::unique_ptr<Invocation> owned(pending);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/bridgeRequest.hpp"
+
 namespace orvanti::runtime {
 
 namespace {
@@ -17,7 +19,12 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var BlobCtor = typeof Blob !== 'undefined' ? Blob : null;
   var blobBytes = BlobCtor ? BlobCtor.prototype.arrayBuffer : null;
   var PromiseCtor = Promise;
+  var Uint8ArrayCtor = Uint8Array;
+  var subarray = Uint8Array.prototype.subarray;
+  var randomValues = crypto.getRandomValues.bind(crypto);
   var secret = __BRIDGE_SECRET__;
+  var pieceSize = __PIECE_SIZE__;
+  var pieceCommand = __PIECE_COMMAND__;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var encode = window.encodeURIComponent;
@@ -41,16 +48,53 @@ constexpr const char* kBridgeScript = R"JS((function () {
       return PromiseCtor.reject(error);
     }
     var body;
+    var rest = null;
     if (isBytes(args)) {
       body = args;
       apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
       apply(setHeader, headers, ['X-Orvanti-Body-Length', String(args.byteLength)]);
+      if (args.byteLength > pieceSize) {
+        // A large body goes in pieces: this request carries the first, the rest follow one by one.
+        var all = args instanceof ArrayBuffer ? new Uint8ArrayCtor(args)
+          : new Uint8ArrayCtor(args.buffer, args.byteOffset, args.byteLength);
+        var id = new Uint8ArrayCtor(16);
+        randomValues(id);
+        var upload = '';
+        for (var i = 0; i < id.length; i++) upload += (id[i] < 16 ? '0' : '') + id[i].toString(16);
+        apply(setHeader, headers, ['X-Orvanti-Upload', upload]);
+        body = apply(subarray, all, [0, pieceSize]);
+        rest = { all: all, upload: upload };
+      }
     } else {
       body = stringify(args === undefined ? {} : args);
       apply(setHeader, headers, ['Content-Type', 'application/json']);
     }
     apply(setHeader, headers, ['X-Orvanti-Bridge', secret]);
-    return fetchFn(endpoint + encode(String(cmd)), {
+    var answer = send(String(cmd), body, headers);
+    if (rest) sendPieces(rest.all, rest.upload, answer);
+    return answer;
+  }
+
+  // Each piece once the one before it was taken; none after the command has answered.
+  function sendPieces(all, upload, answer) {
+    var settled = false;
+    answer.then(function () { settled = true; }, function () { settled = true; });
+    var offset = pieceSize;
+    function next() {
+      if (settled || offset >= all.byteLength) return;
+      var headers = new HeadersCtor();
+      apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
+      apply(setHeader, headers, ['X-Orvanti-Upload', upload]);
+      apply(setHeader, headers, ['X-Orvanti-Bridge', secret]);
+      var piece = apply(subarray, all, [offset, offset + pieceSize]);
+      offset += pieceSize;
+      send(pieceCommand, piece, headers).then(next, function () {});
+    }
+    next();
+  }
+
+  function send(cmd, body, headers) {
+    return fetchFn(endpoint + encode(cmd), {
       method: 'POST', body: body, headers: headers, cache: 'no-store', credentials: 'same-origin',
       referrerPolicy: 'same-origin'
     }).then(function (response) {
@@ -101,6 +145,8 @@ std::string bridge_page_script(const std::string& window_label, const std::strin
                                const std::string& secret) {
   std::string script = kBridgeScript;
   replace_all(script, "__BRIDGE_SECRET__", nlohmann::json(secret).dump());
+  replace_all(script, "__PIECE_SIZE__", std::to_string(context::kUploadPieceSize));
+  replace_all(script, "__PIECE_COMMAND__", nlohmann::json(std::string(context::kUploadPieceCommand)).dump());
   replace_all(script, "__WINDOW_LABEL__", nlohmann::json(window_label).dump());
   replace_all(script, "__WEBVIEW_LABEL__", nlohmann::json(webview_label).dump());
   return script;

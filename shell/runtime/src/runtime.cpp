@@ -100,7 +100,9 @@ void Runtime::run() {
   g_idle_add_full(G_PRIORITY_HIGH, &Runtime::on_setup, this, nullptr);
   gtk_main();
   // The last window closed and the loop has stopped. Work already handed to the workers (a file
-  // being written) is finished first; nothing else of the program's own is cleaned up.
+  // being written) is finished first, except that a body whose next piece can no longer come is
+  // given up; nothing else of the program's own is cleaned up.
+  uploads_.cancel_all();
   finish_background_work();
   std::fflush(nullptr);
   std::exit(0);

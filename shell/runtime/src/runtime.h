@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bodyUpload.h"
 #include "notifications.h"
+#include "workerPool.h"
 #include "orvanti/runtime/app.h"
 
 namespace orvanti::runtime {
@@ -63,6 +65,7 @@ class Runtime final : public App, public ServiceHost {
   bool automation_ = false;
   ResourceTable resources_;
   SystemNotifications notifications_;
+  Uploads uploads_;
 
   WebKitWebContext* web_context_ = nullptr;
   GtkWidget* window_ = nullptr;
@@ -70,10 +73,6 @@ class Runtime final : public App, public ServiceHost {
   std::string committed_uri_;  // the main frame's document now in place
   std::string bridge_secret_;  // made at start; only the bridge's page script knows it
 };
-
-// Finishes the work handed to the worker threads and ends them; later work is dropped. Called
-// once the main loop has stopped.
-void finish_background_work();
 
 // The embedded application icons (PNG files, smallest first).
 struct IconFile {

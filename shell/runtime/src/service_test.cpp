@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "orvanti/runtime/service.h"
+#include "workerPool.h"
 
 namespace orvanti::runtime {
 namespace {
@@ -41,6 +47,36 @@ TEST(ResourceTable, NumbersCloseAndForget) {
   EXPECT_EQ(table.get(a), nullptr);
   EXPECT_NE(table.get(b), nullptr);
   EXPECT_EQ(table.get(9999), nullptr);
+}
+
+// Runs last in this program: it ends the workers for good.
+TEST(WorkerPool, FewThreadsAndEveryJobDoneBeforeTheEnd) {
+  constexpr int kJobs = 2000;
+  std::atomic<int> done{0}, running{0}, most{0};
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  for (int i = 0; i < kJobs; ++i) {
+    run_in_background([&] {
+      int now = ++running;
+      for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {}
+      {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      --running;
+      ++done;
+    });
+  }
+  finish_background_work();  // waits for the queue, as the end of the program does
+  EXPECT_EQ(done.load(), kJobs);
+  EXPECT_LE(most.load(), worker_thread_limit());
+  EXPECT_LE(static_cast<int>(threads.size()), worker_thread_limit());
+  // Work handed over after the end is dropped, not run on a thread of its own.
+  bool ran = false;
+  run_in_background([&] { ran = true; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

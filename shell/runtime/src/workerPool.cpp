@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "orvanti/runtime/service.h"
-#include "runtime.h"
+#include "workerPool.h"
 
 namespace orvanti::runtime {
 
@@ -24,13 +24,12 @@ void run_job(gpointer data, gpointer) {
 
 }  // namespace
 
+int worker_thread_limit() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)); }
+
 void run_in_background(std::function<void()> work) {
   std::lock_guard lock(pool_mutex);
   if (finished) return;  // the process is ending: what the work would answer has no one to go to
-  if (!pool) {
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
-    pool = g_thread_pool_new(run_job, nullptr, threads, FALSE, nullptr);
-  }
+  if (!pool) pool = g_thread_pool_new(run_job, nullptr, worker_thread_limit(), FALSE, nullptr);
   g_thread_pool_push(pool, new std::function<void()>(std::move(work)), nullptr);
 }
 
