@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "orvanti/runtime/service.h"
+#include "bodyUpload.h"
 #include "workerPool.h"
 
 namespace orvanti::runtime {
@@ -47,6 +51,56 @@ TEST(ResourceTable, NumbersCloseAndForget) {
   EXPECT_EQ(table.get(a), nullptr);
   EXPECT_NE(table.get(b), nullptr);
   EXPECT_EQ(table.get(9999), nullptr);
+}
+
+GInputStream* text_stream(const char* text) { return g_memory_input_stream_new_from_data(g_strdup(text), -1, g_free); }
+
+std::string read_all(BodyStream& body, std::size_t step, std::string* error = nullptr) {
+  std::string out;
+  char buffer[64];
+  for (;;) {
+    auto got = body.read(buffer, std::min(step, sizeof buffer));
+    if (auto* e = std::get_if<std::string>(&got)) {
+      if (error) *error = *e;
+      return out;
+    }
+    std::size_t n = std::get<std::size_t>(got);
+    if (n == 0) return out;
+    out.append(buffer, n);
+  }
+}
+
+// A body in pieces reads as one, in order; each further piece is answered once taken, and a
+// piece that comes before its command is kept for it.
+TEST(UploadBody, PiecesReadInOrderAndAreAnsweredWhenTaken) {
+  std::vector<std::pair<bool, std::string>> answers;
+  Uploads uploads;
+  uploads.piece("u1", BodyPiece{text_stream("defg"), Reply(std::make_shared<Recorded>(&answers))});
+  auto body = uploads.open("u1", text_stream("abc"), 10);
+  body->add(BodyPiece{text_stream("hij"), Reply(std::make_shared<Recorded>(&answers))});
+  EXPECT_EQ(read_all(*body, 2), "abcdefghij");
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0], std::make_pair(true, std::string("null")));
+  EXPECT_EQ(answers[1], std::make_pair(true, std::string("null")));
+
+  // Once the body is whole, or gone, a further piece is refused.
+  body->add(BodyPiece{text_stream("x"), Reply(std::make_shared<Recorded>(&answers))});
+  body.reset();
+  uploads.piece("u1", BodyPiece{text_stream("y"), Reply(std::make_shared<Recorded>(&answers))});
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[2], std::make_pair(false, std::string("the upload has ended")));
+  EXPECT_EQ(answers[3], std::make_pair(false, std::string("the upload has ended")));
+}
+
+TEST(UploadBody, AnEndingProgramStopsAReaderThatWaits) {
+  Uploads uploads;
+  auto body = uploads.open("u2", text_stream("ab"), 5);
+  std::string error;
+  std::thread reader([&] { EXPECT_EQ(read_all(*body, 64, &error), "ab"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  uploads.cancel_all();
+  reader.join();
+  EXPECT_EQ(error, "the program is ending");
 }
 
 // Runs last in this program: it ends the workers for good.
