@@ -43,7 +43,7 @@ describe('SectorFundsHeatmap', () => {
     expect(tile('6').find('.tile-amount').exists()).toBe(true)
     expect(tile('6').classes()).not.toContain('compact')
     expect(tile('4').classes()).toContain('compact')
-    expect(tile('4').text()).toBe('')
+    expect(tile('4').find('.tile-amount').exists()).toBe(false)
     expect(tile('4').attributes('title')).toBe('板块4（4）· 主力净额 0.00元 · 涨跌幅 +1.50%')
     expect(tile('5').attributes('aria-label')).toBe('板块5（5）· 主力净额 — · 涨跌幅 +1.50%')
     expect(tile('2').attributes('aria-pressed')).toBe('true')
@@ -51,6 +51,18 @@ describe('SectorFundsHeatmap', () => {
     await tile('4').trigger('click')
     expect(wrapper.emitted('select')).toEqual([['4']])
     expect(wrapper.find('.heatmap-controls').text()).toContain('全部 6 个板块')
+  })
+
+  it('shows no text on a tile under 42 px, which keeps its label and can be chosen', async () => {
+    const many = Array.from({ length: 40 }, (_, i) => ({ code: 'S' + i, name: '小' + i, main_net: i === 0 ? 9e9 : 1e6 }))
+    await mountHeatmap({ rows: many })
+    const small = wrapper.vm.tiles.find((t) => t.width < 42)
+    expect(small).toBeTruthy()
+    const el = tile(small.row.code)
+    expect(el.text()).toBe('')
+    expect(el.attributes('aria-label')).toBe(`${small.row.name}（${small.row.code}）· 主力净额 +100.00万 · 涨跌幅 —`)
+    await el.trigger('click')
+    expect(wrapper.emitted('select')).toEqual([[small.row.code]])
   })
 
   it.each([[500, 300], [1200, 760], [780, 560]])('takes a canvas height of %s px window as %s px', async (innerHeight, height) => {
