@@ -24,8 +24,8 @@ export async function fundsControl (dev, p, body) {
 
 // Opens "/daily-funds" in a fresh browser in Chinese and waits for the page's root. Resolves with
 // the browser (closed again on failure). `clock`: a time for the page's fake clock (installed
-// before the page's scripts run); `reducedMotion`: the user's system asks for reduced motion.
-export async function launchDailyFunds (dev, web, { width = 1440, height = 900, clock, reducedMotion = false, theme } = {}) {
+// before the page's scripts run), standing still from `pauseAt` on; `reducedMotion`: the user's system asks for reduced motion.
+export async function launchDailyFunds (dev, web, { width = 1440, height = 900, clock, pauseAt, reducedMotion = false, theme } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
@@ -35,6 +35,7 @@ export async function launchDailyFunds (dev, web, { width = 1440, height = 900, 
     if (theme) entries.push(['nav_theme', theme, false])
     await seedStorage(page, entries)
     if (clock !== undefined) await page.clock.install({ time: clock })
+    if (clock !== undefined && pauseAt !== undefined) await page.clock.pauseAt(pauseAt)
     await page.goto(`${web.origin}/#/daily-funds`)
     await page.waitForSelector('.funds-page', { state: 'visible' })
   } catch (e) {
