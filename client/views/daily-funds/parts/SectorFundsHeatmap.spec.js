@@ -1,0 +1,99 @@
+import { describe, it, expect, vi, afterEach } from 'vitest'
+import { mount } from '@vue/test-utils'
+import SectorFundsHeatmap from './SectorFundsHeatmap.vue'
+
+const observers = []
+class FakeResizeObserver {
+  constructor (callback) { this.callback = callback; this.targets = []; observers.push(this) }
+  observe (el) { this.targets.push(el) }
+  disconnect () { this.targets = [] }
+}
+
+let wrapper
+function mountHeatmap ({ width = 1000, innerHeight = 780, ...props } = {}) {
+  window.ResizeObserver = FakeResizeObserver
+  window.innerHeight = innerHeight
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function () {
+    return this.classList.contains('heatmap-holder') ? width : 0
+  })
+  wrapper = mount(SectorFundsHeatmap, { propsData: props })
+  return wrapper.vm.$nextTick().then(() => wrapper)
+}
+
+afterEach(() => {
+  if (wrapper) wrapper.destroy()
+  wrapper = null
+  observers.length = 0
+  delete window.ResizeObserver
+  vi.restoreAllMocks()
+})
+
+const six = [9e8, -4e8, 1e8, 0, undefined, 2.5e7].map((v, i) => ({ code: String(i + 1), name: '板块' + (i + 1), main_net: v, change_pct: 1.5 }))
+const tile = (code) => wrapper.find(`.heat-tile[data-code="${code}"]`)
+
+describe('SectorFundsHeatmap', () => {
+  it('draws the tiles with contents by size, full labels and the selection', async () => {
+    await mountHeatmap({ rows: six, selectedCode: '2' })
+    expect(wrapper.findAll('.heat-tile')).toHaveLength(6)
+    expect(tile('1').find('.tile-name').text()).toBe('板块1')
+    expect(tile('1').find('.tile-amount').text()).toBe('+9.00亿')
+    expect(tile('1').find('.tile-change').text()).toBe('涨跌幅 +1.50%')
+    expect(tile('3').find('.tile-change').exists()).toBe(true)
+    expect(tile('6').find('.tile-change').exists()).toBe(false)
+    expect(tile('6').find('.tile-amount').exists()).toBe(true)
+    expect(tile('6').classes()).not.toContain('compact')
+    expect(tile('4').classes()).toContain('compact')
+    expect(tile('4').find('.tile-amount').exists()).toBe(false)
+    expect(tile('4').attributes('title')).toBe('板块4（4）· 主力净额 0.00元 · 涨跌幅 +1.50%')
+    expect(tile('5').attributes('aria-label')).toBe('板块5（5）· 主力净额 — · 涨跌幅 +1.50%')
+    expect(tile('2').attributes('aria-pressed')).toBe('true')
+    expect(tile('2').classes()).toContain('selected')
+    await tile('4').trigger('click')
+    expect(wrapper.emitted('select')).toEqual([['4']])
+    expect(wrapper.find('.heatmap-controls').text()).toContain('全部 6 个板块')
+  })
+
+  it('shows no text on a tile under 42 px, which keeps its label and can be chosen', async () => {
+    const many = Array.from({ length: 40 }, (_, i) => ({ code: 'S' + i, name: '小' + i, main_net: i === 0 ? 9e9 : 1e6 }))
+    await mountHeatmap({ rows: many })
+    const small = wrapper.vm.tiles.find((t) => t.width < 42)
+    expect(small).toBeTruthy()
+    const el = tile(small.row.code)
+    expect(el.text()).toBe('')
+    expect(el.attributes('aria-label')).toBe(`${small.row.name}（${small.row.code}）· 主力净额 +100.00万 · 涨跌幅 —`)
+    await el.trigger('click')
+    expect(wrapper.emitted('select')).toEqual([[small.row.code]])
+  })
+
+  it.each([[500, 300], [1200, 760], [780, 560]])('takes a canvas height of %s px window as %s px', async (innerHeight, height) => {
+    await mountHeatmap({ rows: six, innerHeight })
+    expect(wrapper.find('.heatmap-canvas').attributes('style')).toContain(`height: ${height}px`)
+  })
+
+  it('packs again when its box changes size, and not on a selection change', async () => {
+    await mountHeatmap({ rows: six, width: 1000 })
+    const before = tile('1').attributes('style')
+    const holder = wrapper.find('.heatmap-holder').element
+    expect(observers[0].targets).toEqual([holder])
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function () {
+      return this.classList.contains('heatmap-holder') ? 400 : 0
+    })
+    observers[0].callback([])
+    await wrapper.vm.$nextTick()
+    expect(wrapper.find('.heatmap-canvas').attributes('style')).toContain('width: 400px')
+    expect(tile('1').attributes('style')).not.toBe(before)
+    const tiles = wrapper.vm.tiles
+    await wrapper.setProps({ selectedCode: '3' })
+    expect(wrapper.vm.tiles).toBe(tiles)
+  })
+
+  it('lists the label boards it left out, and says so when nothing is left', async () => {
+    await mountHeatmap({ rows: [], excluded: [{ code: 'L1', name: '沪深300', exclusion_reason: 'index' }, { code: 'L2', name: '融资融券', exclusion_reason: 'trading' }] })
+    expect(wrapper.find('.heatmap-holder').exists()).toBe(false)
+    expect(wrapper.find('.heatmap-empty').text()).toBe('当前分类没有符合条件的产业板块。')
+    expect(wrapper.find('.heatmap-controls').text()).toContain('· 已过滤 2 个标签')
+    expect(wrapper.find('summary').text()).toBe('查看过滤的 2 个指数 / 交易 / 统计标签')
+    const chips = wrapper.findAll('.excluded-chip').wrappers.map((w) => [w.attributes('title'), w.find('.chip-name').text(), w.find('.chip-reason').text()])
+    expect(chips).toEqual([['L1', '沪深300', '指数 / 成分标签'], ['L2', '融资融券', '交易机制 / 通道标签']])
+  })
+})
