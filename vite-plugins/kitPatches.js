@@ -25,9 +25,9 @@ export function cspPatches (patches = CSP_PATCHES) {
     transform (code, id) {
       const patch = patches.find((p) => p.file.test(id))
       if (!patch) return null
+      // a kit upgrade that moved the line would ship a page broken under the nonce: stop the build
       if (!code.includes(patch.from)) {
-        this.warn(`${id}: the line to patch was not found`)
-        return null
+        this.error(`${id}: the line to patch was not found (${patch.from}); the patch needs updating for this version`)
       }
       return { code: code.replace(patch.from, patch.to), map: null }
     }

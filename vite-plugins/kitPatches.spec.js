@@ -28,6 +28,10 @@ describe('kit patches', () => {
     expect(result.code).not.toBe(code)
   })
 
+  it.each(installed)('stops the build when %s no longer holds the patched line', (file) => {
+    expect(() => transform('export default 1', file)).toThrow(/line to patch was not found/)
+  })
+
   it('leaves every other module alone', () => {
     expect(transform('hiddenTextarea.setAttribute("style", x)', '/x/node_modules/other/index.js').result).toBeNull()
   })
