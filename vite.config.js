@@ -58,6 +58,7 @@ export default defineConfig({
   test: {
     root: here,
     environment: 'jsdom',
+    setupFiles: ['client/testSetup.js'],
     include: ['client/**/__tests__/**/*.{test,spec}.js', 'client/**/*.spec.js', 'dev-service/**/*.spec.js', 'vite-plugins/**/*.spec.js']
   }
 })
