@@ -11,6 +11,13 @@ export const TASK_POLL_INTERVAL_MS = 2500
 export const TASK_POLL_CAP_MS = 180000
 export const TASK_POLL_PAGE_SIZE = 50
 
+// A report is shown, never edited. Frozen, its record is left unobserved by Vue, which would
+// otherwise make every candle of a long history reactive (50,000 candles cost seconds) although
+// the chart reads only the few it draws.
+export function shownResult (result) {
+  return result && typeof result === 'object' ? Object.freeze(result) : result
+}
+
 export function splitInstrumentKey (key) {
   const text = typeof key === 'string' ? key : ''
   const at = text.indexOf(':')

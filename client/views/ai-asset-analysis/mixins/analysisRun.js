@@ -4,7 +4,7 @@
 import { buildPositionContext, submitAnalysis, getAnalysisHistory, getEntitlements } from '../workspaceApi'
 import { readAccessToken, requestUserInfo } from '../coreServices'
 import {
-  formatCreditNum, splitInstrumentKey, taskPollVerdict,
+  formatCreditNum, splitInstrumentKey, taskPollVerdict, shownResult,
   TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE
 } from '../workspaceModel'
 
@@ -230,7 +230,7 @@ export default {
             delete result.credits_charged
             delete result.remaining_credits
             this._selectRunTarget()
-            this.analysisResult = result
+            this.analysisResult = shownResult(result)
             this.$message.success(hasCredits
               ? this.$t('fastAnalysis.analysisCompleteWithCredits', { remaining: formatCreditNum(data.remaining_credits) })
               : this.$t('dashboard.analysis.message.analysisComplete'))
@@ -307,7 +307,7 @@ export default {
       this.stopTaskPolling()
       if (verdict === 'completed') {
         this._selectRunTarget()
-        if (row.full_result) this.analysisResult = row.full_result
+        if (row.full_result) this.analysisResult = shownResult(row.full_result)
         else this.viewHistoryResult(row)
         this.$message.success(this.$t('dashboard.analysis.message.analysisComplete'))
         await this.refreshUserInfoFromServer()
