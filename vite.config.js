@@ -59,6 +59,9 @@ export default defineConfig({
     root: here,
     environment: 'jsdom',
     setupFiles: ['client/testSetup.js'],
+    // a bound for a hung test, not a speed target: a busy machine must not fail a sound run
+    testTimeout: 30000,
+    hookTimeout: 30000,
     include: ['client/**/__tests__/**/*.{test,spec}.js', 'client/**/*.spec.js', 'dev-service/**/*.spec.js', 'vite-plugins/**/*.spec.js']
   }
 })
