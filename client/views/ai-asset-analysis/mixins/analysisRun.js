@@ -7,6 +7,7 @@ import {
   formatCreditNum, splitInstrumentKey, taskPollVerdict, shownResult,
   TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE
 } from '../workspaceModel'
+import { isSuccess } from '@/core/envelope'
 
 const DEFAULT_RUN_COST = 100
 const SUPPORTED_LANGUAGES = ['zh-CN', 'zh-TW', 'en-US']
@@ -216,7 +217,7 @@ export default {
         } catch (e) {
           failure = e
         }
-        if (!failure && reply && reply.code === 1 && reply.data) {
+        if (!failure && isSuccess(reply) && reply.data) {
           const data = reply.data
           const hasCredits = data.remaining_credits !== undefined && data.remaining_credits !== null
           if (data.status === 'processing') {
@@ -327,7 +328,7 @@ export default {
       }
       try {
         const reply = await getEntitlements()
-        if (reply && reply.code === 1 && reply.data) this.entitlements = reply.data
+        if (isSuccess(reply) && reply.data) this.entitlements = reply.data
       } catch (e) {
         console.warn('Load entitlements failed:', e && e.message)
       }
@@ -338,7 +339,7 @@ export default {
       if (!this._hasAuthToken()) return false
       try {
         const reply = await requestUserInfo()
-        if (reply && reply.code === 1 && reply.data) {
+        if (isSuccess(reply) && reply.data) {
           this.userId = reply.data.id
           this.$store.commit('SET_INFO', reply.data)
           return true
