@@ -25,7 +25,7 @@ const HOT = { CNStock: ['600519', '300750', '601318'], HKStock: ['00700', '09988
 const MARKETS = ['CNStock', 'HKStock', 'CNFutures']
 const ACCEPTED_MARKETS = [...MARKETS, 'USStock', 'Crypto', 'Forex', 'Futures']
 
-const DEFAULT_PACE = { pending_reads: 1, processing_reads: 1, outcome: 'completed', error_message: '', full_result: true, sync: false }
+const DEFAULT_PACE = { pending_reads: 1, processing_reads: 1, outcome: 'completed', error_message: '', full_result: true, sync: false, history_bars: 60 }
 const DEFAULT_LIMITS = {
   is_vip: false,
   credits: 120,
@@ -185,7 +185,7 @@ function buildResult (request, at, memoryId) {
         basis: { entry: 'last_close', stop: 'atr_2x', target: long ? 'resistance' : 'support' },
         risk_reward_ratio: 1.5
       }
-  const bars = 60
+  const bars = request.history_bars || 60
   const step = TF_SECONDS[timeframe]
   const asOfSec = Math.floor(at / 1000)
   const history = []
@@ -505,7 +505,7 @@ export default {
         }
         const now = ctx.now()
         const id = nextTaskId++
-        const result = buildResult({ ...b, market, symbol }, now, id)
+        const result = buildResult({ ...b, market, symbol, history_bars: pace.history_bars }, now, id)
         const previous = state.history.find((r) => r.market === market && r.symbol === symbol && r.status === 'completed')
         if (previous) result.changes_from_last = changesSince(previous._result, result, previous._createdAt, now)
         if (pace.sync) {
@@ -575,6 +575,7 @@ export default {
         if (b.error_message !== undefined) pace.error_message = String(b.error_message)
         if (b.full_result !== undefined) pace.full_result = !!b.full_result
         if (b.sync !== undefined) pace.sync = !!b.sync
+        if (b.history_bars !== undefined) pace.history_bars = Math.max(20, Math.min(60000, Math.floor(numberOr(b.history_bars, 60))))
         return json(200, { ok: true, pace })
       }
     },

@@ -203,6 +203,46 @@ test('the frame in the light and the dark theme', { timeout: 120000 }, async () 
   }
 })
 
+// What the menu looks like: the entries' text and ground, and the header's controls and avatar.
+async function menuLook (page, narrow) {
+  if (narrow) await page.waitForSelector('.ant-drawer-left.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu-item')
+  else await page.waitForSelector('.ant-pro-top-nav-header-menu .ant-menu-item')
+  await sleep(500)
+  return page.evaluate((narrow) => {
+    const style = (el, ...props) => el ? props.map((p) => getComputedStyle(el)[p]).join(' ') : null
+    const menu = document.querySelector(narrow ? '.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu' : '.ant-pro-top-nav-header-menu .ant-menu')
+    const sider = document.querySelector('.ant-drawer-open .ant-pro-sider-menu-sider')
+    const avatar = document.querySelector('.ant-pro-global-header-index-right .ant-avatar')
+    return {
+      menuClass: [...menu.classList].filter((c) => /^ant-menu-(dark|light|realdark)$/.test(c)),
+      entries: [...menu.querySelectorAll('.ant-menu-item:not(.ant-menu-item-selected) a')].map((a) => style(a, 'color')),
+      menu: style(menu, 'backgroundColor'),
+      sider: style(sider, 'backgroundColor'),
+      actions: [...document.querySelectorAll('.ant-pro-global-header-index-right .ant-pro-global-header-index-action')].map((a) => style(a, 'color')),
+      avatar: avatar ? { visible: avatar.getBoundingClientRect().width > 0, look: style(avatar, 'backgroundColor', 'color') } : null
+    }
+  }, narrow)
+}
+
+test('both dark themes draw the menu alike, wide and narrow', { timeout: 150000 }, async () => {
+  for (const [width, narrow] of [[1440, false], [575, true]]) {
+    const looks = {}
+    for (const theme of ['dark', 'realdark']) {
+      await freshBrowser(async ({ page }) => {
+        await openFrame(page, { width, height: 800, extra: [['nav_theme', theme]] })
+        looks[theme] = await menuLook(page, narrow)
+        await page.screenshot({ path: path.join(SHOTS, `menu-${theme}-${width}.png`) })
+      })
+    }
+    assert.deepEqual(looks.realdark.menuClass, ['ant-menu-dark'], `${width} px`)
+    assert.deepEqual(looks.realdark, looks.dark, `${width} px`)
+    assert.ok(looks.dark.entries.length > 0)
+    // light text on the dark ground
+    for (const colour of looks.dark.entries) assert.match(colour, /^rgba\(255, 255, 255, 0\.\d+\)$/, `${width} px entry ${colour}`)
+    if (!narrow) assert.equal(looks.dark.avatar.visible, true)
+  }
+})
+
 test('a report keeps its styling to itself and loses its scripts', { timeout: 90000 }, async () => {
   await freshBrowser(async ({ page }) => {
     await openFrame(page, { width: 1300 })

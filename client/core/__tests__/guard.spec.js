@@ -1,9 +1,10 @@
-import { describe, it, expect, vi, beforeEach } from 'vitest'
+import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 
 const warning = vi.fn()
 vi.mock('@/core/router/initialPassword', () => ({ showInitialPasswordWarning: () => warning() }))
 
-const { decideAccess, isPublicRoute, createAccessGuard, DEFAULT_ROLE } = await import('@/core/router/guard')
+const { decideAccess, isPublicRoute, createAccessGuard, installAccessGuard, DEFAULT_ROLE } = await import('@/core/router/guard')
+const { default: NProgress } = await import('nprogress')
 const { resolveLoginRedirect } = await import('@/core/router/loginRedirect')
 const { appStorage, ACCESS_TOKEN } = await import('@/core/storage')
 
@@ -89,31 +90,38 @@ async function run (guard, to) {
 
 const unauthorized = () => Object.assign(new Error('401'), { response: { status: 401 } })
 
+// The guard's bar, standing in for NProgress, whose timers would outlive the test's environment.
+const progress = { start: vi.fn(), done: vi.fn(), configure: vi.fn() }
+
 describe('access guard', () => {
   beforeEach(() => {
     localStorage.clear()
     warning.mockClear()
+    progress.start.mockClear()
+    progress.done.mockClear()
     document.title = ''
   })
 
   it('a guest opening a protected page is sent to sign in, with the full path, and the title of that page', async () => {
-    const guard = createAccessGuard(fakeStore())
+    const guard = createAccessGuard(fakeStore(), progress)
     const next = await run(guard, route('/billing', { title: 'menu.billing', requiresAuth: true }, { fullPath: '/billing?order_id=12' }))
     expect(next).toHaveBeenCalledWith({ path: '/user/login', query: { redirect: '/billing?order_id=12' } })
+    expect(progress.start).toHaveBeenCalledTimes(1)
+    expect(progress.done).toHaveBeenCalledTimes(1)
     expect(document.title).toMatch(/ - Orvanti AI$/)
     expect(document.title).not.toBe('menu.billing - Orvanti AI')
   })
 
   it('a stored record token counts; a signed-in visitor of the sign-in page goes home', async () => {
     appStorage.set(ACCESS_TOKEN, { token: 'abc' })
-    const next = await run(createAccessGuard(fakeStore()), route('/user/login', {}, { name: 'login' }))
+    const next = await run(createAccessGuard(fakeStore(), progress), route('/user/login', {}, { name: 'login' }))
     expect(next).toHaveBeenCalledWith({ path: '/ai-asset-analysis' })
   })
 
   it.each([['', 'continue'], [42, 'continue']])('a stored %j is no token', async (value) => {
     appStorage.set(ACCESS_TOKEN, value)
     const store = fakeStore()
-    const next = await run(createAccessGuard(store), route('/daily-funds', { public: true }))
+    const next = await run(createAccessGuard(store, progress), route('/daily-funds', { public: true }))
     expect(next).toHaveBeenCalledWith()
     expect(store.dispatched).toEqual([])
   })
@@ -121,7 +129,7 @@ describe('access guard', () => {
   it('with a token and no roles the user is fetched first and the warning offered', async () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ getInfo: async () => ({ id: 1 }) })
-    const next = await run(createAccessGuard(store), route('/profile', { requiresAuth: true }))
+    const next = await run(createAccessGuard(store, progress), route('/profile', { requiresAuth: true }))
     expect(store.dispatched).toEqual(['GetInfo'])
     expect(warning).toHaveBeenCalledTimes(1)
     expect(next).toHaveBeenCalledWith()
@@ -130,7 +138,7 @@ describe('access guard', () => {
   it('a failure other than HTTP 401 assumes the default role', async () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ getInfo: async () => { throw new Error('Network Error') } })
-    const next = await run(createAccessGuard(store), route('/profile', { requiresAuth: true }))
+    const next = await run(createAccessGuard(store, progress), route('/profile', { requiresAuth: true }))
     expect(store.committed).toEqual([['SET_ROLES', [{ ...DEFAULT_ROLE }]]])
     expect(next).toHaveBeenCalledWith()
   })
@@ -138,7 +146,7 @@ describe('access guard', () => {
   it('an envelope-level 401 (HTTP 200) also assumes the default role', async () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ getInfo: async () => { throw Object.assign(new Error('x'), { response: { status: 200, data: { code: 401 } } }) } })
-    await run(createAccessGuard(store), route('/event-driven', { public: true }))
+    await run(createAccessGuard(store, progress), route('/event-driven', { public: true }))
     expect(store.dispatched).toEqual(['GetInfo'])
     expect(store.committed[0][0]).toBe('SET_ROLES')
   })
@@ -146,7 +154,7 @@ describe('access guard', () => {
   it('HTTP 401 towards a public page signs out and continues as a guest', async () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ getInfo: async () => { throw unauthorized() } })
-    const next = await run(createAccessGuard(store), route('/event-driven', { public: true }))
+    const next = await run(createAccessGuard(store, progress), route('/event-driven', { public: true }))
     expect(store.dispatched).toEqual(['GetInfo', 'Logout'])
     expect(next).toHaveBeenCalledWith()
   })
@@ -154,7 +162,7 @@ describe('access guard', () => {
   it('HTTP 401 towards a protected page signs out and then sends to sign in', async () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ getInfo: async () => { throw unauthorized() } })
-    const next = await run(createAccessGuard(store), route('/profile', { requiresAuth: true }))
+    const next = await run(createAccessGuard(store, progress), route('/profile', { requiresAuth: true }))
     expect(store.dispatched).toEqual(['GetInfo', 'Logout'])
     expect(next).toHaveBeenCalledWith({ path: '/user/login', query: { redirect: '/profile' } })
   })
@@ -162,11 +170,30 @@ describe('access guard', () => {
   it('known roles pass without fetching; /404 is protected', async () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ roles: [{ id: 'default', permissionList: [] }] })
-    const next = await run(createAccessGuard(store), route('/404'))
+    const next = await run(createAccessGuard(store, progress), route('/404'))
     expect(store.dispatched).toEqual([])
     expect(next).toHaveBeenCalledWith()
     localStorage.clear()
-    const guestNext = await run(createAccessGuard(fakeStore()), route('/404'))
+    const guestNext = await run(createAccessGuard(fakeStore(), progress), route('/404'))
     expect(guestNext).toHaveBeenCalledWith({ path: '/user/login', query: { redirect: '/404' } })
+  })
+})
+
+describe('access guard with the real progress bar', () => {
+  afterEach(() => { vi.useRealTimers() })
+
+  it('a navigation leaves no timer once the router has finished it', async () => {
+    vi.useFakeTimers()
+    localStorage.clear()
+    const hooks = {}
+    installAccessGuard({ beforeEach: (f) => { hooks.before = f }, afterEach: (f) => { hooks.after = f } }, fakeStore())
+    const next = vi.fn()
+    await hooks.before(route('/daily-funds', { public: true }), route('/'), next)
+    expect(next).toHaveBeenCalledWith()
+    expect(NProgress.isStarted()).toBe(true)
+    hooks.after()
+    vi.runAllTimers()
+    expect(vi.getTimerCount()).toBe(0)
+    expect(NProgress.isStarted()).toBe(false)
   })
 })

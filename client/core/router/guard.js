@@ -38,9 +38,10 @@ function loginLocation (to) {
   return { path: LOGIN_PATH, query: { redirect: to.fullPath } }
 }
 
-export function createAccessGuard (store) {
+// `progress` is the bar (NProgress; a test hands in its own, since the bar's timers outlive the test).
+export function createAccessGuard (store, progress = NProgress) {
   return async function accessGuard (to, from, next) {
-    NProgress.start()
+    progress.start()
     if (to.meta && to.meta.title) applyDocumentTitle(pageTitle(i18nRender(to.meta.title)))
 
     const roles = store.getters.roles
@@ -53,7 +54,7 @@ export function createAccessGuard (store) {
 
     if (outcome === 'home') {
       next({ path: guestHomePath })
-      NProgress.done()
+      progress.done()
       return
     }
     if (outcome === 'continue') {
@@ -62,7 +63,7 @@ export function createAccessGuard (store) {
     }
     if (outcome === 'login') {
       next(loginLocation(to))
-      NProgress.done()
+      progress.done()
       return
     }
 
@@ -77,7 +78,7 @@ export function createAccessGuard (store) {
           next()
         } else {
           next(loginLocation(to))
-          NProgress.done()
+          progress.done()
         }
         return
       }
@@ -87,8 +88,8 @@ export function createAccessGuard (store) {
   }
 }
 
-export function installAccessGuard (router, store) {
-  NProgress.configure({ showSpinner: false })
-  router.beforeEach(createAccessGuard(store))
-  router.afterEach(() => { NProgress.done() })
+export function installAccessGuard (router, store, progress = NProgress) {
+  progress.configure({ showSpinner: false })
+  router.beforeEach(createAccessGuard(store, progress))
+  router.afterEach(() => { progress.done() })
 }

@@ -1,6 +1,7 @@
 // The start-up load shared by the brand and policy modules: one request at a time, once per page
 // life unless forced; a failed load or a refused reply keeps the record in place (cached or built in).
 import { isPlainRecord } from '@/core/utils/jsonCache'
+import { isSuccess } from '@/core/envelope'
 
 export function loadServiceRecordAction ({ name, fetch, merge, loadingMutation, recordMutation }) {
   return async function ({ state, commit }, options = {}) {
@@ -9,7 +10,7 @@ export function loadServiceRecordAction ({ name, fetch, merge, loadingMutation, 
     commit(loadingMutation, true)
     try {
       const reply = await fetch()
-      if (reply && reply.code === 1 && isPlainRecord(reply.data)) {
+      if (isSuccess(reply) && isPlainRecord(reply.data)) {
         commit(recordMutation, merge(reply.data))
       }
     } catch (error) {

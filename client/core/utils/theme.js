@@ -11,3 +11,9 @@ export function applyBodyTheme (theme) {
   body.classList.toggle('dark', dark)
   body.classList.toggle('light', !dark)
 }
+
+// The kit's menus and the pro layout's header know "dark" and "light" only: both dark themes are
+// drawn as "dark" (a "realdark" handed on unchanged gets a class that no style knows).
+export function kitTheme (theme) {
+  return isDarkTheme(theme) ? 'dark' : 'light'
+}

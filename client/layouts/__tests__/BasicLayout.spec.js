@@ -84,6 +84,13 @@ describe('theme and logos', () => {
     w.destroy()
   })
 
+  it.each([['light', 'light'], ['dark', 'dark'], ['realdark', 'dark']])('hands the menus theme %s as %s', async (theme, kit) => {
+    const { w } = mountLayout({ store: { app: { theme } } })
+    expect(w.find('.pro-stub').attributes('data-theme')).toBe(kit)
+    expect(w.vm.settings.theme).toBe(theme)
+    w.destroy()
+  })
+
   it('uses the brand logos when set', () => {
     const { w } = mountLayout({ store: { brand: { logos: { light: '/l.png', dark: '/d.png', collapsed: '/c.png' } } } })
     expect(w.vm.currentLogo).toBe('/l.png')

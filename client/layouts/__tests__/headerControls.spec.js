@@ -60,7 +60,9 @@ describe('RightContent', () => {
   it.each([
     [{ isMobile: true, theme: 'dark' }, 'ant-pro-global-header-index-light'],
     [{ isMobile: false, theme: 'dark' }, 'ant-pro-global-header-index-dark'],
-    [{ isMobile: false, topMenu: false, theme: 'realdark' }, 'ant-pro-global-header-index-light']
+    [{ isMobile: false, topMenu: false, theme: 'realdark' }, 'ant-pro-global-header-index-light'],
+    [{ isMobile: false, theme: 'realdark' }, 'ant-pro-global-header-index-dark'],
+    [{ isMobile: true, theme: 'realdark' }, 'ant-pro-global-header-index-light']
   ])('root classes for %j', (props, cls) => {
     const { w } = mountRight({ props })
     expect(w.classes()).toEqual(['ant-pro-global-header-index-right', cls])

@@ -1,5 +1,6 @@
 // Pure rules of the analysis workspace: number texts, select labels, the watchlist sparkline,
 // the add-stock checks, the rebuilt report of a history row and the task poller's end rule.
+import { isSuccess } from '@/core/envelope'
 
 export const ADD_STOCK_OPTION = '__add_stock_option__'
 export const TIMEFRAMES = ['1H', '4H', '1D', '1W']
@@ -10,6 +11,13 @@ export const MARKET_KEY_PREFIX = 'dashboard.analysis.market.'
 export const TASK_POLL_INTERVAL_MS = 2500
 export const TASK_POLL_CAP_MS = 180000
 export const TASK_POLL_PAGE_SIZE = 50
+
+// A report is shown, never edited. Frozen, its record is left unobserved by Vue, which would
+// otherwise make every candle of a long history reactive (50,000 candles cost seconds) although
+// the chart reads only the few it draws.
+export function shownResult (result) {
+  return result && typeof result === 'object' ? Object.freeze(result) : result
+}
 
 export function splitInstrumentKey (key) {
   const text = typeof key === 'string' ? key : ''
@@ -174,7 +182,7 @@ export const STATUS_COLORS = { pending: 'orange', processing: 'blue', completed:
 // One poll's verdict: the task's row when it is finished, "timeout" once the polling has run past
 // its cap without an end, else "wait".
 export function taskPollVerdict ({ reply, taskId, startedAt, now }) {
-  const list = reply && reply.code === 1 && reply.data && Array.isArray(reply.data.list) ? reply.data.list : null
+  const list = isSuccess(reply) && reply.data && Array.isArray(reply.data.list) ? reply.data.list : null
   const row = list ? list.find((r) => r && Number(r.id) === Number(taskId)) : null
   if (row) {
     const status = String(row.status == null ? '' : row.status).toLowerCase()

@@ -68,11 +68,6 @@ export function rolesFromRole (role) {
   return [{ id: role, permissionList: [] }]
 }
 
-// The message of a refusal: the reply's `msg`, else the fallback.
-export function replyMessage (envelope, fallback) {
-  return (envelope && envelope.msg) || fallback
-}
-
 // The body a rejection carries, if any.
 export function rejectionBody (err) {
   return (err && err.response && err.response.data) || null

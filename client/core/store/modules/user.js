@@ -4,6 +4,7 @@ import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USE
 import { login, logout, requestUserInfo } from '../../api/user'
 import { expireSessionCookie } from '../../request'
 import { isPlainRecord } from '../../utils/jsonCache'
+import { isSuccess } from '@/core/envelope'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'
 
@@ -37,7 +38,7 @@ function rolesFromLogin (info) {
 
 // The `data` of an accepted reply (`code` 1); any other reply fails with its `msg` or `failureText`.
 function acceptedData (reply, failureText) {
-  if (!(isPlainRecord(reply) && reply.code === 1 && reply.data)) {
+  if (!(isPlainRecord(reply) && isSuccess(reply) && reply.data)) {
     throw new Error((isPlainRecord(reply) && reply.msg) || failureText)
   }
   return reply.data

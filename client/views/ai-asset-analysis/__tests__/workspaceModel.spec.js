@@ -2,8 +2,9 @@ import { describe, it, expect } from 'vitest'
 import {
   sparklinePoints, validateWatchlistPair, marketMismatchHint, taskPollVerdict, rebuildResultFromRow,
   formatNum, formatPrice, formatCreditNum, formatHistoryNumber, watchlistSelectLabel, filterSymbolOption,
-  filterAppMarketTypes, ADD_STOCK_OPTION
+  filterAppMarketTypes, shownResult, ADD_STOCK_OPTION
 } from '../workspaceModel'
+import Vue from 'vue'
 import { toAnalysisKey } from '../analysisKey'
 
 describe('sparklinePoints', () => {
@@ -133,5 +134,22 @@ describe('toAnalysisKey', () => {
     [{}, '']
   ])('%o', (query, key) => {
     expect(toAnalysisKey(query)).toBe(key)
+  })
+})
+
+describe('shownResult', () => {
+  it('keeps a report out of Vue\'s reach: none of its candles becomes reactive', () => {
+    const history = Array.from({ length: 1000 }, (_, i) => ({ time: i, open: 1, high: 2, low: 1, close: 2 }))
+    const vm = new Vue({ data: { result: null } })
+    vm.result = shownResult({ symbol: '600519', quant_forecast: { history } })
+    expect(vm.result.symbol).toBe('600519')
+    expect(vm.result.__ob__).toBeUndefined()
+    expect(vm.result.quant_forecast.history.__ob__).toBeUndefined()
+    expect(Object.getOwnPropertyDescriptor(history[0], 'open').get).toBeUndefined()
+    vm.$destroy()
+  })
+
+  it.each([[null], [undefined], ['text']])('hands %j back unchanged', (value) => {
+    expect(shownResult(value)).toBe(value)
   })
 })

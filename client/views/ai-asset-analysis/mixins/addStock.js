@@ -1,6 +1,7 @@
 // The view's side of the add-stock dialog: who may open it, and the markets it offers.
 import { getMarketTypes } from '../workspaceApi'
 import { getAppDomesticMarketTypes, filterAppMarketTypes, MARKET_KEY_PREFIX } from '../workspaceModel'
+import { isSuccess } from '@/core/envelope'
 
 export default {
   data () {
@@ -35,7 +36,7 @@ export default {
       let types
       try {
         const reply = await getMarketTypes()
-        if (reply && reply.code === 1 && Array.isArray(reply.data)) {
+        if (isSuccess(reply) && Array.isArray(reply.data)) {
           types = filterAppMarketTypes(reply.data
             .filter((t) => t)
             .map((t) => ({ value: t.value, i18nKey: t.i18nKey || MARKET_KEY_PREFIX + t.value })))

@@ -1,6 +1,6 @@
 // Opening the analysis history and showing one of its rows in the report area. The list itself
 // lives in the history dialog.
-import { rebuildResultFromRow, isProcessingRow } from '../workspaceModel'
+import { rebuildResultFromRow, isProcessingRow, shownResult } from '../workspaceModel'
 
 export default {
   data () {
@@ -18,7 +18,7 @@ export default {
         return
       }
       this._clearAnalysisError()
-      this.analysisResult = row.full_result ? row.full_result : rebuildResultFromRow(row)
+      this.analysisResult = shownResult(row.full_result ? row.full_result : rebuildResultFromRow(row))
       this.selectedSymbol = row.market + ':' + row.symbol
       this.showHistoryModal = false
     }

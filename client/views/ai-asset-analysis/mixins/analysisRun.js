@@ -4,9 +4,10 @@
 import { buildPositionContext, submitAnalysis, getAnalysisHistory, getEntitlements } from '../workspaceApi'
 import { readAccessToken, requestUserInfo } from '../coreServices'
 import {
-  formatCreditNum, splitInstrumentKey, taskPollVerdict,
+  formatCreditNum, splitInstrumentKey, taskPollVerdict, shownResult,
   TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE
 } from '../workspaceModel'
+import { isSuccess } from '@/core/envelope'
 
 const DEFAULT_RUN_COST = 100
 const SUPPORTED_LANGUAGES = ['zh-CN', 'zh-TW', 'en-US']
@@ -216,7 +217,7 @@ export default {
         } catch (e) {
           failure = e
         }
-        if (!failure && reply && reply.code === 1 && reply.data) {
+        if (!failure && isSuccess(reply) && reply.data) {
           const data = reply.data
           const hasCredits = data.remaining_credits !== undefined && data.remaining_credits !== null
           if (data.status === 'processing') {
@@ -230,7 +231,7 @@ export default {
             delete result.credits_charged
             delete result.remaining_credits
             this._selectRunTarget()
-            this.analysisResult = result
+            this.analysisResult = shownResult(result)
             this.$message.success(hasCredits
               ? this.$t('fastAnalysis.analysisCompleteWithCredits', { remaining: formatCreditNum(data.remaining_credits) })
               : this.$t('dashboard.analysis.message.analysisComplete'))
@@ -307,7 +308,7 @@ export default {
       this.stopTaskPolling()
       if (verdict === 'completed') {
         this._selectRunTarget()
-        if (row.full_result) this.analysisResult = row.full_result
+        if (row.full_result) this.analysisResult = shownResult(row.full_result)
         else this.viewHistoryResult(row)
         this.$message.success(this.$t('dashboard.analysis.message.analysisComplete'))
         await this.refreshUserInfoFromServer()
@@ -327,7 +328,7 @@ export default {
       }
       try {
         const reply = await getEntitlements()
-        if (reply && reply.code === 1 && reply.data) this.entitlements = reply.data
+        if (isSuccess(reply) && reply.data) this.entitlements = reply.data
       } catch (e) {
         console.warn('Load entitlements failed:', e && e.message)
       }
@@ -338,7 +339,7 @@ export default {
       if (!this._hasAuthToken()) return false
       try {
         const reply = await requestUserInfo()
-        if (reply && reply.code === 1 && reply.data) {
+        if (isSuccess(reply) && reply.data) {
           this.userId = reply.data.id
           this.$store.commit('SET_INFO', reply.data)
           return true

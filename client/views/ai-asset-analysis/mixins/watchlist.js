@@ -3,6 +3,7 @@
 import { getWatchlist, getWatchlistPrices, removeWatchlist } from '../workspaceApi'
 import { handleUnauthorized, isUnauthorizedError, marketTagColor } from '../coreServices'
 import { instrumentKeyOf, sparklinePoints } from '../workspaceModel'
+import { isSuccess } from '@/core/envelope'
 
 const WATCHLIST_PRICE_REFRESH_MS = 300000
 
@@ -38,7 +39,7 @@ export default {
       if (!this.userId) return
       try {
         const reply = await getWatchlist({ userid: this.userId })
-        if (!reply || reply.code !== 1 || !reply.data) return
+        if (!isSuccess(reply) || !reply.data) return
         this.watchlist = (Array.isArray(reply.data) ? reply.data : [])
           .map((item) => ({ ...item, price: 0, change: 0, changePercent: 0 }))
       } catch (e) {
@@ -56,7 +57,7 @@ export default {
       } catch (e) {
         return
       }
-      if (!reply || reply.code !== 1 || !Array.isArray(reply.data)) return
+      if (!isSuccess(reply) || !Array.isArray(reply.data)) return
       const prices = {}
       const records = {}
       for (const record of reply.data) {
@@ -99,7 +100,7 @@ export default {
         }
         return
       }
-      if (reply && reply.code === 1) {
+      if (isSuccess(reply)) {
         this.$message.success(this.$t('dashboard.analysis.message.removeStockSuccess'))
         await this.loadWatchlist()
         await this.loadEntitlements()

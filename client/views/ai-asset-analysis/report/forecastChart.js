@@ -31,11 +31,21 @@ function dedupe (indexes) {
   return seen
 }
 
+// The last `n` valid candles of a history, oldest first. Read from the end, so a long history
+// costs no more than the candles the chart draws.
+export function lastValidCandles (history, n) {
+  if (!Array.isArray(history) || n <= 0) return []
+  const out = []
+  for (let i = history.length - 1; i >= 0 && out.length < n; i--) {
+    if (isValidCandle(history[i])) out.push(history[i])
+  }
+  return out.reverse()
+}
+
 export function buildForecastChart (forecast, historyCount = 20) {
   if (!isRecord(forecast) || forecast.status !== 'ready') return null
-  const allHistory = Array.isArray(forecast.history) ? forecast.history.filter(isValidCandle) : []
   const n = Math.max(0, Math.floor(Number(historyCount) || 0))
-  const H = n > 0 ? allHistory.slice(-n) : []
+  const H = lastValidCandles(forecast.history, n)
   const P = Array.isArray(forecast.forecast) ? forecast.forecast.filter(isValidCandle) : []
   const A = forecast.anchor_price
   if (!H.length || !P.length || typeof A !== 'number' || !Number.isFinite(A) || A <= 0) return null

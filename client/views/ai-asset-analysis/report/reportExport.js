@@ -1,15 +1,52 @@
 // Export of the report's result view as one PNG image or as an A4 PDF cut into page-high slices.
 // The drawing and PDF libraries load on the first export, so the report itself stays light.
+//
+// Where an export's time goes: the drawing library inlines the computed style of every element
+// of the report into a copy, which the browser then paints at pixel ratio 2 and encodes. Copying
+// every style property (about 350 per element) was the largest share; the copy now carries the
+// properties that the report's drawing depends on (REPORT_STYLE_PROPERTIES), the library no
+// longer re-reads every style sheet looking for web fonts (the client has none), and the drawn
+// canvas is encoded once, straight into the file's bytes, with no base64 round trips and no
+// second decoding of the image to learn its size.
 import { saveFile } from './reportCore'
-import { dataUriToBlob, getExportFileName } from './reportFormat'
+import { getExportFileName } from './reportFormat'
 
 const PAGE_WIDTH_MM = 210
 const PAGE_HEIGHT_MM = 297
 const PIXEL_RATIO = 2
 const JPEG_QUALITY = 0.92
-const SETTLE_MS = 300
 const LIGHT_BACKGROUND = '#f7f8fa'
 const DARK_BACKGROUND = '#111113'
+
+// The computed style properties the copy of the report carries. A property left out falls back
+// to its initial value (or inherits) in the copy, so every property that the report's styles,
+// the kit's styles of its components or the chart's SVG set must be here.
+export const REPORT_STYLE_PROPERTIES = Object.freeze([
+  'display', 'position', 'top', 'right', 'bottom', 'left', 'z-index', 'float', 'clear', 'box-sizing',
+  'width', 'height', 'min-width', 'min-height', 'max-width', 'max-height',
+  'margin-top', 'margin-right', 'margin-bottom', 'margin-left',
+  'padding-top', 'padding-right', 'padding-bottom', 'padding-left',
+  'border-top-width', 'border-right-width', 'border-bottom-width', 'border-left-width',
+  'border-top-style', 'border-right-style', 'border-bottom-style', 'border-left-style',
+  'border-top-color', 'border-right-color', 'border-bottom-color', 'border-left-color',
+  'border-top-left-radius', 'border-top-right-radius', 'border-bottom-right-radius', 'border-bottom-left-radius',
+  'border-collapse', 'border-spacing', 'table-layout', 'caption-side',
+  'overflow-x', 'overflow-y', 'visibility', 'opacity', 'transform', 'transform-origin', 'filter',
+  'clip-path', 'object-fit', 'object-position',
+  'background-color', 'background-image', 'background-position', 'background-size', 'background-repeat',
+  'background-clip', 'background-origin', 'box-shadow',
+  'color', 'font-family', 'font-size', 'font-weight', 'font-style', 'font-variant-numeric', 'font-feature-settings',
+  'line-height', 'letter-spacing', 'word-spacing', 'text-align', 'text-indent', 'text-transform', 'text-overflow',
+  'text-decoration-line', 'text-decoration-color', 'text-decoration-style', 'text-shadow',
+  'white-space', 'word-break', 'overflow-wrap', 'vertical-align', 'direction',
+  '-webkit-line-clamp', '-webkit-box-orient', 'list-style-type', 'list-style-position', 'list-style-image', 'content',
+  'flex-direction', 'flex-wrap', 'flex-grow', 'flex-shrink', 'flex-basis', 'order',
+  'justify-content', 'justify-items', 'justify-self', 'align-items', 'align-self', 'align-content',
+  'row-gap', 'column-gap', 'grid-template-columns', 'grid-template-rows', 'grid-template-areas', 'grid-auto-flow',
+  'grid-auto-columns', 'grid-auto-rows', 'grid-column-start', 'grid-column-end', 'grid-row-start', 'grid-row-end',
+  'fill', 'fill-opacity', 'fill-rule', 'stroke', 'stroke-width', 'stroke-dasharray', 'stroke-dashoffset',
+  'stroke-opacity', 'stroke-linecap', 'stroke-linejoin', 'text-anchor', 'dominant-baseline', 'shape-rendering'
+])
 
 // Stand-ins for tests replace these loaders.
 export const exportLibraries = {
@@ -24,44 +61,51 @@ export function pdfPageOffsets (imageHeightMm) {
   return offsets
 }
 
-function loadImageSize (dataUri) {
+// The drawing options of both files. The background is the copy's own (painted with it) rather
+// than the library's fill of the whole canvas first, a second full-size paint.
+export function drawingOptions (backgroundColor) {
+  return { pixelRatio: PIXEL_RATIO, style: { backgroundColor }, skipFonts: true, includeStyleProperties: REPORT_STYLE_PROPERTIES.slice() }
+}
+
+// The canvas encoded as a file of `type`, as a blob.
+function canvasBlob (canvas, type, quality) {
   return new Promise((resolve, reject) => {
-    const image = new Image()
-    image.onload = () => resolve({ width: image.naturalWidth || image.width, height: image.naturalHeight || image.height })
-    image.onerror = () => reject(new Error('The drawn report could not be read as an image'))
-    image.src = dataUri
+    canvas.toBlob((blob) => {
+      if (blob) resolve(blob)
+      else reject(new Error('The drawn report could not be encoded'))
+    }, type, quality)
   })
 }
 
-async function buildPdfDataUri (jpegDataUri, size) {
+async function buildPdf (canvas) {
   const JsPDF = await exportLibraries.jsPDF()
+  const jpeg = new Uint8Array(await (await canvasBlob(canvas, 'image/jpeg', JPEG_QUALITY)).arrayBuffer())
   const doc = new JsPDF('p', 'mm', 'a4')
-  const heightMm = size.height * PAGE_WIDTH_MM / size.width
+  const heightMm = canvas.height * PAGE_WIDTH_MM / canvas.width
   pdfPageOffsets(heightMm).forEach((top, index) => {
     if (index > 0) doc.addPage()
     // one alias: the image is embedded once and shown on every page
-    doc.addImage(jpegDataUri, 'JPEG', 0, top, PAGE_WIDTH_MM, heightMm, 'report-image')
+    doc.addImage(jpeg, 'JPEG', 0, top, PAGE_WIDTH_MM, heightMm, 'report-image')
   })
-  return doc.output('datauristring')
+  return doc.output('blob')
 }
 
-function wait (ms) {
-  return new Promise((resolve) => setTimeout(resolve, ms))
+// Two frames: the unfolded sections and the chart's export layout are laid out and drawn.
+function nextFrames () {
+  const frame = () => new Promise((resolve) => {
+    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => resolve())
+    else setTimeout(resolve, 16)
+  })
+  return frame().then(frame)
 }
 
-// Hands a data URI to the save service; false when the user cancelled.
-function saveDataUri (dataUri, fileName) {
-  return saveFile(dataUriToBlob(dataUri), fileName)
-}
-
-// How each file is drawn from the report node, as a data URI, and the texts of its outcome.
+// How each file is drawn from the report node, as a blob, and the texts of its outcome.
 const EXPORT_FORMATS = {
   pdf: {
     extension: 'pdf',
     async draw (node, backgroundColor) {
-      const { toJpeg } = await exportLibraries.htmlToImage()
-      const jpeg = await toJpeg(node, { quality: JPEG_QUALITY, pixelRatio: PIXEL_RATIO, backgroundColor })
-      return buildPdfDataUri(jpeg, await loadImageSize(jpeg))
+      const { toCanvas } = await exportLibraries.htmlToImage()
+      return buildPdf(await toCanvas(node, drawingOptions(backgroundColor)))
     },
     success: 'PDF 导出成功',
     failure: '导出 PDF 失败',
@@ -70,8 +114,8 @@ const EXPORT_FORMATS = {
   image: {
     extension: 'png',
     async draw (node, backgroundColor) {
-      const { toPng } = await exportLibraries.htmlToImage()
-      return toPng(node, { pixelRatio: PIXEL_RATIO, backgroundColor })
+      const { toCanvas } = await exportLibraries.htmlToImage()
+      return canvasBlob(await toCanvas(node, drawingOptions(backgroundColor)), 'image/png')
     },
     success: '图片导出成功',
     failure: '导出图片失败',
@@ -95,13 +139,14 @@ export const reportExportMixin = {
       if (key === 'image') return this.exportImage()
       return undefined
     },
-    // Busy button, loading message, every section unfolded, then time for the layout to settle.
+    // Busy button, loading message, every section unfolded (the report draws without transitions
+    // while it exports, so an unfolded section's arrow is already turned), then two frames.
     async beforeExport () {
       this.exportLoading = true
       this.closeExportMessage = this.$message.loading(this.$t('fastAnalysis.exporting'), 0)
       Object.keys(this.sectionCollapsed).forEach((k) => { this.sectionCollapsed[k] = false })
       await this.$nextTick()
-      await wait(SETTLE_MS)
+      await nextFrames()
       const node = this.$refs.reportContent
       if (!node) this.$message.error('导出失败，请重试')
       return node || null
@@ -124,8 +169,8 @@ export const reportExportMixin = {
         const node = await this.beforeExport()
         if (!node) return
         try {
-          const dataUri = await format.draw(node, this.exportBackground())
-          const saved = await saveDataUri(dataUri, this.getExportFileName(format.extension))
+          const blob = await format.draw(node, this.exportBackground())
+          const saved = await saveFile(blob, this.getExportFileName(format.extension))
           if (saved) this.$message.success(format.success)
         } catch (error) {
           console.error(format.errorLog, error)

@@ -108,19 +108,6 @@ export function getExportFileName (result, extension, now = new Date()) {
   return `${base}_分析报告_${date}_${time}.${extension}`
 }
 
-// A "data:<type>;base64,<bytes>" text as a blob of that type.
-export function dataUriToBlob (dataUri) {
-  const text = String(dataUri)
-  const comma = text.indexOf(',')
-  const head = text.slice(0, comma)
-  const semi = head.indexOf(';')
-  const type = head.slice('data:'.length, semi >= 0 ? semi : head.length)
-  const binary = atob(text.slice(comma + 1))
-  const bytes = new Uint8Array(binary.length)
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i)
-  return new Blob([bytes], { type })
-}
-
 // Numbers in the current language's style, at most 8 decimals below 1 and 4 otherwise.
 export function localeNumber (n, lang) {
   const digits = Math.abs(n) < 1 ? 8 : 4

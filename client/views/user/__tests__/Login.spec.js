@@ -199,10 +199,17 @@ describe('Login page', () => {
       data: { token: 'tok', is_new_user: true, userinfo: { username: 'neo', role: 'user' } }
     })
     const before = Date.now()
-    const done = wrapper.vm.handleCodeLogin()
-    await flush()
-    expect(m.$router.push).not.toHaveBeenCalled()
-    await done
+    // the 200 ms pause on a clock of the test's own: a busy machine cannot stretch the flush past it
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
+    try {
+      const done = wrapper.vm.handleCodeLogin()
+      await vi.advanceTimersByTimeAsync(199)
+      expect(m.$router.push).not.toHaveBeenCalled()
+      await vi.advanceTimersByTimeAsync(1)
+      await done
+    } finally {
+      vi.useRealTimers()
+    }
     expect(core.loginWithCode).toHaveBeenCalledWith({
       email: 'new@example.com', code: '123456', turnstile_token: null, referral_code: 'ABC'
     })

@@ -11,7 +11,8 @@ import {
   USER_ROLES,
   timeFix
 } from '../coreServices'
-import { DEFAULT_ROLES, rolesFromRole, replyMessage, rejectionBody } from '../loginRules'
+import { DEFAULT_ROLES, rolesFromRole, rejectionBody } from '../loginRules'
+import { isSuccess, replyMessage } from '@/core/envelope'
 
 const RESEND_SECONDS = 60
 
@@ -105,7 +106,7 @@ export default {
     async _requestCode (body) {
       try {
         const res = await sendVerificationCode(body)
-        return res && res.code === 1 ? null : replyMessage(res, 'Failed to send code')
+        return isSuccess(res) ? null : replyMessage(res, 'Failed to send code')
       } catch (err) {
         return replyMessage(rejectionBody(err), 'Failed to send code')
       }
@@ -226,7 +227,7 @@ export default {
         })
         try {
           const res = await loginWithCode(body)
-          if (res && res.code === 1 && res.data && res.data.token) {
+          if (isSuccess(res) && res.data && res.data.token) {
             this._clearFailures()
             await this.applySignInResult(res.data)
             if (res.data.is_new_user === true) {

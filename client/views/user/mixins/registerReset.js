@@ -1,6 +1,7 @@
 // Registration with its referral code, and the three-step password reset.
 import { register, resetPassword } from '../coreServices'
-import { extractReferralCode, replyMessage, rejectionBody } from '../loginRules'
+import { extractReferralCode, rejectionBody } from '../loginRules'
+import { isSuccess, replyMessage } from '@/core/envelope'
 
 export default {
   data () {
@@ -59,7 +60,7 @@ export default {
         })
         try {
           const res = await register(body)
-          if (res && res.code === 1) {
+          if (isSuccess(res)) {
             this._clearFailures()
             this.$message.success(this.$t('user.register.success'))
             if (res.data && res.data.token) {
@@ -131,7 +132,7 @@ export default {
               new_password: values.new_password,
               turnstile_token: this.resetTurnstileToken
             })
-            if (res && res.code === 1) {
+            if (isSuccess(res)) {
               this.resetStep = 3
             } else {
               this.resetError = replyMessage(res, 'Failed to reset password')

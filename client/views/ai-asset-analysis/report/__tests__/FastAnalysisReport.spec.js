@@ -272,25 +272,34 @@ describe('feedback', () => {
 })
 
 describe('export', () => {
-  let toPng
-  let toJpeg
+  let toCanvas
   let pdfCalls
+  let encoded
+  // a drawn report of 1000 × 2829 px (594.09 mm at 210 mm wide)
+  const drawnCanvas = () => ({
+    width: 1000,
+    height: 2829,
+    toBlob (done, type, quality) {
+      encoded.push([type, quality])
+      // the encoded file as a stand-in blob (jsdom's blobs cannot be read back as bytes)
+      const text = type === 'image/png' ? 'png-bytes' : 'jpeg-bytes'
+      setTimeout(() => done({ type, text: async () => text, arrayBuffer: async () => new TextEncoder().encode(text).buffer }), 0)
+    }
+  })
   beforeEach(() => {
     pdfCalls = []
-    toPng = vi.fn(async () => 'data:image/png;base64,iVBORw0KGgo=')
-    toJpeg = vi.fn(async () => 'data:image/jpeg;base64,/9j/')
-    vi.spyOn(exportLibraries, 'htmlToImage').mockResolvedValue({ toPng, toJpeg })
+    encoded = []
+    toCanvas = vi.fn(async () => drawnCanvas())
+    vi.spyOn(exportLibraries, 'htmlToImage').mockResolvedValue({ toCanvas })
     vi.spyOn(exportLibraries, 'jsPDF').mockResolvedValue(class {
       constructor (...args) { pdfCalls.push(['new', ...args]) }
       addImage (...args) { pdfCalls.push(['addImage', ...args]) }
       addPage () { pdfCalls.push(['addPage']) }
-      output () { return 'data:application/pdf;base64,JVBERi0=' }
+      output (kind) { return kind === 'blob' ? new Blob(['%PDF-'], { type: 'application/pdf' }) : null }
     })
-    // jsdom loads no images: report a drawn size of 1000 × 2829 px (594.09 mm at 210 mm wide)
-    vi.spyOn(window.Image.prototype, 'src', 'set').mockImplementation(function () { setTimeout(() => this.onload(), 0) })
-    vi.spyOn(window.Image.prototype, 'naturalWidth', 'get').mockReturnValue(1000)
-    vi.spyOn(window.Image.prototype, 'naturalHeight', 'get').mockReturnValue(2829)
   })
+
+  const drawnWith = (backgroundColor) => ({ pixelRatio: 2, style: { backgroundColor }, skipFonts: true, includeStyleProperties: expect.arrayContaining(['display', 'color', 'transform', 'fill', 'stroke-dasharray', 'content']) })
 
   it('the image unfolds every section, draws at pixel ratio 2 and saves under the export name', async () => {
     api.saveFile.mockResolvedValue(true)
@@ -298,9 +307,11 @@ describe('export', () => {
     w.vm.sectionCollapsed.scores = true
     await w.vm.handleExport({ key: 'image' })
     expect(Object.values(w.vm.sectionCollapsed).every((v) => v === false)).toBe(true)
-    expect(toPng).toHaveBeenCalledWith(w.vm.$refs.reportContent, { pixelRatio: 2, backgroundColor: '#111113' })
+    expect(toCanvas).toHaveBeenCalledWith(w.vm.$refs.reportContent, drawnWith('#111113'))
+    expect(encoded).toEqual([['image/png', undefined]])
     const [blob, name] = api.saveFile.mock.calls[0]
     expect(blob.type).toBe('image/png')
+    expect(await blob.text()).toBe('png-bytes')
     expect(name).toMatch(/^600519_分析报告_\d{8}_\d{4}\.png$/)
     expect(message.success).toHaveBeenCalledWith('图片导出成功')
     expect(message.close).toHaveBeenCalled()
@@ -311,11 +322,16 @@ describe('export', () => {
     api.saveFile.mockResolvedValue(true)
     const w = mountReport({ result: fullResult() })
     await w.vm.handleExport({ key: 'pdf' })
-    expect(toJpeg).toHaveBeenCalledWith(expect.anything(), { quality: 0.92, pixelRatio: 2, backgroundColor: '#f7f8fa' })
+    expect(toCanvas).toHaveBeenCalledWith(expect.anything(), drawnWith('#f7f8fa'))
+    expect(encoded).toEqual([['image/jpeg', 0.92]])
     expect(pdfCalls[0]).toEqual(['new', 'p', 'mm', 'a4'])
     const images = pdfCalls.filter((c) => c[0] === 'addImage')
     expect(images.map((c) => c[4])).toEqual([0, -297, -594])
     expect(images[0].slice(2, 7)).toEqual(['JPEG', 0, 0, 210, 2829 * 210 / 1000])
+    // the JPEG's own bytes, embedded once under one alias
+    expect(new TextDecoder().decode(images[0][1])).toBe('jpeg-bytes')
+    expect(new Set(images.map((c) => c[1])).size).toBe(1)
+    expect(images.every((c) => c[7] === 'report-image')).toBe(true)
     expect(pdfCalls.filter((c) => c[0] === 'addPage')).toHaveLength(2)
     expect(api.saveFile.mock.calls[0][0].type).toBe('application/pdf')
     expect(message.success).toHaveBeenCalledWith('PDF 导出成功')

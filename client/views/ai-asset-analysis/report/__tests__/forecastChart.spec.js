@@ -1,6 +1,30 @@
 import { describe, it, expect } from 'vitest'
-import { buildForecastChart, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime } from '../forecastChart'
+import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime } from '../forecastChart'
 import { candles, projected, readyForecast } from './fixtures'
+
+describe('lastValidCandles', () => {
+  const list = candles(6)
+  const broken = { ...list[4], high: list[4].low - 1 }
+  it.each([
+    ['the last n, oldest first', list, 3, [list[3], list[4], list[5]]],
+    ['fewer than asked', list.slice(0, 2), 5, list.slice(0, 2)],
+    ['an invalid candle is skipped and one more older taken', [...list.slice(0, 4), broken, list[5]], 3, [list[2], list[3], list[5]]],
+    ['nothing asked', list, 0, []],
+    ['no list', null, 3, []]
+  ])('%s', (_, history, n, expected) => {
+    expect(lastValidCandles(history, n)).toEqual(expected)
+  })
+
+  it('a long history draws the same chart as its last candles, reading only what it draws', () => {
+    const long = candles(50000)
+    const read = new Set()
+    const watched = long.map((c, i) => new Proxy(c, { get: (t, k) => { read.add(i); return t[k] } }))
+    for (const n of [20, 40, 60]) {
+      expect(buildForecastChart(readyForecast({ history: watched }), n)).toEqual(buildForecastChart(readyForecast({ history: long.slice(-n) }), n))
+    }
+    expect(read.size).toBe(60)
+  })
+})
 
 describe('buildForecastChart', () => {
   it('gives one slot more than there are candles; 20 + 12 gives 14-wide bodies', () => {

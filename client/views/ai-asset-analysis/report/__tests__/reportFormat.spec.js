@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { formatPrice, formatNumber, formatConsensusNum, formatSignedDelta, formatAgreementPct, formatCompactNum, marketCurrencySymbol, getExportFileName, dataUriToBlob } from '../reportFormat'
+import { formatPrice, formatNumber, formatConsensusNum, formatSignedDelta, formatAgreementPct, formatCompactNum, marketCurrencySymbol, getExportFileName } from '../reportFormat'
 import { pdfPageOffsets } from '../reportExport'
 
 describe('number formats', () => {
@@ -42,16 +42,5 @@ describe('export helpers', () => {
     const offsets = pdfPageOffsets(h)
     expect(offsets).toHaveLength(pages)
     expect(offsets[pages - 1]).toBe(pages === 1 ? 0 : -297 * (pages - 1))
-  })
-
-  it('turns a data URI into a blob of its type', async () => {
-    const blob = dataUriToBlob('data:image/png;base64,iVBORw0KGgo=')
-    expect(blob.type).toBe('image/png')
-    const bytes = await new Promise((resolve) => {
-      const reader = new FileReader()
-      reader.onload = () => resolve(new Uint8Array(reader.result))
-      reader.readAsArrayBuffer(blob)
-    })
-    expect(Array.from(bytes)).toEqual([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])
   })
 })

@@ -1,10 +1,12 @@
-// @vitest-environment node
-// The build's icon subset: which names it finds in a source, and the drawings it hands the kit.
+// The build's icon subset: which names it finds in a source, the drawings it hands the kit, and
+// two-tone icons drawn through it (the test run uses the same build plugins).
 import { describe, it, expect } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
 import { createRequire } from 'node:module'
-import { iconNamesInSource, withoutStyleElements, iconDefinitionSource } from '../../../vite.config.js'
+import { mount } from '@vue/test-utils'
+import Icon from 'ant-design-vue/es/icon'
+import { iconNamesInSource, withoutStyleElements, iconDefinitionSource } from './iconSubset.js'
 
 const require = createRequire(import.meta.url)
 const twoToneDir = path.join(path.dirname(require.resolve('@ant-design/icons/lib/dist')), 'twotone')
@@ -37,5 +39,19 @@ describe('icon subset', () => {
       expect(copy.theme).toBe('twotone')
       expect(copy.icon('#123456', '#abcdef')).toEqual(withoutStyleElements(original.icon('#123456', '#abcdef')))
     }
+  })
+})
+
+const fills = (wrapper) => wrapper.findAll('path').wrappers.map((p) => p.attributes('fill'))
+
+describe('two-tone icons', () => {
+  it.each([
+    ['bulb', {}, ['#e6f7ff', '#1890ff']],
+    ['warning', {}, ['#1890ff', '#e6f7ff', '#1890ff']],
+    ['bulb', { twoToneColor: '#fa8c16' }, ['#fff7e6', '#fa8c16']]
+  ])('%s drawn in two tones %o', (type, extra, expected) => {
+    const wrapper = mount({ render: (h) => h(Icon, { props: { type, theme: 'twoTone', ...extra } }) })
+    expect(wrapper.find('svg').attributes('data-icon')).toBe(type)
+    expect(fills(wrapper)).toEqual(expected)
   })
 })
