@@ -76,6 +76,8 @@ function zoom (xAxisIndex, colors) {
       borderColor: colors.line,
       backgroundColor: 'transparent',
       fillerColor: 'rgba(69, 139, 240, 0.15)',
+      moveHandleStyle: { color: colors.line },
+      handleStyle: { color: colors.line, borderColor: colors.text },
       textStyle: { color: colors.text }
     }
   ]
