@@ -4,7 +4,7 @@
 // deliberately old or missing. A test moves the quote times, marks caches stale or makes a read
 // fail under /__dev__/domesticFutures/.
 import { json, ok, httpError } from '../lib/reply.js'
-import { seeded } from '../lib/seeded.js'
+import { seeded, hashText } from '../lib/seeded.js'
 
 // symbol, name, group, exchange, exchange name, aliases, unit, base price, change %, quote age (min, null = no quote), bars
 const INSTRUMENTS = [
@@ -84,12 +84,6 @@ let state = structuredClone(DEFAULT_STATE)
 
 const round = (n, d = 2) => Math.round(n * 10 ** d) / 10 ** d
 const DAY_MS = 86400000
-
-function hashText (text) {
-  let h = 2166136261
-  for (const ch of String(text)) { h ^= ch.codePointAt(0); h = Math.imul(h, 16777619) >>> 0 }
-  return h
-}
 
 // ISO text at UTC+8, the way the service stamps its market times.
 function beijingText (ms) {

@@ -4,6 +4,7 @@
 // Beijing date are published, later ones upcoming. A test sets the calendar's status, failed
 // dates and rejected rows, or makes the read fail, under /__dev__/eventDriven/.
 import { json, ok, httpError } from '../lib/reply.js'
+import { hashText } from '../lib/seeded.js'
 
 const stock = (symbol, name, exchange, exposure) => ({
   symbol, name, exchange, market: 'CNStock', exposure, source_url: `https://disclosure.example.com/${symbol}`
@@ -60,12 +61,6 @@ let state = structuredClone(DEFAULT_STATE)
 const DAY_MS = 86400000
 const DATE = /^\d{4}-\d{2}-\d{2}$/
 const beijingDate = (ms) => new Date(ms + 8 * 3600000).toISOString().slice(0, 10)
-
-function hashText (text) {
-  let h = 2166136261
-  for (const ch of String(text)) { h ^= ch.codePointAt(0); h = Math.imul(h, 16777619) >>> 0 }
-  return h
-}
 
 const round = (n, d = 2) => Math.round(n * 10 ** d) / 10 ** d
 

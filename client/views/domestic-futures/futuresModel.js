@@ -16,6 +16,11 @@ const MAX_AGE_MS = 20 * 60 * 1000
 export const TEXT_STORAGE_UNREADABLE = '当前浏览器无法读取关注列表。'
 export const TEXT_STORAGE_UNWRITABLE = '浏览器未能保存关注或阈值，当前页面仍可使用。'
 
+// A list field of a service record, or an empty list when the field is missing or not a list.
+export function listOf (value) {
+  return Array.isArray(value) ? value : []
+}
+
 export function isFuturesSymbol (value) {
   return typeof value === 'string' && SYMBOL_PATTERN.test(value)
 }

@@ -86,7 +86,10 @@ export function eventStorage () {
   }
 }
 
-const listOf = (value) => (Array.isArray(value) ? value : [])
+// A list field of a service record, or an empty list when the field is missing or not a list.
+export function listOf (value) {
+  return Array.isArray(value) ? value : []
+}
 
 function effectsOf (event) {
   const out = []
