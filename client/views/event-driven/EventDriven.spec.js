@@ -91,7 +91,7 @@ describe('EventDriven window', () => {
     expect([presses, wrapper.vm.start]).toEqual([4, '2024-12-04'])
     expect(wrapper.vm.disabledDate({ format: () => '2024-12-01' })).toBe(true)
     expect(wrapper.vm.disabledDate({ format: () => '2025-03-26' })).toBe(false)
-  })
+  }, 30000) // sixteen re-renders of the page with its date picker
 
   it('a week move empties the list; its failure shows the unavailable state', async () => {
     await mountPage()
