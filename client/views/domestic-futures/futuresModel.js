@@ -243,3 +243,10 @@ export function futuresNotice ({ overviewError, loading, items, meta, freshCount
 
 // The quote source's futures page, linked from the page's footer.
 export const FUTURES_QUOTE_SOURCE_URL = 'https://finance.sina.com.cn/futuremarket/'
+
+// A service-given link address when it is http or https; anything else (javascript:, data:, ...)
+// gives no link at all.
+export function webAddress (value) {
+  const text = typeof value === 'string' ? value.trim() : ''
+  return /^https?:\/\//i.test(text) ? text : null
+}

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import {
   readFuturesPreferences, writeFuturesPreferences, isFuturesQuoteFresh, isLinkageTriggered, filterFuturesItems,
   freshFuturesItems, countMoves, futuresMovers, watchedItems, futuresGroups, futuresExchanges, num, pct, timestamp,
-  tone, symbolFromQuery, parseMarketTime, markItemsStale, futuresNotice, defaultFuturesFilters, PREFERENCES_KEY
+  tone, symbolFromQuery, parseMarketTime, markItemsStale, futuresNotice, defaultFuturesFilters, webAddress, PREFERENCES_KEY
 } from './futuresModel'
 
 function storageWith (text) {
@@ -230,5 +230,18 @@ describe('symbolFromQuery and the notice', () => {
     expect(futuresNotice({ ...base, meta: { stale: true } })).toMatch(/^行情源刷新失败/)
     expect(futuresNotice({ ...base, items: [1, 2, 3], freshCount: 2 })).toBe('当前 2/3 个品种有有效源行情。灰色行情为收盘、延迟或缺失快照，不参与异动触发。')
     expect(futuresNotice(base)).toBe('')
+  })
+})
+
+describe('webAddress', () => {
+  it.each([
+    ['https://a.example/x', 'https://a.example/x'],
+    [' http://a.example ', 'http://a.example'],
+    ['javascript:alert(1)', null],
+    ['data:text/html,x', null],
+    ['//a.example', null],
+    [undefined, null]
+  ])('%s gives %s', (value, expected) => {
+    expect(webAddress(value)).toBe(expected)
   })
 })

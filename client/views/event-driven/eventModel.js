@@ -252,3 +252,10 @@ export function eventNotice (error, meta) {
   if (status === 'loading') return '日历正在更新，将自动重试。'
   return ''
 }
+
+// A service-given link address when it is http or https; anything else (javascript:, data:, ...)
+// gives no link at all.
+export function webAddress (value) {
+  const text = typeof value === 'string' ? value.trim() : ''
+  return /^https?:\/\//i.test(text) ? text : null
+}

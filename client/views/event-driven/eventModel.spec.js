@@ -3,7 +3,7 @@ import {
   todayInChina, addDaysIso, isStartAllowed, canMoveBack, canMoveForward, readEventBookmarks, toggledBookmarks,
   writeEventBookmarks, collectEventStocks, filterEvents, groupEventsBySector, defaultEventFilters, windowDays,
   eventCountries, eventCategories, countEventStocks, countryName, importanceLabel, statusLabel, directionLabel,
-  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, BOOKMARKS_KEY
+  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY
 } from './eventModel'
 
 const storageWith = (text) => ({ getItem: (k) => (k === BOOKMARKS_KEY && text !== undefined ? text : null) })
@@ -185,7 +185,9 @@ describe('display words', () => {
     [formatValue, [49.8, ''], '49.8'],
     [fullDate, ['2025-01-02'], '01月02日'],
     [fetchedLabel, [{ fetched_at: '2025-01-02T02:03:04Z' }], '采集于 01-02 10:03:04'],
-    [fetchedLabel, [{}], '等待数据源更新']
+    [fetchedLabel, [{}], '等待数据源更新'],
+    [webAddress, ['https://calendar.example/e/1'], 'https://calendar.example/e/1'],
+    [webAddress, ['javascript:alert(1)'], null]
   ])('%o of %o is %s', (fn, args, expected) => {
     expect(fn(...args)).toBe(expected)
   })
