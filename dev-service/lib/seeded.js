@@ -9,3 +9,10 @@ export function seeded (seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296
   }
 }
+
+// FNV-1a of a text: a stable number to pick sample data by a name or a date.
+export function hashText (text) {
+  let h = 2166136261
+  for (const ch of String(text)) { h ^= ch.codePointAt(0); h = Math.imul(h, 16777619) >>> 0 }
+  return h
+}

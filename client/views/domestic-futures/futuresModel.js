@@ -1,0 +1,252 @@
+// The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
+// movers and linkage triggers, the list filter and the page's number and time formats. Every
+// rule takes the time `now` (ms) from the page; none reads the clock itself.
+
+export const PREFERENCES_KEY = 'orvanti.domestic-futures.v1'
+export const DEFAULT_SYMBOL = 'CU0'
+export const DEFAULT_THRESHOLD = 2
+export const MAX_FAVORITES = 100
+export const MIN_THRESHOLD = 0.5
+export const MAX_THRESHOLD = 10
+const SYMBOL_PATTERN = /^[A-Z]{1,3}0$/
+// A quote counts from 5 minutes ahead of the page's time to 20 minutes behind it.
+const MAX_AHEAD_MS = 5 * 60 * 1000
+const MAX_AGE_MS = 20 * 60 * 1000
+
+export const TEXT_STORAGE_UNREADABLE = '当前浏览器无法读取关注列表。'
+export const TEXT_STORAGE_UNWRITABLE = '浏览器未能保存关注或阈值，当前页面仍可使用。'
+
+// A list field of a service record, or an empty list when the field is missing or not a list.
+export function listOf (value) {
+  return Array.isArray(value) ? value : []
+}
+
+export function isFuturesSymbol (value) {
+  return typeof value === 'string' && SYMBOL_PATTERN.test(value)
+}
+
+export function isValidThreshold (value) {
+  return typeof value === 'number' && Number.isFinite(value) && value >= MIN_THRESHOLD && value <= MAX_THRESHOLD
+}
+
+export function defaultFuturesPreferences () {
+  return { favorites: [], threshold: DEFAULT_THRESHOLD }
+}
+
+export function defaultFuturesFilters () {
+  return { group: '', exchange: '', search: '', sort: 'desc', favorites: false }
+}
+
+// The page's local storage, or null when the browser refuses access to it.
+export function futuresStorage () {
+  try {
+    const storage = window.localStorage
+    storage.getItem(PREFERENCES_KEY)
+    return storage
+  } catch (e) {
+    return null
+  }
+}
+
+// The stored preferences, each field checked on its own; never throws.
+export function readFuturesPreferences (storage) {
+  const result = defaultFuturesPreferences()
+  let stored
+  try {
+    const text = storage ? storage.getItem(PREFERENCES_KEY) : null
+    stored = JSON.parse(text === null || text === undefined ? '{}' : text)
+  } catch (e) {
+    return result
+  }
+  if (!stored || typeof stored !== 'object' || Array.isArray(stored)) return result
+  if (Array.isArray(stored.favorites)) {
+    const seen = new Set()
+    for (const symbol of stored.favorites) {
+      if (!isFuturesSymbol(symbol) || seen.has(symbol)) continue
+      seen.add(symbol)
+      if (seen.size > MAX_FAVORITES) break
+      result.favorites.push(symbol)
+    }
+  }
+  if (isValidThreshold(stored.threshold)) result.threshold = stored.threshold
+  return result
+}
+
+// Writes the whole record; false when the browser refused the write.
+export function writeFuturesPreferences (storage, { favorites, threshold }) {
+  try {
+    storage.setItem(PREFERENCES_KEY, JSON.stringify({ favorites, threshold }))
+    return true
+  } catch (e) {
+    return false
+  }
+}
+
+// The query's symbol in capitals when it names a main contract, else the default instrument.
+export function symbolFromQuery (value) {
+  const symbol = value === undefined || value === null ? '' : String(value).toUpperCase()
+  return SYMBOL_PATTERN.test(symbol) ? symbol : DEFAULT_SYMBOL
+}
+
+const ZONELESS = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?$/
+
+// A market date-time as ms since the epoch, or NaN. Texts without a zone are Beijing time;
+// numbers below 1e12 are seconds.
+export function parseMarketTime (value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? (value < 1e12 ? value * 1000 : value) : NaN
+  if (typeof value !== 'string' || value.trim() === '') return NaN
+  const text = value.trim()
+  const m = ZONELESS.exec(text)
+  if (m) {
+    const [, y, mo, d, h, mi, s = '0', ms = '0'] = m
+    return Date.UTC(+y, +mo - 1, +d, +h - 8, +mi, +s, +ms.padEnd(3, '0'))
+  }
+  return Date.parse(text)
+}
+
+export function isFuturesQuoteFresh (item, now) {
+  if (!item || item.quote_status !== 'ready' || !item.quote) return false
+  const { quote } = item
+  if (typeof quote.change_pct !== 'number' || !Number.isFinite(quote.change_pct)) return false
+  const at = parseMarketTime(quote.quote_at)
+  if (!Number.isFinite(at)) return false
+  const age = now - at
+  return age >= -MAX_AHEAD_MS && age <= MAX_AGE_MS
+}
+
+export function isLinkageTriggered (item, direction, threshold, now) {
+  if (!isFuturesQuoteFresh(item, now)) return false
+  const change = item.quote.change_pct
+  return direction === '上涨' ? change >= threshold : change <= -threshold
+}
+
+export function freshFuturesItems (items, now) {
+  return (items || []).filter((item) => isFuturesQuoteFresh(item, now))
+}
+
+// Rising and falling counts of the fresh items; an unchanged item counts in neither.
+export function countMoves (freshItems) {
+  let advancing = 0
+  let declining = 0
+  for (const item of freshItems) {
+    if (item.quote.change_pct > 0) advancing++
+    else if (item.quote.change_pct < 0) declining++
+  }
+  return { advancing, declining }
+}
+
+export function futuresMovers (freshItems, threshold) {
+  return freshItems
+    .filter((item) => Math.abs(item.quote.change_pct) >= threshold)
+    .sort((a, b) => Math.abs(b.quote.change_pct) - Math.abs(a.quote.change_pct))
+}
+
+export function watchedItems (items, favorites) {
+  const wanted = new Set(favorites)
+  return (items || []).filter((item) => wanted.has(item.symbol))
+}
+
+export function futuresGroups (items) {
+  return [...new Set((items || []).map((item) => item.group))]
+}
+
+// One entry per exchange code in order of first sight, named as the last item with that code names it.
+export function futuresExchanges (items) {
+  const byCode = new Map()
+  for (const item of items || []) {
+    const entry = byCode.get(item.exchange) || { code: item.exchange, name: '' }
+    entry.name = item.exchange_name
+    byCode.set(item.exchange, entry)
+  }
+  return [...byCode.values()]
+}
+
+const collator = new Intl.Collator('zh-CN')
+
+function changeOf (item) {
+  const change = item && item.quote ? item.quote.change_pct : undefined
+  return typeof change === 'number' && Number.isFinite(change) ? change : null
+}
+
+export function filterFuturesItems (items, filters, favorites) {
+  const word = String(filters.search || '').trim().toUpperCase()
+  const wanted = new Set(favorites)
+  const kept = (items || []).filter((item) => {
+    if (filters.group && item.group !== filters.group) return false
+    if (filters.exchange && item.exchange !== filters.exchange) return false
+    if (filters.favorites && !wanted.has(item.symbol)) return false
+    if (!word) return true
+    const aliases = Array.isArray(item.aliases) ? item.aliases : []
+    return [item.name, item.symbol, ...aliases].join(' ').toUpperCase().includes(word)
+  })
+  if (filters.sort === 'name') return kept.sort((a, b) => collator.compare(String(a.name || ''), String(b.name || '')))
+  const sign = filters.sort === 'asc' ? 1 : -1
+  const quoted = kept.filter((item) => changeOf(item) !== null)
+  const unquoted = kept.filter((item) => changeOf(item) === null)
+  quoted.sort((a, b) => sign * (changeOf(a) - changeOf(b)))
+  return quoted.concat(unquoted)
+}
+
+const isFiniteNumber = (value) => typeof value === 'number' && Number.isFinite(value)
+
+export function num (value, digits = 2) {
+  if (!isFiniteNumber(value)) return '—'
+  return new Intl.NumberFormat('zh-CN', { maximumFractionDigits: digits }).format(value)
+}
+
+export function pct (value) {
+  if (!isFiniteNumber(value)) return '—'
+  return (value > 0 ? '+' : '') + value.toFixed(2) + '%'
+}
+
+const beijingParts = new Intl.DateTimeFormat('en-US', {
+  timeZone: 'Asia/Shanghai',
+  year: 'numeric',
+  month: 'numeric',
+  day: 'numeric',
+  hour: '2-digit',
+  minute: '2-digit',
+  second: '2-digit',
+  hourCycle: 'h23'
+})
+
+// Beijing date and time as year/month/day hh:mm:ss (month and day without leading zeros).
+export function timestamp (value) {
+  if (value === undefined || value === null || value === '') return '尚未更新'
+  const at = parseMarketTime(value)
+  if (!Number.isFinite(at)) return '尚未更新'
+  const part = {}
+  for (const { type, value: v } of beijingParts.formatToParts(new Date(at))) part[type] = v
+  return `${part.year}/${part.month}/${part.day} ${part.hour}:${part.minute}:${part.second}`
+}
+
+export function tone (item, now) {
+  if (!isFuturesQuoteFresh(item, now)) return 'neutral'
+  const change = item.quote.change_pct
+  return change > 0 ? 'up' : change < 0 ? 'down' : 'neutral'
+}
+
+// After a failed refresh every item keeps its values but none counts as fresh any more.
+export function markItemsStale (items) {
+  return (items || []).map((item) => ({ ...item, quote_status: item.quote ? 'stale' : 'unavailable' }))
+}
+
+export function futuresNotice ({ overviewError, loading, items, meta, freshCount }) {
+  if (overviewError) return overviewError
+  const total = (items || []).length
+  if (loading && total === 0) return '正在获取品种目录与行情…'
+  if (meta && meta.status === 'unavailable') return '行情源暂时不可用；可以继续查看品种研究框架，暂无价格不会显示为0或触发机会。'
+  if (meta && meta.stale === true) return '行情源刷新失败，当前显示旧缓存，已暂停异动和期股联动触发。'
+  if (total > 0) return `当前 ${freshCount}/${total} 个品种有有效源行情。灰色行情为收盘、延迟或缺失快照，不参与异动触发。`
+  return ''
+}
+
+// The quote source's futures page, linked from the page's footer.
+export const FUTURES_QUOTE_SOURCE_URL = 'https://finance.sina.com.cn/futuremarket/'
+
+// A service-given link address when it is http or https; anything else (javascript:, data:, ...)
+// gives no link at all.
+export function webAddress (value) {
+  const text = typeof value === 'string' ? value.trim() : ''
+  return /^https?:\/\//i.test(text) ? text : null
+}
