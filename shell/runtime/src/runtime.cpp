@@ -195,6 +195,12 @@ std::optional<std::string> Runtime::initialise() {
   }
 #endif
 
+#ifdef ORVANTI_WITH_AUTOMATION
+  notifications_.initialise(id, true);
+#else
+  notifications_.initialise(id, false);
+#endif
+
   for (auto& service : services_) {
     if (auto error = service->initialise(*this)) return "service " + std::string(service->name()) + ": " + *error;
   }
@@ -312,6 +318,7 @@ void Runtime::create_web_view() {
   g_signal_connect(web_view_, "create", G_CALLBACK(&Runtime::on_create), this);
   g_signal_connect(web_view_, "permission-request", G_CALLBACK(&Runtime::on_permission_request), this);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&Runtime::on_decide_policy), this);
+  g_signal_connect(web_view_, "show-notification", G_CALLBACK(&Runtime::on_show_notification), this);
 #ifdef ORVANTI_WITH_AUTOMATION
   if (automation_) g_signal_connect(web_view_, "close", G_CALLBACK(&Runtime::on_view_close), this);
 #endif
@@ -377,6 +384,11 @@ gboolean Runtime::on_permission_request(WebKitWebView*, WebKitPermissionRequest*
     webkit_permission_request_allow(request);
   else
     webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+gboolean Runtime::on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer data) {
+  static_cast<Runtime*>(data)->notifications_.show(notification);
   return TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "notifications.h"
 #include "orvanti/runtime/app.h"
 
 namespace orvanti::runtime {
@@ -47,6 +48,7 @@ class Runtime final : public App, public ServiceHost {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+  static gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer self);
   static void on_initialize_notification_permissions(WebKitWebContext* ctx, gpointer self);
 #ifdef ORVANTI_WITH_AUTOMATION
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
@@ -59,6 +61,7 @@ class Runtime final : public App, public ServiceHost {
   SetupHook hook_;
   bool automation_ = false;
   ResourceTable resources_;
+  SystemNotifications notifications_;
 
   WebKitWebContext* web_context_ = nullptr;
   GtkWidget* window_ = nullptr;

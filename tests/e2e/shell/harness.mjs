@@ -153,6 +153,13 @@ export class Desktop {
     return existsSync(this.openedLog) ? readFileSync(this.openedLog, 'utf8').split('\n').filter(Boolean) : [];
   }
 
+  // The system notifications the automation build recorded (it has no notification daemon to show
+  // them to), oldest first: [{ title, body, tag }].
+  readNotifications() {
+    const file = join(this.saveDir, 'orvanti-notifications.jsonl');
+    return existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line)) : [];
+  }
+
   spawn(cmd, args, options = {}) {
     const child = new Child(cmd, args, { env: this.env, cwd: this.saveDir, stdio: ['ignore', 'pipe', 'pipe'], ...options });
     this.children.push(child);

@@ -198,6 +198,19 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     assert.ok((await driver.execute('return location.href')).startsWith('app://localhost/'));
   });
 
+  it('shows the page\'s notifications as system notifications, with their tag', async () => {
+    const count = desktop.readNotifications().length;
+    const shown = await driver.executeAsync(`
+      const n = new Notification('t', { body: 'b', tag: 'x' });
+      return await new Promise((resolve) => { n.onshow = () => resolve('shown'); n.onerror = () => resolve('error'); setTimeout(() => resolve('no event'), 5000); });`);
+    assert.deepEqual(shown, { ok: true, value: 'shown' });
+    const records = await until('the notification record', () => {
+      const all = desktop.readNotifications();
+      return all.length > count && all.slice(count);
+    }, { timeout: 10000 });
+    assert.deepEqual(records, [{ title: 't', body: 'b', tag: 'x' }]);
+  });
+
   it('opens no second window for window.open', async () => {
     const count = desktop.opened().length;
     const result = await driver.execute(`return [window.open('about:blank'), window.open('/index.html#/x', '_blank'),
