@@ -22,8 +22,12 @@ async function open (options) {
 const subscriptions = async () => (await scannerControl(dev, '/state')).subscriptions
 const notices = () => page.locator('.scanner-signal-notice').count()
 
+// Subscribed, and the list settled: loaded at the start and again for the first status's closing scan.
 async function subscribed (count = 1) {
-  return waitFor(async () => (await subscriptions()).length >= count && subscriptions(), { message: 'the page to subscribe' })
+  const subs = await waitFor(async () => (await subscriptions()).length >= count && subscriptions(), { message: 'the page to subscribe' })
+  await waitFor(async () => (await dev.control.requests({ path: '/api/stock-scanner/signals', method: 'GET' })).length >= 2 &&
+    (await page.locator('.signal-table .ant-spin-spinning').count()) === 0, { message: 'the list to settle' })
+  return subs
 }
 
 describe('stock scanner', { timeout: 240000 }, () => {
