@@ -20,7 +20,7 @@ const ALLOWED_HEADERS = [
 ]
 
 // The shell's own origin and pages served from this machine; others get no CORS grant.
-function isAllowedOrigin (origin, extra = []) {
+export function isAllowedOrigin (origin, extra = []) {
   if (!origin) return false
   if (origin === 'app://localhost' || extra.includes(origin)) return true
   try {

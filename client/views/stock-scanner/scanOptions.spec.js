@@ -1,0 +1,69 @@
+import { describe, it, expect } from 'vitest'
+import { isValidScanOptions, readScanStart, readScanStartFailure, isJobEnded, jobEndMessage, endsFollowedJob } from './scanOptions'
+
+const OK = { tech_threshold: 60, ai_threshold: 70, hot_pool_size: 100, timeframe: '1D' }
+
+describe('the scan form check', () => {
+  it.each([
+    ['the defaults', {}, true],
+    ['tech_threshold 62.5', { tech_threshold: 62.5 }, true],
+    ['hot_pool_size 0 (watchlist only)', { hot_pool_size: 0 }, true],
+    ['ai_threshold 70.5', { ai_threshold: 70.5 }, false],
+    ['a cleared box', { tech_threshold: null }, false],
+    ['a number as text', { ai_threshold: '70' }, false],
+    ['tech_threshold above 100', { tech_threshold: 101 }, false],
+    ['hot_pool_size 1001', { hot_pool_size: 1001 }, false],
+    ['hot_pool_size 10.5', { hot_pool_size: 10.5 }, false],
+    ['an unknown timeframe', { timeframe: '5m' }, false],
+    ['infinity', { tech_threshold: Infinity }, false]
+  ])('%s', (name, change, valid) => {
+    expect(isValidScanOptions({ ...OK, ...change })).toBe(valid)
+  })
+})
+
+describe('a start reply', () => {
+  it.each([
+    ['running with a job', { status: 'running', job_id: 'j1', quota: { remaining: 2 } }, { follow: 'j1', quota: { remaining: 2 } }],
+    ['running without a job id', { status: 'running', quota: { remaining: 1 } }, { quota: { remaining: 1 } }],
+    ['exhausted', { status: 'quota_exhausted', hint: 'h', upsell: { price_cny: 29.9 }, signals: [{ id: 1 }] }, { exhausted: { hint: 'h', price: 29.9, signals: [{ id: 1 }] } }],
+    ['exhausted, bare', { status: 'quota_exhausted' }, { exhausted: { hint: '今日免费扫描次数已用完。', price: null, signals: null } }],
+    ['an empty pool', { status: 'empty_pool' }, { notice: { kind: 'info', text: '暂无可扫描的标的，请先添加自选股。' } }],
+    ['capacity with a text', { status: 'capacity', message: '忙' }, { notice: { kind: 'warning', text: '忙' } }],
+    ['another status', { status: 'queued' }, {}],
+    ['no data', undefined, {}]
+  ])('%s', (name, data, expected) => {
+    expect(readScanStart(data)).toEqual(expected)
+  })
+
+  it.each([
+    ['an empty pool in a failed reply', { response: { data: { code: 400, data: { status: 'empty_pool' } } } }, { kind: 'info', text: '暂无可扫描的标的。' }],
+    ['the service\'s reason', { response: { data: { code: 500, message: '服务维护中' } } }, { kind: 'error', text: '服务维护中' }],
+    ['no reply', new Error('net'), { kind: 'error', text: '发起扫描失败' }]
+  ])('failure: %s', (name, error, expected) => {
+    expect(readScanStartFailure(error)).toEqual(expected)
+  })
+})
+
+describe('the end of a job', () => {
+  it.each([
+    [{ status: 'running' }, false], [{}, false], [{ status: '' }, false], [{ status: 'done' }, true], [{ status: 'failed' }, true]
+  ])('%o ended: %s', (job, ended) => {
+    expect(isJobEnded(job)).toBe(ended)
+  })
+
+  it('tells the counts or the failure', () => {
+    expect(jobEndMessage({ status: 'done', analyzed_count: 112, signal_count: 2 })).toEqual({ kind: 'success', text: '扫描完成：分析 112 只，新增信号 2 个' })
+    expect(jobEndMessage({ status: 'done' }).text).toBe('扫描完成：分析 0 只，新增信号 0 个')
+    expect(jobEndMessage({ status: 'failed' })).toEqual({ kind: 'error', text: '扫描失败：未知错误' })
+  })
+
+  it.each([
+    ['the followed job', { status: 'done', job_id: 'j1' }, 'j1', true],
+    ['an event without a job id while following', { status: 'done' }, 'j1', true],
+    ['another job', { status: 'done', job_id: 'j2' }, 'j1', false],
+    ['any job while following none', { status: 'done', job_id: 'j1' }, '', false],
+    ['a running job', { status: 'running', job_id: 'j1' }, 'j1', false]
+  ])('ends the scan: %s', (name, job, followed, expected) => {
+    expect(endsFollowedJob(job, followed)).toBe(expected)
+  })
+})

@@ -1,0 +1,32 @@
+// The background scanner's site-wide settings: the client's values before the first read (also
+// what the form shows when the read fails) and the merge that keeps fields the server adds, so
+// they go back unchanged with the next save.
+export function defaultScannerConfig () {
+  return {
+    scan_interval_sec: 300,
+    non_trading_scan_interval_sec: 60,
+    tech_threshold: 60,
+    ai_threshold: 70,
+    hot_pool_size: 200,
+    timeframe: '1D',
+    max_per_cycle: 50
+  }
+}
+
+export function mergeScannerConfig (config, data) {
+  if (!data || typeof data !== 'object' || Array.isArray(data)) return { ...config }
+  const out = { ...config }
+  for (const [key, value] of Object.entries(data)) {
+    if (value !== undefined) out[key] = value
+  }
+  return out
+}
+
+// The settings form's controls and their limits.
+export const CONFIG_FIELDS = {
+  scan_interval_sec: { min: 60, max: 3600, step: 60 },
+  non_trading_scan_interval_sec: { min: 30, max: 3600, step: 30 },
+  tech_threshold: { min: 30, max: 90, step: 5 },
+  ai_threshold: { min: 50, max: 95, step: 5 },
+  hot_pool_size: { min: 50, max: 1000, step: 50 }
+}
