@@ -264,6 +264,18 @@ export default {
         return json(200, { order: publicOrder(order) })
       }
     },
+    // { id, user? }: the payment gateway reports a pending order paid
+    {
+      method: 'POST',
+      path: '/confirm',
+      handler: (req, ctx) => {
+        const user = ctx.sessions.findByLogin(req.fields.user || 'demo')
+        const order = user ? findOrder(ctx, user, req.fields.id) : null
+        if (!order || order.status !== 'pending') return json(404, { error: 'no pending order ' + req.fields.id })
+        confirm(ctx, user, order)
+        return json(200, { order: publicOrder(order) })
+      }
+    },
     {
       method: 'GET',
       path: '/state',
