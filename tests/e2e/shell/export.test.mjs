@@ -7,6 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
+import { builtServicePort, clickWhenStill } from './pageActions.mjs';
 import { startDevService } from '../lib/harness.mjs';
 
 const skip = missingPrerequisite({ automation: true });
@@ -21,33 +22,14 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
   before(async () => {
     ({ desktop, driver, stop } = await startDrivenShell());
     // The service the embedded client was built against is the one its policy admits.
-    const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
-    const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
-    const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
-    assert.ok(service, `the client is built against a local service: ${connect}`);
-    dev = await startDevService({ port: Number(new URL(service).port) });
+    dev = await startDevService({ port: await builtServicePort(driver) });
   });
   after(async () => {
     await stop?.();
     await dev?.stop();
   });
 
-  // Clicks the first element matching `selector` (and holding `text`) with real input, once it
-  // stands still: a click while a dialog still zooms in can land on its mask and close it.
-  async function clickOn(selector, text = '') {
-    let last = '';
-    const element = await until(`${selector} ${text}`, async () => {
-      const found = await driver.execute(`const e = [...document.querySelectorAll(arguments[0])]
-          .find((x) => x.offsetParent !== null && x.textContent.includes(arguments[1]));
-        if (!e) return null;
-        const r = e.getBoundingClientRect();
-        return { element: e, box: [r.x, r.y, r.width, r.height].join(' ') };`, selector, text);
-      const still = found && found.box === last;
-      last = found ? found.box : '';
-      return still ? found.element : null;
-    }, { timeout: 30000 });
-    await driver.click(Object.values(element)[0]);
-  }
+  const clickOn = (selector, text) => clickWhenStill(driver, selector, text);
 
   it('writes the exported PNG at the folder and name the save dialog was accepted with', async () => {
     const { token, userinfo } = await dev.control.signInDemo();

@@ -1,0 +1,96 @@
+import { describe, it, expect } from 'vitest'
+import {
+  DEFAULT_CATALOG, mergeCatalog, creditOptions, selectedCreditCny, orderBody, formatCredits, formatCny, isWebAddress,
+  dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, canDelete, canRefund, formatOrderTime,
+  refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText
+} from './billingModel'
+
+describe('billing view model', () => {
+  it('overlays only the fields the catalogue carries, then the monthly plan', () => {
+    const priced = mergeCatalog({ ...DEFAULT_CATALOG }, { rmb: { monthly_price_cny: 1999 } })
+    expect(priced).toEqual({ ...DEFAULT_CATALOG, monthly_price_cny: 1999 })
+    const planned = mergeCatalog({ ...DEFAULT_CATALOG }, {
+      rmb: { monthly_credits_bonus: 800, monthly_daily_ai_analysis: 30 },
+      plans: { monthly: { credits_once: 0, watchlist_limit: 50 } }
+    })
+    expect(planned).toMatchObject({ monthly_credits_bonus: 500, monthly_daily_ai_analysis: 10, monthly_watchlist_limit: 50 })
+    expect(mergeCatalog(priced, {})).toEqual(priced)
+  })
+
+  it('prices the presets at a unit price of 9.9', () => {
+    const catalog = { ...DEFAULT_CATALOG, credits_unit_cny: 9.9, credits_unit_amount: 100 }
+    expect(creditOptions(catalog).map((o) => [o.units, o.price, o.credits]))
+      .toEqual([[1, 9.9, 100], [2, 19.8, 200], [5, 49.5, 500], [10, 99, 1000], [20, 198, 2000]])
+    expect(selectedCreditCny(catalog, 2)).toBe('19.80')
+    expect(selectedCreditCny(DEFAULT_CATALOG, 5)).toBe('50')
+    expect(creditOptions({ credits_unit_cny: 0, credits_unit_amount: 0 })[0]).toEqual({ units: 1, price: 10, credits: 100 })
+  })
+
+  it('sends a quantity only for credits', () => {
+    expect(orderBody('credits', 'mock', 2)).toEqual({ product_type: 'credits', channel: 'mock', quantity: 2 })
+    expect(orderBody('monthly', 'mock', 2)).toEqual({ product_type: 'monthly', channel: 'mock' })
+    expect(orderBody('scanner_monthly', 'yungouos_wxpay', 5)).toEqual({ product_type: 'scanner_monthly', channel: 'yungouos_wxpay' })
+  })
+
+  it.each([[null, '0'], [undefined, '0'], [1234567.1234, '1,234,567.123']])('credits %j read %s', (v, text) => {
+    expect(formatCredits(v)).toBe(text)
+  })
+
+  it.each([[1699, '1699'], [29.9, '29.90'], [undefined, '0'], [12000, '12000']])('yuan %j read %s', (v, text) => {
+    expect(formatCny(v)).toBe(text)
+  })
+
+  it.each([
+    ['https://pay.example.com/a', true], ['http://pay.example.com/a', true], ['javascript:alert(1)', false],
+    ['alipays://platformapi/startapp', false], ['//pay.example.com', false], ['', false], [null, false]
+  ])('web address %j: %s', (value, ok) => { expect(isWebAddress(value)).toBe(ok) })
+
+  it('names the dialog status, its colour and the scan hint', () => {
+    expect(dialogStatus('paid')).toEqual({ key: 'billing.usdt.status.paid' })
+    expect(dialogStatus('refunding')).toEqual({ text: 'refunding' })
+    expect(['confirmed', 'expired', 'failed', 'refunding', 'pending'].map(dialogStatusColor)).toEqual(['green', 'red', 'red', 'orange', 'orange'])
+    expect(qrScanHintKey('yungouos_alipay')).toBe('billing.rmb.scanAlipay')
+    expect(qrScanHintKey('stripe')).toBe('billing.rmb.scanWechat')
+  })
+
+  it.each([
+    ['RMB2026', 'RMB2026'], ['RMB202612150', 'RMB202612150'], ['RMB2026121500', 'RMB202612150…'], ['', '']
+  ])('order number %s shows as %s', (value, text) => { expect(orderNoText(value)).toBe(text) })
+
+  it('offers delete and refund by status, channel and product', () => {
+    const order = (status, channel = 'yungouos_wxpay', product = 'credits') => ({ status, channel, product_type: product })
+    expect(['pending', 'expired', 'failed', 'refunded', 'confirmed', 'refunding'].map((s) => canDelete(order(s))))
+      .toEqual([true, true, true, true, false, false])
+    expect(canRefund(order('confirmed'))).toBe(true)
+    expect(canRefund(order('confirmed', 'mock'))).toBe(false)
+    expect(canRefund(order('confirmed', 'yungouos_alipay', 'monthly'))).toBe(false)
+    expect(canRefund(order('refunded'))).toBe(false)
+    expect(channelText('yungouos_wxpay')).toBe('微信支付')
+    expect(channelText('stripe')).toBe('stripe')
+  })
+
+  it('reads the list times, and keeps a text that is no date', () => {
+    expect(formatOrderTime('')).toBe('-')
+    expect(formatOrderTime('soon')).toBe('soon')
+    expect(formatOrderTime('2026-01-02T03:04:05')).toMatch(/2026\/1\/2 03:04:05/)
+  })
+
+  it.each([
+    [{ code: 1 }, true, ''],
+    [{ data: { code: 1 } }, true, ''],
+    [{ code: 0, data: { code: 1 } }, true, ''],
+    [{ code: 0, msg: 'credits_insufficient_for_refund' }, false, '当前积分不足（已使用），无法退款'],
+    [{ code: 0, data: { msg: 'membership_refund_not_allowed' } }, false, '会员订单不支持退款'],
+    [{ code: 0, msg: 'gateway_down' }, false, 'gateway_down'],
+    [{ code: 0 }, false, '退款失败']
+  ])('refund reply %j: accepted %s', (reply, accepted, text) => {
+    expect(refundAccepted(reply)).toBe(accepted)
+    if (!accepted) expect(refundRefusalText(reply)).toBe(text)
+  })
+
+  it('reads delete replies the same way', () => {
+    expect(deleteAccepted({ code: 0, data: { code: 1 } })).toBe(true)
+    expect(deleteRefusalText({ code: 0, data: { msg: 'busy' } })).toBe('busy')
+    expect(deleteRefusalText({ code: 0 })).toBe('删除失败')
+  })
+})

@@ -1,0 +1,80 @@
+import { describe, it, expect } from 'vitest'
+import {
+  tabFromQuery, stepAvatar, avatarIndexOf, avatarAt, isVipActive, vipLine, formatCredits, roleTag, actionTag,
+  amountCell, referralLink, deriveNotificationSettings, notificationTestOutcome, channelsToTest, AVATAR_LIST, DEFAULT_AVATAR
+} from './profileModel'
+
+const NOW = Date.parse('2026-06-01T12:00:00Z')
+const t = (key) => '<' + key + '>'
+
+describe('profile view model', () => {
+  it.each([
+    ['exchange', 'basic'], ['password', 'password'], ['loginLogs', 'loginLogs'], ['notifications', 'notifications'],
+    ['nonsense', null], [undefined, null], ['', null]
+  ])('tab %s selects %s', (value, tab) => {
+    expect(tabFromQuery(value)).toBe(tab)
+  })
+
+  it('steps through the ten avatars with wrap-around and starts at the first for an unknown one', () => {
+    expect(AVATAR_LIST[stepAvatar(0, -1)]).toBe('/avatars/10-panda-child.png')
+    expect(stepAvatar(9, 1)).toBe(0)
+    expect(stepAvatar(0, 1, ['/a.png'])).toBe(0)
+    expect(avatarIndexOf('/avatars/07-dog-teen.png')).toBe(6)
+    expect(avatarIndexOf('/uploads/me.png')).toBe(0)
+    expect(avatarIndexOf('')).toBe(0)
+    expect(avatarAt(0, [])).toBe(DEFAULT_AVATAR)
+  })
+
+  it.each([
+    [{ is_vip: true, vip_expires_at: '2026-05-01T00:00:00Z' }, false, 'expired'],
+    [{ is_vip: false, vip_expires_at: '2026-07-01T00:00:00Z' }, true, 'active'],
+    [{ is_vip: true, vip_expires_at: null }, false, 'hidden'],
+    [{ is_vip: false, vip_expires_at: null }, false, 'none'],
+    [null, false, 'none']
+  ])('VIP of %j: tag %s, line %s', (billing, tag, line) => {
+    expect(isVipActive(billing, NOW)).toBe(tag)
+    expect(vipLine(billing, NOW)).toBe(line)
+  })
+
+  it.each([[null, '0'], [undefined, '0'], ['', '0'], [false, '0'], [0, '0'], [1234567, '1,234,567'], [12345.678, '12,345.68']])(
+    'credits %j read %s', (value, text) => { expect(formatCredits(value)).toBe(text) })
+
+  it('labels roles and credit actions, unknown ones by their own text', () => {
+    expect(roleTag('admin')).toEqual({ color: 'red', key: 'userManage.roleAdmin' })
+    expect(roleTag('viewer')).toEqual({ color: '', key: 'userManage.roleViewer' })
+    expect(roleTag('auditor')).toEqual({ color: '', text: 'auditor' })
+    expect(actionTag('referral_bonus')).toEqual({ color: 'purple', key: 'profile.creditsLog.actionReferralBonus' })
+    expect(actionTag('gift')).toEqual({ color: 'blue', text: 'gift' })
+  })
+
+  it.each([[0, '+0', 'amount-positive'], [50, '+50', 'amount-positive'], [-5, '-5', 'amount-negative']])(
+    'amount %s shows %s as %s', (amount, text, className) => { expect(amountCell(amount)).toEqual({ text, className }) })
+
+  it('builds the referral link from the service origin in a client build, else from the page address', () => {
+    const page = { origin: 'app://localhost', pathname: '/index.html' }
+    const client = { client: true, server: 'https://service.example' }
+    expect(referralLink(client, page, 'ORV0001', 1)).toBe('https://service.example/#/user/login?ref=ORV0001')
+    expect(referralLink(client, page, '', 42)).toBe('https://service.example/#/user/login?ref=42')
+    expect(referralLink({ client: false, server: '' }, { origin: 'http://127.0.0.1:5173', pathname: '/' }, 'X1', 1))
+      .toBe('http://127.0.0.1:5173/#/user/login?ref=X1')
+  })
+
+  it('derives the notification record: foreign channels and their settings go, the account e-mail fills in', () => {
+    expect(deriveNotificationSettings({ default_channels: ['telegram'], webhook_url: 'https://hook', phone: '+86 1' }, 'me@x.cn'))
+      .toMatchObject({ default_channels: ['browser'], email: 'me@x.cn', phone: '+86 1', webhook_url: '', telegram_bot_token: '' })
+    expect(deriveNotificationSettings({ email: 'n@x.cn' }, 'me@x.cn')).toMatchObject({ default_channels: ['browser'], email: 'n@x.cn' })
+    expect(channelsToTest({ default_channels: [] })).toEqual(['browser'])
+  })
+
+  it.each([
+    ['every channel sent', { results: { browser: { ok: true }, email: { ok: true } } }, ['browser', 'email'], { kind: 'sent' }],
+    ['a mapped e-mail error', { results: { browser: { ok: true }, email: { ok: false, error: ' missing_SMTP_HOST ' } } }, ['browser', 'email'],
+      { kind: 'partial', entries: ['<profile.notifications.errSmtpHost>'] }],
+    ['a failure without text and one with', { results: { phone: { ok: false }, email: { ok: false, error: 'boom ' } } }, ['phone', 'email'],
+      { kind: 'partial', entries: ['phone', 'email: boom'] }],
+    ['a reply without results confirms nothing', {}, ['browser', 'email'], { kind: 'partial', entries: ['browser', 'email'] }],
+    ['a tested channel the results leave out', { results: { browser: { ok: true } } }, ['browser', 'phone'], { kind: 'partial', entries: ['phone'] }]
+  ])('test outcome: %s', (name, data, tested, outcome) => {
+    expect(notificationTestOutcome(data, tested, t)).toEqual(outcome)
+  })
+})

@@ -1,0 +1,124 @@
+// The account profile in the browser build against dev-service: a password change with the
+// e-mailed code followed by a sign-in with the new password, the tabs that follow the address
+// without history entries, and a test notification whose channels report their own outcome.
+import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startDevService, startStaticServer, waitFor, DEMO_PASSWORD } from './lib/harness.mjs'
+import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
+
+let dev
+let web
+let browser
+let page
+
+async function openProfile (hash = '#/profile', options = {}) {
+  browser = await launchAccountPage(dev, web, { hash, ready: '.profile-page .profile-name', ...options })
+  page = browser.page
+}
+
+async function signIn (password) {
+  const res = await fetch(dev.origin + '/api/auth/login', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ username: 'demo', password }),
+    signal: AbortSignal.timeout(5000)
+  })
+  return (await res.json()).code
+}
+
+const tab = (name) => page.locator('.profile-tabs .ant-tabs-tab', { hasText: name })
+
+describe('account profile', { timeout: 180000 }, () => {
+  before(async () => {
+    dev = await startDevService()
+    web = await startStaticServer()
+  })
+  after(async () => {
+    if (web) await web.close()
+    if (dev) await dev.stop()
+  })
+  beforeEach(async () => { await dev.control.reset() })
+  afterEach(async () => {
+    if (browser) await browser.close()
+    browser = null
+  })
+
+  it('changes the password with the e-mailed code, and the new password signs in', async () => {
+    await openProfile('#/profile?tab=password')
+    await page.click('.password-tab button.send-code')
+    await waitFor(async () => /^\d+s$/.test((await page.locator('button.send-code').innerText()).trim()), { message: 'the countdown' })
+    assert.equal(await page.locator('button.send-code').isDisabled(), true)
+    const codes = await (await fetch(dev.origin + '/__dev__/auth/codes')).json()
+    const code = codes.codes['change_password:demo@orvanti.local']
+    assert.match(code, /^\d{6}$/)
+
+    await page.fill('.password-tab .code-input input', code)
+    await page.fill('.password-tab .new-password input', 'New-pass-2026')
+    await page.fill('.password-tab .confirm-password input', 'Other-pass')
+    await page.click('.password-tab button.change-password')
+    await page.waitForSelector('.password-tab .ant-form-explain', { state: 'visible' })
+    assert.match(await page.locator('.password-tab .ant-form-explain').innerText(), /两次输入的密码不一致/)
+    assert.equal((await dev.control.requests({ path: '/api/auth/change-password' })).length, 0)
+
+    await page.fill('.password-tab .confirm-password input', 'New-pass-2026')
+    await page.click('.password-tab button.change-password')
+    await waitFor(async () => /密码已修改/.test(await messages(page)), { message: 'the success message' })
+    const [change] = await dev.control.requests({ path: '/api/auth/change-password', method: 'POST' })
+    assert.deepEqual(change.body, { code, new_password: 'New-pass-2026' })
+    assert.equal(await page.locator('.password-tab .code-input input').inputValue(), '')
+    // the countdown goes on after the change
+    assert.match((await page.locator('button.send-code').innerText()).trim(), /^\d+s$/)
+
+    assert.equal(await signIn(DEMO_PASSWORD), 0)
+    assert.equal(await signIn('New-pass-2026'), 1)
+  })
+
+  it('switches tabs through the address without history entries: back leaves the page', async () => {
+    await openProfile('#/ai-asset-analysis', { ready: '.analysis-view' })
+    await page.evaluate(() => { window.location.hash = '#/profile?from=menu' })
+    await page.waitForSelector('.profile-page .profile-name', { state: 'visible' })
+    const entries = await page.evaluate(() => history.length)
+    await tab('修改密码').click()
+    await waitFor(async () => page.url().includes('tab=password'), { message: 'tab=password in the address' })
+    assert.match(page.url(), /from=menu/)
+    await tab('账户登录日志').click()
+    await waitFor(async () => page.url().includes('tab=loginLogs'), { message: 'tab=loginLogs in the address' })
+    await page.waitForSelector('.login-log-table .ant-table-row', { state: 'visible' })
+    assert.equal(await page.evaluate(() => history.length), entries)
+    await page.goBack()
+    await page.waitForSelector('.analysis-view', { state: 'visible' })
+    assert.doesNotMatch(page.url(), /profile/)
+    await page.goForward()
+    await page.waitForSelector('.profile-page .profile-name', { state: 'visible' })
+    assert.equal(await page.locator('.profile-tabs .ant-tabs-tab-active').innerText(), '账户登录日志')
+  })
+
+  it('saves, then tests, and reports each failed channel with its own text', async () => {
+    await control(dev, 'users', '/test-outcome', { email: 'missing_SMTP_HOST', phone: 'missing_TWILIO_config' })
+    await openProfile('#/profile?tab=notifications')
+    await page.waitForSelector('.notification-form .notify-email input')
+    await waitFor(async () => (await page.locator('.notify-email input').inputValue()) === 'demo@orvanti.local', { message: 'the account e-mail' })
+    await page.click('.notification-form .channel-email')
+    await page.click('.notification-form .channel-phone')
+    await page.click('.notification-form button.test-notification')
+    await waitFor(async () => /请填写手机号/.test(await messages(page)), { message: 'the phone warning' })
+    assert.equal((await dev.control.requests({ path: '/api/users/notification-settings/test' })).length, 0)
+
+    await page.fill('.notification-form .notify-phone input', '+8613800138000')
+    await page.click('.notification-form button.test-notification')
+    await waitFor(async () => /部分渠道发送失败/.test(await messages(page)), { message: 'the partial warning' })
+    const text = await messages(page)
+    assert.match(text, /部分渠道发送失败 — 邮件：服务器未配置发信 SMTP.*；phone: missing_TWILIO_config/)
+    assert.doesNotMatch(text, /browser/)
+    const [save] = await dev.control.requests({ path: '/api/users/notification-settings', method: 'PUT' })
+    assert.deepEqual(save.body, { default_channels: ['browser', 'email', 'phone'], email: 'demo@orvanti.local', phone: '+8613800138000' })
+    const [test] = await dev.control.requests({ path: '/api/users/notification-settings/test', method: 'POST' })
+    assert.ok(test.seq > save.seq)
+    await shot(page, 'profile-notification-test')
+
+    // a reply that confirms nothing is not reported as sent
+    await dev.control.nextReply({ path: '/api/users/notification-settings/test', method: 'POST', body: { code: 1, msg: 'ok', data: {} } })
+    await page.click('.notification-form button.test-notification')
+    await waitFor(async () => /部分渠道发送失败 — browser；email；phone/.test(await messages(page)), { message: 'the unconfirmed warning' })
+  })
+})

@@ -1,0 +1,30 @@
+// What the page-level shell suites do in the driven window: find the service the embedded client
+// was built against, and click an element with real input once it stands still.
+import assert from 'node:assert/strict';
+import { until } from './harness.mjs';
+
+// The service origin in the entry page's policy: the one the embedded client was built against.
+export async function builtServicePort(driver) {
+  const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
+  const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
+  const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
+  assert.ok(service, `the client is built against a local service: ${connect}`);
+  return Number(new URL(service).port);
+}
+
+// Clicks the first visible element matching `selector` (and holding `text`) once it stands still:
+// a click while a dialog still zooms in can land on its mask and close it.
+export async function clickWhenStill(driver, selector, text = '') {
+  let last = '';
+  const element = await until(`${selector} ${text}`, async () => {
+    const found = await driver.execute(`const e = [...document.querySelectorAll(arguments[0])]
+        .find((x) => x.offsetParent !== null && x.textContent.includes(arguments[1]));
+      if (!e) return null;
+      const r = e.getBoundingClientRect();
+      return { element: e, box: [r.x, r.y, r.width, r.height].join(' ') };`, selector, text);
+    const still = found && found.box === last;
+    last = found ? found.box : '';
+    return still ? found.element : null;
+  }, { timeout: 30000 });
+  await driver.click(Object.values(element)[0]);
+}
