@@ -29,8 +29,10 @@ export function formatPrice (value) {
   return n.toLocaleString('en-US', { minimumFractionDigits: digits[0], maximumFractionDigits: digits[1] })
 }
 
+// Amounts in USDT (balances, profit and loss, order values): two decimals and the unit.
 export function formatUsdt (value) {
-  return formatPrice(value) + ' USDT'
+  const n = Number(value) || 0
+  return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 }) + ' USDT'
 }
 
 const two = (n) => String(n).padStart(2, '0')

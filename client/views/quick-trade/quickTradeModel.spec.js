@@ -16,7 +16,8 @@ describe('quick-trade view rules', () => {
 
   it('labels USDT amounts with their unit instead of a yuan sign', () => {
     expect(formatUsdt(1214.56)).toBe('1,214.56 USDT')
-    expect(formatUsdt(-3)).not.toContain('¥')
+    expect(formatUsdt(-3)).toBe('-3.00 USDT')
+    expect(formatUsdt(0.000123)).toBe('0.00 USDT')
   })
 
   it.each([
