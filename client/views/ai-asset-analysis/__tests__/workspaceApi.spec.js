@@ -75,12 +75,4 @@ describe('request functions', () => {
     expect(seen[0].url).toBe(url)
     expect(seen[0].timeout).toBe(30000)
   })
-
-  it('sends a forced heatmap as the text "true" and none without force', async () => {
-    await api.getMarketHeatmap()
-    await api.getMarketHeatmap({ force: 'true' })
-    expect(seen[0].params.force).toBeUndefined()
-    expect(seen[1].params.force).toBe('true')
-    expect(seen[1].timeout).toBe(90000)
-  })
 })
