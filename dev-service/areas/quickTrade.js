@@ -81,14 +81,19 @@ function addTrade (ctx, state, fields) {
   return trade
 }
 
-function placeOrder (req, ctx, user) {
-  const scripted = scriptedRefusal('place-order')
-  if (scripted) return scripted
+// What an order or a close names: a scripted refusal or a missing account answers at once.
+function tradeTarget (action, req, user) {
+  const refused = scriptedRefusal(action)
+  if (refused) return { refused }
   const b = req.fields
   const account = tradingAccount(user, b.credential_id)
-  if (!account) return fail('交易所账户不存在')
-  const symbol = String(b.symbol || '')
-  const marketType = b.market_type === 'spot' ? 'spot' : 'swap'
+  if (!account) return { refused: fail('交易所账户不存在') }
+  return { b, account, symbol: String(b.symbol || ''), marketType: b.market_type === 'spot' ? 'spot' : 'swap' }
+}
+
+function placeOrder (req, ctx, user) {
+  const { refused, b, account, symbol, marketType } = tradeTarget('place-order', req, user)
+  if (refused) return refused
   const side = b.side === 'sell' ? 'sell' : b.side === 'buy' ? 'buy' : ''
   const amount = num(b.amount)
   if (!symbol || !side) return fail('交易对或方向无效')
@@ -140,13 +145,8 @@ function publicPosition (p, mark) {
 }
 
 function closePosition (req, ctx, user) {
-  const scripted = scriptedRefusal('close-position')
-  if (scripted) return scripted
-  const b = req.fields
-  const account = tradingAccount(user, b.credential_id)
-  if (!account) return fail('交易所账户不存在')
-  const symbol = String(b.symbol || '')
-  const marketType = b.market_type === 'spot' ? 'spot' : 'swap'
+  const { refused, b, account, symbol, marketType } = tradeTarget('close-position', req, user)
+  if (refused) return refused
   const side = String(b.position_side || '').toLowerCase()
   const state = stateOf(user)
   const key = positionKey(account.id, symbol, marketType)

@@ -4,8 +4,9 @@
 // the task drawer in the light and dark themes.
 import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, launchBrowser, seedStorage, waitFor } from './lib/harness.mjs'
+import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
+import { openStartPage } from './lib/quickTrade.mjs'
 
 const MONITORS = '/api/portfolio/monitors'
 
@@ -40,15 +41,8 @@ async function open ({ theme = 'light', setUp } = {}) {
   const session = await dev.control.signInDemo()
   token = session.token
   if (setUp) await setUp()
-  browser = await launchBrowser()
+  browser = await openStartPage(web, session, { theme, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' })
   page = browser.page
-  await page.setViewportSize({ width: 1440, height: 900 })
-  await seedStorage(page, [
-    ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false], ['nav_theme', theme, false],
-    ['Access-Token', token, true], ['User-Info', session.userinfo, true]
-  ])
-  await page.goto(`${web.origin}/#/ai-asset-analysis`)
-  await page.waitForSelector('.watchlist-card[data-key="CNStock:600519"] .watchlist-price')
 }
 
 const card = (key) => page.locator(`.watchlist-card[data-key="${key}"]`)

@@ -35,32 +35,45 @@ async function addPairToWatchlist (dev, token) {
   assert.equal((await res.json()).code, 1)
 }
 
-// Opens the start page signed in, picks the crypto pair on the watchlist and opens the panel
-// from the floating button. Resolves with the browser (closed again on failure).
-export async function openQuickTrade (dev, web, { theme = 'light', fakeClock = false, width = 1440, height = 900 } = {}) {
-  const { token, userinfo } = await dev.control.signInDemo()
-  await addPairToWatchlist(dev, token)
+// Opens the start page in a fresh browser, in Chinese and the given theme, signed in with
+// `session` (dev.control.signInDemo()); resolves with the browser (closed again on failure)
+// once `ready` (a selector) is visible.
+export async function openStartPage (web, session, { theme = 'light', fakeClock = false, width = 1440, height = 900, ready, then } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
     await page.setViewportSize({ width, height })
     await seedStorage(page, [
       ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false], ['nav_theme', theme, false],
-      ['Access-Token', token, true], ['User-Info', userinfo, true]
+      ['Access-Token', session.token, true], ['User-Info', session.userinfo, true]
     ])
     if (fakeClock) await page.clock.install()
     await page.goto(`${web.origin}/#/ai-asset-analysis`)
-    const card = `.watchlist-card[data-key="Crypto:${PAIR}"]`
-    await page.waitForSelector(card, { state: 'visible' })
-    await page.click(card)
-    // the button bobs without end, so it never stands still for a plain click
-    await page.locator('.quick-trade-fab').click({ force: true })
-    await page.waitForSelector(`${DRAWER} .qt-panel`, { state: 'visible' })
+    await page.waitForSelector(ready, { state: 'visible' })
+    if (then) await then(page)
   } catch (e) {
     await browser.close()
     throw e
   }
   return browser
+}
+
+// Opens the start page signed in, picks the crypto pair on the watchlist and opens the panel
+// from the floating button.
+export async function openQuickTrade (dev, web, options = {}) {
+  const session = await dev.control.signInDemo()
+  await addPairToWatchlist(dev, session.token)
+  const card = `.watchlist-card[data-key="Crypto:${PAIR}"]`
+  return openStartPage(web, session, {
+    ...options,
+    ready: card,
+    then: async (page) => {
+      await page.click(card)
+      // the button bobs without end, so it never stands still for a plain click
+      await page.locator('.quick-trade-fab').click({ force: true })
+      await page.waitForSelector(`${DRAWER} .qt-panel`, { state: 'visible' })
+    }
+  })
 }
 
 // Waits until the panel shows the chosen account's balance.

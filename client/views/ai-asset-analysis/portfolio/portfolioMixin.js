@@ -174,23 +174,17 @@ export default {
       }
       this.positionSaving = true
       try {
-        const reply = await addPosition({
+        await this._applyChange(() => addPosition({
           market: item.market,
           symbol: item.symbol,
           name: item.name || item.symbol,
           side: this.positionForm.side || 'long',
           quantity: Number(this.positionForm.quantity),
           entry_price: Number(this.positionForm.entryPrice)
-        })
-        if (isSuccess(reply)) {
+        }), () => {
           this.$message.success(this.$t('portfolio.positions.add') + ' OK')
           this.showPositionModal = false
-          await this.loadPositionData()
-        } else {
-          this._showPortfolioError(reply, 'Add position failed')
-        }
-      } catch (e) {
-        this._showPortfolioError(e, 'Add position failed')
+        }, 'Add position failed')
       } finally {
         this.positionSaving = false
       }
@@ -206,18 +200,12 @@ export default {
       if (!item) return
       this.monitorSaving = true
       try {
-        const reply = await addMonitor(buildMonitorTask(this.monitorForm, {
+        await this._applyChange(() => addMonitor(buildMonitorTask(this.monitorForm, {
           symbol: item.symbol, market: item.market, language: this._portfolioLanguage(), positionIds: positionIdsOf(this.positions, item.market, item.symbol)
-        }))
-        if (isSuccess(reply)) {
+        })), () => {
           this.$message.success(this.$t('aiAssetAnalysis.monitor.created'))
           this.showMonitorModal = false
-          await this.loadPositionData()
-        } else {
-          this._showPortfolioError(reply, 'Create monitor failed')
-        }
-      } catch (e) {
-        this._showPortfolioError(e, 'Create monitor failed')
+        }, 'Create monitor failed')
       } finally {
         this.monitorSaving = false
       }
@@ -269,19 +257,26 @@ export default {
     _taskBusy (task) {
       return this.taskActionIds.includes(task.id)
     },
-    async _taskAction (task, send, done) {
-      if (this._taskBusy(task)) return
-      this.taskActionIds.push(task.id)
+    // Sends one change; a `code` 1 reply runs `done` and reads the lists again, anything else
+    // shows the service's words (or the failure's) and changes nothing here.
+    async _applyChange (send, done, fallback) {
       try {
         const reply = await send()
         if (isSuccess(reply)) {
           done()
           await this.loadPositionData()
         } else {
-          this._showPortfolioError(reply, 'Failed')
+          this._showPortfolioError(reply, fallback)
         }
       } catch (e) {
-        this._showPortfolioError(e, 'Failed')
+        this._showPortfolioError(e, fallback)
+      }
+    },
+    async _taskAction (task, send, done) {
+      if (this._taskBusy(task)) return
+      this.taskActionIds.push(task.id)
+      try {
+        await this._applyChange(send, done, 'Failed')
       } finally {
         this.taskActionIds = this.taskActionIds.filter((id) => id !== task.id)
       }
@@ -308,16 +303,10 @@ export default {
       }
       this.editTaskLoading = true
       try {
-        const reply = await updateMonitor(this.editTaskId, buildTaskEdit(task, this.editTaskForm))
-        if (isSuccess(reply)) {
+        await this._applyChange(() => updateMonitor(this.editTaskId, buildTaskEdit(task, this.editTaskForm)), () => {
           this.$message.success('OK')
           this.showEditTaskModal = false
-          await this.loadPositionData()
-        } else {
-          this._showPortfolioError(reply, 'Failed')
-        }
-      } catch (e) {
-        this._showPortfolioError(e, 'Failed')
+        }, 'Failed')
       } finally {
         this.editTaskLoading = false
       }
