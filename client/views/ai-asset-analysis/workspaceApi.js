@@ -13,13 +13,10 @@ export const marketApi = {
 }
 
 const FAST_ANALYSIS = '/api/fast-analysis'
-const GLOBAL_MARKET = '/api/global-market'
-const PORTFOLIO = '/api/portfolio'
 
 // An analysis may take minutes at the service before it answers.
 const ANALYSIS_TIMEOUT_MS = 300000
 const WATCHLIST_PRICES_TIMEOUT_MS = 45000
-const SLOW_MARKET_TIMEOUT_MS = 90000
 
 export function getWatchlist (params) {
   return request({ url: marketApi.GetWatchlist, method: 'get', params })
@@ -54,30 +51,6 @@ export function getHotSymbols (params) {
   return request({ url: marketApi.GetHotSymbols, method: 'get', params })
 }
 
-export function getPositions (params = {}) {
-  return request({ url: PORTFOLIO + '/positions', method: 'get', params })
-}
-
-export function addPosition (data) {
-  return request({ url: PORTFOLIO + '/positions', method: 'post', data })
-}
-
-export function getMonitors () {
-  return request({ url: PORTFOLIO + '/monitors', method: 'get' })
-}
-
-export function addMonitor (data) {
-  return request({ url: PORTFOLIO + '/monitors', method: 'post', data })
-}
-
-export function updateMonitor (id, data) {
-  return request({ url: PORTFOLIO + '/monitors/' + id, method: 'put', data })
-}
-
-export function deleteMonitor (id) {
-  return request({ url: PORTFOLIO + '/monitors/' + id, method: 'delete' })
-}
-
 export function submitAnalysis (data) {
   return request({
     url: FAST_ANALYSIS + '/analyze',
@@ -105,40 +78,6 @@ export function getAnalysisPerformance (params) {
 
 export function getEntitlements () {
   return request({ url: '/api/entitlements/summary', method: 'get' })
-}
-
-export function getMarketOverview () {
-  return request({ url: GLOBAL_MARKET + '/overview', method: 'get' })
-}
-
-export function getMarketHeatmap (params = {}) {
-  return request({ url: GLOBAL_MARKET + '/heatmap', method: 'get', params, timeout: SLOW_MARKET_TIMEOUT_MS })
-}
-
-export function getEconomicCalendar () {
-  return request({ url: GLOBAL_MARKET + '/calendar', method: 'get' })
-}
-
-const EVENT_DETAIL_FIELDS = ['event_key', 'name', 'name_en', 'date', 'time', 'country', 'importance',
-  'previous', 'forecast', 'actual', 'expected_impact', 'actual_impact']
-
-export function getCalendarEventDetail (event = {}) {
-  const data = {}
-  for (const field of EVENT_DETAIL_FIELDS) data[field] = event[field]
-  return request({
-    url: GLOBAL_MARKET + '/calendar/event-detail',
-    method: 'post',
-    data,
-    timeout: SLOW_MARKET_TIMEOUT_MS
-  })
-}
-
-export function getMarketSentiment () {
-  return request({ url: GLOBAL_MARKET + '/sentiment', method: 'get' })
-}
-
-export function getTradingOpportunities (params = {}) {
-  return request({ url: GLOBAL_MARKET + '/opportunities', method: 'get', params })
 }
 
 // Turns the answers of the position question into the position fields of an analysis request.

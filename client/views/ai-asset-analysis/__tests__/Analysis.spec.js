@@ -14,6 +14,11 @@ const api = vi.hoisted(() => ({
 const core = vi.hoisted(() => ({ token: 'tok', requestUserInfo: vi.fn() }))
 
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
+// the market overview's own loads are tested beside it; here they answer nothing usable
+vi.mock('../globalMarketApi', () => {
+  const none = () => Promise.resolve({ code: 0, msg: 'off', data: null })
+  return { getMarketSentiment: none, getMarketOverview: none, getMarketHeatmap: none, getEconomicCalendar: none, getCalendarEventDetail: none }
+})
 vi.mock('../coreServices', async () => ({
   isDarkTheme: (await import('@/core/utils/theme')).isDarkTheme,
   readAccessToken: () => core.token || null,

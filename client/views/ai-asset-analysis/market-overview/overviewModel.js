@@ -1,0 +1,196 @@
+// Pure rules of the market overview: sentiment bands, the heatmap's cell colours and labels,
+// the calendar's texts, and the safe links of an event's insight.
+import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
+
+export const HEATMAP_TABS = [
+  { id: 'cn_stocks', label: 'globalMarket.cnStockHeatmap' },
+  { id: 'cn_sectors', label: 'globalMarket.cnSectorHeatmap' },
+  { id: 'hk_stocks', label: 'globalMarket.hkStockHeatmap' }
+]
+export const HEATMAP_CELL_LIMIT = 12
+export const CALENDAR_ROW_LIMIT = 10
+export const INSIGHT_POLL_MS = 2000
+export const INSIGHT_RETRY_MS = 1500
+export const INSIGHT_MAX_REPOLLS = 15
+export const INSIGHT_MAX_RETRY_ATTEMPT = 2
+
+const isDomestic = (profile) => profile === 'domestic'
+const isBlank = (v) => v === null || v === undefined || v === ''
+
+export function sentimentLabels (profile) {
+  return isDomestic(profile)
+    ? ['globalMarket.domesticBreadthShort', 'globalMarket.domesticVolShort', 'globalMarket.domesticFxShort']
+    : ['globalMarket.fearGreedShort', 'VIX', 'DXY']
+}
+
+export function getFearGreedClass (value) {
+  if (!value) return ''
+  const n = Number(value)
+  if (!Number.isFinite(n)) return ''
+  if (n <= 25) return 'extreme-fear'
+  if (n <= 45) return 'fear'
+  if (n <= 55) return 'neutral'
+  if (n <= 75) return 'greed'
+  return 'extreme-greed'
+}
+
+export function getVixLevel (value) {
+  if (!value) return ''
+  const n = Number(value)
+  if (!Number.isFinite(n)) return ''
+  if (n < 15) return 'low'
+  if (n < 25) return 'medium'
+  return 'high'
+}
+
+export function getVolatilityLevelClass (value, profile) {
+  if (isBlank(value)) return ''
+  if (!isDomestic(profile)) return getVixLevel(value)
+  const n = Number(value)
+  if (!Number.isFinite(n)) return ''
+  if (n < 0.5) return 'low'
+  if (n < 1.2) return 'medium'
+  return 'high'
+}
+
+export function formatVolatilityDisplay (value, profile) {
+  if (isBlank(value)) return '--'
+  if (!isDomestic(profile)) return String(value)
+  const n = Number(value)
+  return Number.isFinite(n) ? n.toFixed(2) + '%' : '--'
+}
+
+export function formatFxDisplay (value, profile) {
+  if (isBlank(value)) return '--'
+  if (!isDomestic(profile)) return String(value)
+  const n = Number(value)
+  return Number.isFinite(n) ? n.toFixed(4) : '--'
+}
+
+export function formatFearGreed (value) {
+  return value ? String(value) : '--'
+}
+
+export function getHeatmapStyle (value, dark = false) {
+  const n = Number(value)
+  const v = Number.isFinite(n) ? n : 0
+  return {
+    background: changeBackground(v, 0.6, { dark }),
+    color: Math.abs(v) > 2 ? '#fff' : changeColorHex(v, { dark })
+  }
+}
+
+export function formatHeatmapPrice (price, section) {
+  return formatCompactPrice(price, section)
+}
+
+export function getHeatmapName (cell, section, lang) {
+  if (!cell) return ''
+  if (section === 'cn_sectors') return cell.name_cn || cell.name || cell.fullName || ''
+  if (lang === 'zh-CN') return cell.name_cn || cell.fullName || cell.name || ''
+  return cell.name || cell.fullName || ''
+}
+
+// The selected section's status: its entry in `sections`, else derived from its cells.
+export function heatmapSectionStatus (heatmap, section) {
+  const meta = heatmap && heatmap.sections && heatmap.sections[section]
+  if (meta && meta.status) return meta.status
+  const cells = heatmap && Array.isArray(heatmap[section]) ? heatmap[section] : []
+  return cells.length ? 'fresh' : 'unavailable'
+}
+
+function localDay (date) {
+  return date.getFullYear() + '-' + date.getMonth() + '-' + date.getDate()
+}
+
+// Date-only texts ("2026-12-15") are read as local calendar days, not UTC midnight.
+function parseDay (text) {
+  const m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(String(text).trim())
+  if (m) return new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
+  const d = new Date(text)
+  return Number.isNaN(d.getTime()) ? null : d
+}
+
+export function formatCalendarDate (text, lang, now = new Date()) {
+  if (isBlank(text)) return ''
+  const date = parseDay(text)
+  if (!date) return String(text)
+  const zh = lang === 'zh-CN'
+  const tomorrow = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1)
+  if (localDay(date) === localDay(now)) return zh ? '今天' : 'Today'
+  if (localDay(date) === localDay(tomorrow)) return zh ? '明天' : 'Tmrw'
+  return (date.getMonth() + 1) + '/' + date.getDate()
+}
+
+export function getImpactClass (event) {
+  return (event && (event.actual_impact || event.expected_impact)) || 'neutral'
+}
+
+const REGION_KEYS = {
+  CN: 'globalMarket.regionCN',
+  HK: 'globalMarket.regionHK',
+  US: 'globalMarket.regionUS',
+  EU: 'globalMarket.regionEU',
+  JP: 'globalMarket.regionJP',
+  INTL: 'globalMarket.regionINTL'
+}
+
+export function getCalendarRegionLabel (event, t) {
+  const code = String((event && event.country) || '').toUpperCase()
+  if (!code) return t('globalMarket.regionINTL')
+  return REGION_KEYS[code] ? t(REGION_KEYS[code]) : code
+}
+
+export function formatCalendarImportance (importance, t) {
+  const level = importance || 'low'
+  const key = 'globalMarket.importance.' + level
+  const text = t(key)
+  return text === key ? level : text
+}
+
+export function formatImpactLabel (impact, t) {
+  if (!impact || impact === 'neutral') return t('globalMarket.neutral')
+  if (impact === 'bullish') return t('globalMarket.signal.bullish')
+  if (impact === 'bearish') return t('globalMarket.signal.bearish')
+  return String(impact)
+}
+
+export function calendarEventHasMetrics (event) {
+  return !!event && [event.forecast, event.previous, event.actual].some((v) => !isBlank(v))
+}
+
+export function formatCalendarMetricPreview (event) {
+  if (!event) return '--'
+  return event.actual || event.forecast || '--'
+}
+
+export function formatCalendarDetailDateTime (event, lang, now) {
+  if (!event) return '--'
+  const time = event.time || '--:--'
+  if (isBlank(event.date)) return '--:--'
+  return formatCalendarDate(event.date, lang, now) + ' ' + time
+}
+
+export function calendarEventName (event, lang) {
+  if (!event) return ''
+  return lang === 'zh-CN' ? (event.name || event.name_en || '') : (event.name_en || event.name || '')
+}
+
+// Only http and https addresses of the service's sources become links; anything else is shown
+// as plain text, so a "javascript:" or "data:" address can never be opened from the dialog.
+export function safeLinkUrl (url) {
+  if (typeof url !== 'string' || !url.trim()) return ''
+  try {
+    const parsed = new URL(url.trim())
+    return parsed.protocol === 'http:' || parsed.protocol === 'https:' ? parsed.href : ''
+  } catch (e) {
+    return ''
+  }
+}
+
+export function insightSources (detail) {
+  const list = detail && Array.isArray(detail.sources) ? detail.sources : []
+  return list
+    .filter((s) => s && (s.title || s.url))
+    .map((s) => ({ title: s.title || s.url, url: safeLinkUrl(s.url) }))
+}

@@ -1,0 +1,207 @@
+// The rules of virtual positions and AI monitor tasks: the per-stock summary, the task links,
+// the schedule a dialog sends, interval and next-run texts and the consumption estimates.
+// Pure functions.
+import { filterNotifyChannels } from '@/core/utils/edition'
+
+export const CREATE_INTERVALS = Object.freeze([
+  [5, 'aiAssetAnalysis.batch.interval5m'], [15, 'aiAssetAnalysis.batch.interval15m'], [30, 'aiAssetAnalysis.batch.interval30m'],
+  [60, 'aiAssetAnalysis.batch.interval1h'], [240, 'aiAssetAnalysis.batch.interval4h'], [720, 'aiAssetAnalysis.batch.interval12h'],
+  [1440, 'aiAssetAnalysis.batch.interval24h']
+].map(([value, label]) => ({ value, label })))
+export const EDIT_INTERVALS = Object.freeze(CREATE_INTERVALS.filter((i) => i.value >= 60))
+export const DEFAULT_INTERVAL = 240
+export const WEEKDAYS = Object.freeze(['周一', '周二', '周三', '周四', '周五', '周六', '周日'].map((label, value) => ({ value, label })))
+export const CHANNELS = Object.freeze([
+  { value: 'browser', icon: 'bell', label: 'profile.notifications.browser' },
+  { value: 'email', icon: 'mail', label: 'profile.notifications.email' },
+  { value: 'phone', icon: 'phone', label: 'profile.notifications.phone' }
+])
+
+export const instrumentKey = (market, symbol) => market + ':' + symbol
+const num = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0)
+
+export function emptyScheduleForm () {
+  return { interval_min: DEFAULT_INTERVAL, run_start_time: null, run_end_time: null, run_days_of_week: [], notify_channels: [] }
+}
+
+// Per instrument key: position sums, task links (a task linked to two of the stock's positions
+// counts twice) and the next run of the first linked task that has one.
+export function buildPositionSummary (positions, monitors, formatNextRun) {
+  const keyOfId = new Map()
+  for (const p of positions) keyOfId.set(Number(p.id), instrumentKey(p.market, p.symbol))
+  const map = {}
+  const summaryOf = (key) => {
+    if (!map[key]) map[key] = { quantity: 0, weightedEntry: 0, pnl: 0, marketValue: 0, monitorCount: 0, activeMonitorCount: 0, nextRunAtText: '', avgEntry: 0, pnlPercent: 0 }
+    return map[key]
+  }
+  for (const task of monitors) {
+    for (const id of Array.isArray(task.position_ids) ? task.position_ids : []) {
+      const key = keyOfId.get(Number(id))
+      if (!key) continue
+      const s = summaryOf(key)
+      s.monitorCount += 1
+      if (task.is_active) s.activeMonitorCount += 1
+      if (!s.nextRunAtText && task.next_run_at) s.nextRunAtText = formatNextRun(task.next_run_at)
+    }
+  }
+  for (const p of positions) {
+    const s = summaryOf(instrumentKey(p.market, p.symbol))
+    const quantity = num(p.quantity)
+    s.quantity += quantity
+    s.weightedEntry += quantity * num(p.entry_price)
+    s.pnl += num(p.pnl)
+    s.marketValue += num(p.market_value)
+  }
+  for (const s of Object.values(map)) {
+    s.avgEntry = s.quantity > 0 ? s.weightedEntry / s.quantity : 0
+    const cost = s.quantity > 0 ? s.weightedEntry : 0
+    s.pnlPercent = cost > 0 ? s.pnl / cost * 100 : 0
+  }
+  return map
+}
+
+export function monitorMeta (summary) {
+  if (!summary || !summary.monitorCount) return null
+  return { activeCount: summary.activeMonitorCount, nextRunAtText: summary.nextRunAtText }
+}
+
+export function watchlistTotals (summaryMap) {
+  const all = Object.values(summaryMap || {})
+  return {
+    totalPnl: all.reduce((sum, s) => sum + num(s.pnl), 0),
+    positionCount: all.filter((s) => s.quantity > 0).length,
+    taskCount: all.reduce((sum, s) => sum + s.monitorCount, 0)
+  }
+}
+
+export function positionIdsOf (positions, market, symbol) {
+  return positions.filter((p) => p.market === market && p.symbol === symbol).map((p) => p.id)
+}
+
+// The tasks linked to any of the given positions, in list order.
+export function linkedMonitors (monitors, positionIds) {
+  const ids = new Set(positionIds.map(Number))
+  return monitors.filter((m) => Array.isArray(m.position_ids) && m.position_ids.some((id) => ids.has(Number(id))))
+}
+
+// The position dialog's starting values from the stock's first position, if any.
+export function positionFormFrom (position) {
+  if (!position) return { side: 'long', quantity: null, entryPrice: null }
+  const quantity = num(position.quantity)
+  const side = position.side || (quantity < 0 ? 'short' : 'long')
+  const entry = num(position.entry_price)
+  return { side, quantity: quantity ? Math.abs(quantity) : null, entryPrice: entry || null }
+}
+
+export function validPositionForm (form) {
+  return Number(form.quantity) > 0 && Number(form.entryPrice) > 0
+}
+
+export function formatIntervalText (minutes) {
+  const m = num(minutes)
+  if (m >= 1440) return Math.round(m / 1440) + 'd'
+  if (m >= 60) return Math.round(m / 60) + 'h'
+  return m + 'm'
+}
+
+export function _timePickerValue (value) {
+  if (value === null || value === undefined || value === '') return null
+  if (typeof value === 'string') return value.slice(0, 5)
+  if (typeof value.format === 'function') return value.format('HH:mm')
+  if (value instanceof Date) return String(value.getHours()).padStart(2, '0') + ':' + String(value.getMinutes()).padStart(2, '0')
+  return null
+}
+
+const ZONED = /(?:[zZ]|[+-]\d{2}:?\d{2})$/
+
+// A server date-time; a text without zone is UTC.
+export function _parseInstantForDisplay (text) {
+  const t = typeof text === 'string' ? text.trim() : ''
+  if (!t) return null
+  const iso = ZONED.test(t) ? t : t.replace(' ', 'T') + 'Z'
+  const d = new Date(iso)
+  return Number.isNaN(d.getTime()) ? null : d
+}
+
+function validZone (zone) {
+  if (!zone || typeof zone !== 'string') return false
+  try {
+    new Intl.DateTimeFormat('en-US', { timeZone: zone }).format(0)
+    return true
+  } catch (e) {
+    return false
+  }
+}
+
+export function _displayDateTimeLocaleOptions (timezone) {
+  const options = { year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit' }
+  if (validZone(timezone)) options.timeZone = timezone
+  return options
+}
+
+// The next run in the user's zone, in the platform's default locale; empty when unreadable.
+export function formatNextRunText (text, timezone) {
+  const d = _parseInstantForDisplay(text)
+  if (!d) return ''
+  try {
+    return d.toLocaleString(undefined, _displayDateTimeLocaleOptions(timezone))
+  } catch (e) {
+    return ''
+  }
+}
+
+export function dailyRuns (interval) {
+  const m = num(interval) || DEFAULT_INTERVAL
+  return Math.max(1, Math.round(1440 / m))
+}
+
+// The monitor dialog's closing line: none, out of free runs, or partly free.
+export function monitorQuotaNote (runs, free) {
+  if (free <= 0) return { kind: 'none' }
+  if (runs > free) return { kind: 'partial', free, overflow: runs - free }
+  return { kind: 'covered' }
+}
+
+export function batchDailyEstimateText ({ count, runs, free, cost }) {
+  const total = Math.max(1, count) * runs
+  const extra = Math.max(0, total - free)
+  if (extra === 0) return total + ' 次（全部免费）'
+  return `${total} 次（${free} 次免费 + ${extra} 次 × ${cost} 积分 = ${extra * cost} 积分/天）`
+}
+
+// The schedule of a task: interval, instrument, language, and the window and days when set.
+export function buildMonitorConfig (form, { symbol, market, language }) {
+  const config = { run_interval_minutes: form.interval_min, symbol, market, language }
+  const start = _timePickerValue(form.run_start_time)
+  const end = _timePickerValue(form.run_end_time)
+  if (start) config.run_start_time = start
+  if (end) config.run_end_time = end
+  if (Array.isArray(form.run_days_of_week) && form.run_days_of_week.length) config.run_days_of_week = [...form.run_days_of_week].sort((a, b) => a - b)
+  return config
+}
+
+export function buildMonitorTask (form, { symbol, market, language, positionIds }) {
+  return {
+    name: 'AI-' + symbol + '-' + form.interval_min + 'm',
+    position_ids: positionIds,
+    monitor_type: 'ai',
+    config: buildMonitorConfig(form, { symbol, market, language }),
+    notification_config: { channels: filterNotifyChannels(form.notify_channels) },
+    is_active: true
+  }
+}
+
+// An edit keeps the task's whole schedule and changes only its interval.
+export function buildTaskEdit (task, form) {
+  return {
+    name: form.name,
+    config: { ...((task && task.config) || {}), run_interval_minutes: form.interval_min },
+    notification_config: { channels: filterNotifyChannels(form.notify_channels) }
+  }
+}
+
+export function editFormFrom (task) {
+  const config = (task && task.config) || {}
+  const channels = task && task.notification_config && task.notification_config.channels
+  return { name: (task && task.name) || '', interval_min: config.run_interval_minutes || DEFAULT_INTERVAL, notify_channels: filterNotifyChannels(channels) }
+}

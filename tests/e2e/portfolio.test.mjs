@@ -1,0 +1,172 @@
+// Virtual positions and AI monitor tasks on the start page's watchlist, in the browser build
+// against dev-service: a batch with one stock removed meanwhile, the channel fallback, the
+// badge that pauses every linked task, a refused delete, one request per press of save, and
+// the task drawer in the light and dark themes.
+import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { shot } from './lib/workspace.mjs'
+import { openStartPage } from './lib/quickTrade.mjs'
+
+const MONITORS = '/api/portfolio/monitors'
+
+let dev
+let web
+let browser
+let page
+let token
+
+async function api (p, method, body) {
+  const res = await fetch(dev.origin + p, {
+    method,
+    headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(5000)
+  })
+  const reply = await res.json()
+  assert.equal(reply.code, 1, JSON.stringify(reply))
+  return reply.data
+}
+
+function monitorBody (symbol, positionIds, isActive = true) {
+  return {
+    name: `AI-${symbol}-240m`, position_ids: positionIds, monitor_type: 'ai', is_active: isActive,
+    config: { run_interval_minutes: 240, symbol, market: 'CNStock', language: 'zh-CN', run_start_time: '09:30' },
+    notification_config: { channels: ['email'] }
+  }
+}
+
+// Signs in, lets `setUp` shape the user's data through the API, and opens the start page.
+async function open ({ theme = 'light', setUp } = {}) {
+  const session = await dev.control.signInDemo()
+  token = session.token
+  if (setUp) await setUp()
+  browser = await openStartPage(web, session, { theme, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' })
+  page = browser.page
+}
+
+const card = (key) => page.locator(`.watchlist-card[data-key="${key}"]`)
+// every request of the method to the task list or to one task
+const monitorWrites = async (method) => (await dev.control.requests({ method })).filter((r) => r.path.startsWith(MONITORS))
+const messages = () => page.locator('.ant-message').innerText().catch(() => '')
+
+async function openDrawer () {
+  await page.click('.watchlist-tasks')
+  await page.waitForSelector('.monitor-task-drawer .task-card', { state: 'visible' })
+}
+
+describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
+  before(async () => {
+    dev = await startDevService()
+    web = await startStaticServer()
+  })
+  after(async () => {
+    if (web) await web.close()
+    if (dev) await dev.stop()
+  })
+  beforeEach(async () => { await dev.control.reset() })
+  afterEach(async () => {
+    if (browser) await browser.close()
+    browser = null
+  })
+
+  it('creates a batch one by one, skips a stock removed meanwhile and reports (2/3)', async () => {
+    await open({ setUp: () => api('/api/market/watchlist/add', 'POST', { market: 'CNStock', symbol: '000001', name: '平安银行' }) })
+    await page.click('.watchlist-batch-toggle')
+    await page.locator('.batch-select-all').click()
+    assert.match(await page.locator('.batch-schedule').innerText(), /3$/)
+    await card('CNStock:000001').hover()
+    await card('CNStock:000001').locator('.watchlist-remove').click()
+    await card('CNStock:000001').waitFor({ state: 'detached' })
+    await page.click('.batch-schedule')
+    const dialog = page.locator('.monitor-batch-modal')
+    await dialog.locator('.ms-symbols .ant-tag').first().waitFor()
+    assert.deepEqual(await dialog.locator('.ms-symbols .ant-tag').allInnerTexts(), ['600519', '00700', '000001'])
+    await dialog.locator('.ant-modal-footer .ant-btn-primary').click()
+    await waitFor(async () => /\(2\/3\)/.test(await messages()), { message: 'the batch message' })
+    const posts = await monitorWrites('POST')
+    assert.deepEqual(posts.map((r) => r.body.config.symbol), ['600519', '00700'])
+    assert.deepEqual(posts[0].body.notification_config, { channels: ['browser'] })
+    assert.equal(await page.locator('.watchlist-batch-bar').count(), 0)
+  })
+
+  it('sends an empty channel choice as browser and one request for a double click on save', async () => {
+    await open()
+    await card('CNStock:600519').hover()
+    await card('CNStock:600519').locator('.watchlist-task-add').click()
+    const dialog = page.locator('.monitor-schedule-modal:not(.monitor-batch-modal)')
+    await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
+    await dialog.locator('.ant-modal-footer .ant-btn-primary').dblclick()
+    await waitFor(async () => (await monitorWrites('POST')).length === 1, { message: 'the creation' })
+    await dialog.locator('.ant-modal').waitFor({ state: 'hidden' })
+    const [post] = await monitorWrites('POST')
+    assert.deepEqual(post.body, {
+      name: 'AI-600519-240m', position_ids: [], monitor_type: 'ai',
+      config: { run_interval_minutes: 240, symbol: '600519', market: 'CNStock', language: 'zh-CN' },
+      notification_config: { channels: ['browser'] }, is_active: true
+    })
+    assert.equal((await monitorWrites('POST')).length, 1)
+
+    await card('CNStock:600519').hover()
+    await card('CNStock:600519').locator('.watchlist-position-add').click()
+    const positionDialog = page.locator('.virtual-position-modal')
+    await positionDialog.locator('.vp-quantity input').fill('10')
+    await positionDialog.locator('.vp-entry input').fill('1600')
+    await positionDialog.locator('.ant-modal-footer .ant-btn-primary').dblclick()
+    await waitFor(async () => (await card('CNStock:600519').locator('.watchlist-position-line').count()) === 1, { message: 'the position line' })
+    assert.equal((await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })).length, 1)
+    assert.match(await card('CNStock:600519').locator('.watchlist-position-line').innerText(), /10\.0000 @ 1,?600/)
+  })
+
+  it('pauses every task linked to the stock from its badge, one PUT each', async () => {
+    await open({
+      setUp: async () => {
+        const a = await api('/api/portfolio/positions', 'POST', { market: 'CNStock', symbol: '600519', side: 'long', quantity: 10, entry_price: 1600 })
+        const b = await api('/api/portfolio/positions', 'POST', { market: 'CNStock', symbol: '600519', side: 'long', quantity: 5, entry_price: 1650 })
+        await api(MONITORS, 'POST', monitorBody('600519', [a.id, b.id], true))
+        await api(MONITORS, 'POST', monitorBody('600519', [b.id], false))
+      }
+    })
+    const badge = card('CNStock:600519').locator('.monitor-badge')
+    await badge.waitFor()
+    assert.match(await badge.innerText(), /运行中|running/i)
+    assert.match(await page.locator('.watchlist-task-count').innerText(), /3/)
+    await badge.click()
+    await waitFor(async () => (await monitorWrites('PUT')).length === 2, { message: 'the two updates' })
+    await waitFor(async () => (await badge.getAttribute('class')).includes('monitor-badge--paused'), { message: 'the paused badge' })
+    const puts = await monitorWrites('PUT')
+    assert.deepEqual(puts.map((r) => [r.path, r.body]).sort(), [['/api/portfolio/monitors/1', { is_active: false }], ['/api/portfolio/monitors/2', { is_active: false }]])
+    assert.equal(await card('CNStock:600519').evaluate((el) => el.classList.contains('selected')), false)
+  })
+
+  it('keeps a task whose deletion the service refuses and shows its words; the edit keeps the schedule', async () => {
+    await open({ setUp: () => api(MONITORS, 'POST', monitorBody('600519', [])) })
+    await fetch(dev.origin + '/__dev__/portfolio/refuse', {
+      method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ kind: 'monitors', method: 'DELETE', msg: '任务运行中，无法删除' })
+    })
+    await openDrawer()
+    await shot(page, 'task-drawer-light')
+    await page.click('.monitor-task-drawer .task-delete')
+    await page.locator('.task-delete-confirm .ant-btn-primary').click()
+    await waitFor(async () => /任务运行中，无法删除/.test(await messages()), { message: 'the refusal' })
+    assert.equal(await page.locator('.monitor-task-drawer .task-card').count(), 1)
+    assert.equal((await dev.control.requests({ path: MONITORS, method: 'GET' })).length, 1)
+
+    await page.click('.monitor-task-drawer .task-edit')
+    await page.locator('.monitor-edit-modal .edit-interval').click()
+    await page.locator('.ant-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', { hasText: /12/ }).click()
+    await page.locator('.monitor-edit-modal .ant-modal-footer .ant-btn-primary').click()
+    await waitFor(async () => (await monitorWrites('PUT')).length === 1, { message: 'the edit' })
+    const [put] = await monitorWrites('PUT')
+    assert.deepEqual(put.body.config, { run_interval_minutes: 720, symbol: '600519', market: 'CNStock', language: 'zh-CN', run_start_time: '09:30' })
+    assert.deepEqual(put.body.notification_config, { channels: ['email'] })
+  })
+
+  it('shows the task drawer in the dark theme', async () => {
+    await open({ theme: 'dark', setUp: () => api(MONITORS, 'POST', monitorBody('600519', [])) })
+    await openDrawer()
+    const bg = await page.$eval('.monitor-task-drawer .task-card', (el) => getComputedStyle(el).backgroundColor)
+    assert.equal(bg, 'rgb(38, 38, 38)')
+    await shot(page, 'task-drawer-dark')
+  })
+})

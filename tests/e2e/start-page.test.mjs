@@ -1,0 +1,168 @@
+// The start page in the browser build against dev-service: the session cache across a reload,
+// the event insight that stays "generating", the radar's twenty cards and their loop, the deep
+// link, a card click for a user and a guest, and the floating quick-trade button's rule.
+import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startDevService, startStaticServer, waitFor, sleep } from './lib/harness.mjs'
+import { launchWorkspace, pick, shot } from './lib/workspace.mjs'
+import {
+  OVERVIEW, EVENT_DETAIL, ANALYZE, globalMarketControl, lastSeq, requestsSince, addToWatchlist, visibleCard
+} from './lib/start-page.mjs'
+
+let dev
+let web
+let browser
+let page
+
+async function open (options) {
+  browser = await launchWorkspace(dev, web, options)
+  page = browser.page
+}
+
+describe('start page', { timeout: 240000 }, () => {
+  before(async () => {
+    dev = await startDevService()
+    web = await startStaticServer()
+  })
+  after(async () => {
+    if (web) await web.close()
+    if (dev) await dev.stop()
+  })
+  beforeEach(async () => { await dev.control.reset() })
+  afterEach(async () => {
+    if (browser) await browser.close()
+    browser = null
+  })
+
+  it('shows overview, heatmap, calendar and radar from the service, and within two minutes a reload shows the indices without asking again', async () => {
+    await open({ signedIn: false })
+    await page.waitForSelector('.index-item')
+    await page.waitForSelector('.heatmap-cell:not(.heatmap-placeholder)')
+    await page.waitForSelector('.calendar-row:not(.calendar-placeholder)')
+    await page.waitForSelector('.opp-card')
+    assert.equal(await page.locator('.calendar-row').count(), 10)
+    assert.equal(await page.locator('.heatmap-cell').count(), 12)
+    assert.equal(await page.locator('.sentiment-first .sentiment-value').innerText(), '62')
+    await shot(page, 'start-page-light')
+
+    const seq = await lastSeq(dev)
+    await page.reload()
+    await page.waitForSelector('.index-item')
+    // the idle-time load has run by now (at the latest 800 ms after creation)
+    await sleep(1500)
+    assert.equal((await requestsSince(dev, seq, { path: OVERVIEW, method: 'GET' })).length, 0)
+    assert.ok(await page.locator('.index-item').count() >= 8)
+  })
+
+  it('an event that stays "generating" is asked 16 times, two seconds apart, and then the spinner stops', async () => {
+    await globalMarketControl(dev, '/event-detail', { generating_times: -1 })
+    await open({ signedIn: false, fakeClock: true })
+    await page.clock.runFor(1000)
+    await page.waitForSelector('.calendar-row:not(.calendar-placeholder)')
+    const seq = await lastSeq(dev)
+    await page.locator('.calendar-row').first().click()
+    await page.waitForSelector('.calendar-detail-wrap .ant-spin-spinning')
+    for (let n = 1; n <= 16; n++) {
+      await waitFor(async () => (await requestsSince(dev, seq, { path: EVENT_DETAIL, method: 'POST' })).length >= n, { message: 'detail request ' + n })
+      await sleep(50)
+      if (n < 16) await page.clock.runFor(2000)
+    }
+    await waitFor(async () => (await page.locator('.calendar-detail-wrap .ant-spin-spinning').count()) === 0, { message: 'the spinner to stop' })
+    await page.clock.runFor(10000)
+    await sleep(300)
+    const posts = await requestsSince(dev, seq, { path: EVENT_DETAIL, method: 'POST' })
+    assert.equal(posts.length, 16)
+    assert.equal(posts[0].body.event_key.startsWith('cn_cpi:'), true)
+  })
+
+  it('an insight source that is not http or https shows as text, not a link', async () => {
+    await open({ signedIn: false })
+    await page.waitForSelector('.calendar-row:not(.calendar-placeholder)')
+    await dev.control.nextReply({
+      path: EVENT_DETAIL,
+      method: 'POST',
+      body: { code: 1, msg: 'ok', data: { status: 'ready', summary: 'S', detail: 'D', sources: [{ title: 'Safe', url: 'https://example.org/a' }, { title: 'Trap', url: 'javascript:alert(document.domain)' }] } }
+    })
+    await page.locator('.calendar-row').first().click()
+    await page.waitForSelector('.calendar-insight-sources li >> nth=1')
+    const links = await page.$$eval('.calendar-insight-sources a', (as) => as.map((a) => a.getAttribute('href')))
+    assert.deepEqual(links, ['https://example.org/a'])
+    assert.equal(await page.locator('.calendar-insight-source-text').innerText(), 'Trap')
+  })
+
+  it('35 opportunities give 20 cards drawn twice, one loop in 60 s that stops under the pointer', async () => {
+    await globalMarketControl(dev, '/opportunities', { count: 35 })
+    await open({ signedIn: false })
+    await page.waitForSelector('.opp-card')
+    assert.equal(await page.locator('.opp-card').count(), 40)
+    const anim = () => page.$eval('.opp-track', (el) => {
+      const s = getComputedStyle(el)
+      return { duration: s.animationDuration, timing: s.animationTimingFunction, count: s.animationIterationCount, state: s.animationPlayState }
+    })
+    assert.deepEqual(await anim(), { duration: '60s', timing: 'linear', count: 'infinite', state: 'running' })
+    // the loop moves by exactly half the row: the second copy lands where the first began
+    const offset = await page.$eval('.opp-track', (el) => {
+      const cards = el.querySelectorAll('.opp-card')
+      return { half: el.scrollWidth / 2, second: cards[20].offsetLeft - cards[0].offsetLeft }
+    })
+    assert.equal(offset.second, offset.half)
+    await page.hover('.opp-carousel')
+    assert.equal((await anim()).state, 'paused')
+  })
+
+  it('a deep link to a six-digit A-share preselects it without analysing; other links change nothing', async () => {
+    await open({ hash: '#/ai-asset-analysis?market=CNStock&symbol=600519' })
+    await waitFor(async () => /600519/.test(await page.locator('.symbol-select .ant-select-selection').innerText()), { message: 'the preset' })
+    assert.equal(await page.locator('button.analyze-button').isDisabled(), false)
+    await sleep(500)
+    assert.equal((await dev.control.requests({ path: ANALYZE, method: 'POST' })).length, 0)
+    assert.equal(await page.locator('.position-modal-wrap .position-choice').count(), 0)
+    await browser.close()
+
+    for (const query of ['market=CNStock&symbol=60051', 'market=HKStock&symbol=00700']) {
+      await open({ hash: '#/ai-asset-analysis?' + query })
+      await sleep(500)
+      assert.equal(await page.locator('.symbol-select .ant-select-selection-selected-value').count(), 0, query)
+      await browser.close()
+    }
+    browser = null
+  })
+
+  it('a card click analyses that instrument at once; a guest is sent to sign in', async () => {
+    await open()
+    await page.waitForSelector('.opp-card')
+    const card = await visibleCard(page, 'CNStock')
+    const key = await card.getAttribute('data-key')
+    await card.click()
+    await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
+    await page.click('.position-modal-wrap .position-no')
+    await page.click('.position-modal-wrap .ant-modal-footer .ant-btn-primary')
+    await waitFor(async () => (await dev.control.requests({ path: ANALYZE, method: 'POST' })).length === 1, { message: 'the analysis' })
+    const [run] = await dev.control.requests({ path: ANALYZE, method: 'POST' })
+    assert.equal(run.body.market + ':' + run.body.symbol, key)
+    await browser.close()
+
+    await open({ signedIn: false })
+    await page.waitForSelector('.opp-card')
+    await (await visibleCard(page, '')).click()
+    await page.waitForURL(/#\/user\/login/)
+    assert.equal((await dev.control.requests({ path: ANALYZE, method: 'POST' })).length, 1)
+  })
+
+  it('the floating quick-trade button shows only for a signed-in user\'s own crypto choice', async () => {
+    await open({ signedIn: false })
+    await page.waitForSelector('.opp-card')
+    assert.equal(await page.locator('.quick-trade-fab').count(), 0)
+    await browser.close()
+
+    await addToWatchlist(dev, 'Crypto', 'BTC/USDT', 'Bitcoin')
+    await open()
+    assert.equal(await page.locator('.quick-trade-fab').count(), 0)
+    await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^BTC\/USDT$/ }) })
+    await page.waitForSelector('.quick-trade-fab', { state: 'visible' })
+    const box = await page.locator('.quick-trade-fab').boundingBox()
+    assert.deepEqual([box.width, box.height, 1440 - box.x - box.width], [48, 48, 24])
+    await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
+    await page.waitForSelector('.quick-trade-fab', { state: 'detached' })
+  })
+})
