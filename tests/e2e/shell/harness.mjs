@@ -344,6 +344,15 @@ export class WebDriver {
   }
 }
 
+// The local service the embedded client was built against: the one its policy admits.
+export async function builtServicePort(driver) {
+  const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
+  const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
+  const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
+  if (!service) throw new Error(`the client is not built against a local service: ${connect}`);
+  return Number(new URL(service).port);
+}
+
 // A desktop with WebKitWebDriver in a session on the automation variant. `stop()` ends the session
 // and everything the desktop started, also when the start failed halfway.
 export async function startDrivenShell() {
