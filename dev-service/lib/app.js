@@ -179,7 +179,10 @@ export async function createDevService (options = {}) {
     }
     for (const r of routes) {
       const params = r.method === req.method ? r.match(req.path) : null
-      if (params) return r.handler({ ...req, params }, ctx)
+      if (!params) continue
+      // a handler that answers null leaves the request to the next area's route of the path
+      const reply = await r.handler({ ...req, params }, ctx)
+      if (reply !== null) return reply
     }
     return httpError(404, 'Not found')
   }

@@ -13,7 +13,6 @@ export const marketApi = {
 }
 
 const FAST_ANALYSIS = '/api/fast-analysis'
-const PORTFOLIO = '/api/portfolio'
 
 // An analysis may take minutes at the service before it answers.
 const ANALYSIS_TIMEOUT_MS = 300000
@@ -50,30 +49,6 @@ export function searchSymbols (params) {
 
 export function getHotSymbols (params) {
   return request({ url: marketApi.GetHotSymbols, method: 'get', params })
-}
-
-export function getPositions (params = {}) {
-  return request({ url: PORTFOLIO + '/positions', method: 'get', params })
-}
-
-export function addPosition (data) {
-  return request({ url: PORTFOLIO + '/positions', method: 'post', data })
-}
-
-export function getMonitors () {
-  return request({ url: PORTFOLIO + '/monitors', method: 'get' })
-}
-
-export function addMonitor (data) {
-  return request({ url: PORTFOLIO + '/monitors', method: 'post', data })
-}
-
-export function updateMonitor (id, data) {
-  return request({ url: PORTFOLIO + '/monitors/' + id, method: 'put', data })
-}
-
-export function deleteMonitor (id) {
-  return request({ url: PORTFOLIO + '/monitors/' + id, method: 'delete' })
 }
 
 export function submitAnalysis (data) {

@@ -67,8 +67,7 @@ describe('request functions', () => {
     ['getHotSymbols', [{ market: 'CNStock', limit: 3 }], 'get', '/api/market/symbols/hot'],
     ['getAnalysisHistory', [{ page: 1, pagesize: 50 }], 'get', '/api/fast-analysis/history/all'],
     ['deleteAnalysisHistory', [7], 'delete', '/api/fast-analysis/history/7'],
-    ['getEntitlements', [], 'get', '/api/entitlements/summary'],
-    ['updateMonitor', [3, { enabled: false }], 'put', '/api/portfolio/monitors/3']
+    ['getEntitlements', [], 'get', '/api/entitlements/summary']
   ])('%s uses its method and path', async (name, args, method, url) => {
     await api[name](...args)
     expect(seen[0].method).toBe(method)

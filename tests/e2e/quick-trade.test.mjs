@@ -1,0 +1,184 @@
+// Quick trade in the browser build against dev-service: adding an exchange account in the
+// panel (with a failed and a good connection test), placing and closing a position, a refused
+// order's hint, the no-account state, the reads after an order and the refresh that ends with
+// the panel (on the page's fake clock), and the panel in the light and dark themes.
+import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { shot } from './lib/workspace.mjs'
+import { openQuickTrade, tradingControl, requestsOf, balanceShown, PAIR, DRAWER, ACCOUNT_DIALOG } from './lib/quickTrade.mjs'
+
+const POSITION = '/api/quick-trade/position'
+const PLACE = '/api/quick-trade/place-order'
+const PRICE = '/api/market/price'
+
+let dev
+let web
+let browser
+let page
+
+async function open (options) {
+  browser = await openQuickTrade(dev, web, options)
+  page = browser.page
+}
+
+const drawer = (selector, options) => page.locator(`${DRAWER} ${selector}`, options)
+const dialog = (selector) => page.locator(`${ACCOUNT_DIALOG} ${selector}`)
+
+async function pickVenue (name) {
+  await dialog('.exchange-select .ant-select-selection').click()
+  await page.locator('.profile-exchange-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', { hasText: new RegExp('^' + name + '$') }).click()
+}
+
+// The page's own clock, stopped just ahead of now: from here only runFor moves it.
+async function pauseClock () {
+  const now = await page.evaluate(() => Date.now())
+  await page.clock.pauseAt(now + 500)
+}
+
+describe('quick trade', { timeout: 240000 }, () => {
+  before(async () => {
+    dev = await startDevService()
+    web = await startStaticServer()
+  })
+  after(async () => {
+    if (web) await web.close()
+    if (dev) await dev.stop()
+  })
+  beforeEach(async () => { await dev.control.reset() })
+  afterEach(async () => {
+    if (browser) await browser.close()
+    browser = null
+  })
+
+  it('adds an account in the panel, then places and closes a position on it', async () => {
+    await tradingControl(dev, '/credentials/accounts', { items: [] })
+    await open()
+    await drawer('.qt-add-account-button').click()
+    await page.waitForSelector(`${ACCOUNT_DIALOG} .exchange-select`, { state: 'visible' })
+    await pickVenue('OKX')
+    await waitFor(async () => (await dialog('.whitelist-v4 .whitelist-address').innerText()) === '203.0.113.10', { message: 'the IPv4 address' })
+    await dialog('.field-api-key input').fill('bad-key-0001')
+    await dialog('.field-secret-key input').fill('secret-0001')
+    await dialog('.field-passphrase input').fill('pass-0001')
+    await dialog('.test-connection').click()
+    await waitFor(async () => (await dialog('.test-result').count()) > 0, { message: 'the test result' })
+    assert.equal(await dialog('.test-result-text').innerText(), '连接失败: API key rejected 请确认密钥未过期且已开启交易权限')
+
+    await dialog('.field-api-key input').fill('good-key-0001')
+    await dialog('input.field-name').fill('  Desk  ')
+    await dialog('.ant-modal-footer .ant-btn-primary').click()
+    await page.waitForSelector(`${ACCOUNT_DIALOG} .ant-modal`, { state: 'hidden' })
+    const [created] = await requestsOf(dev, '/api/credentials/create', 'POST')
+    assert.deepEqual(created.body, { exchange_id: 'okx', name: 'Desk', api_key: 'good-key-0001', secret_key: 'secret-0001', passphrase: 'pass-0001' })
+    await waitFor(async () => (await drawer('.qt-account-select .ant-select-selection-selected-value').innerText().catch(() => '')).startsWith('OKX · Desk (0001)'), { message: 'the new account chosen' })
+    await balanceShown(page)
+    assert.equal(await drawer('.qt-balance-swap .qt-balance-amount').innerText(), '1,234.56 USDT')
+    assert.equal(await drawer('.qt-last-price').innerText(), '65,432')
+
+    await drawer('.qt-short').click()
+    await drawer('.qt-pct', { hasText: /^\s*10%\s*$/ }).click()
+    await drawer('.qt-submit').click()
+    await waitFor(async () => (await drawer('.qt-position').count()) === 1, { message: 'the new position' })
+    const [order] = await requestsOf(dev, PLACE, 'POST')
+    assert.deepEqual(order.body, {
+      credential_id: 101, symbol: PAIR, side: 'sell', order_type: 'market', amount: 123.45, price: 0,
+      leverage: 5, market_type: 'swap', margin_mode: 'cross', tp_price: 0, sl_price: 0, source: 'ai_analysis'
+    })
+    assert.match(await drawer('.qt-position-side').innerText(), /做空/)
+    await shot(page, 'quick-trade-light')
+
+    await drawer('.qt-close-position').click()
+    await waitFor(async () => (await drawer('.qt-no-position').count()) === 1, { message: 'the position gone' })
+    const [close] = await requestsOf(dev, '/api/quick-trade/close-position', 'POST')
+    assert.deepEqual(close.body, { credential_id: order.body.credential_id, symbol: PAIR, market_type: 'swap', size: 0, close_scope: 'full', position_side: 'short', source: 'manual' })
+    await drawer('.qt-history-head').click()
+    assert.deepEqual(await drawer('.qt-trade .qt-row:first-child .ant-tag').allInnerTexts(), ['LONG', 'SHORT'])
+  })
+
+  it('shows the hint of a refused order in the order-failed notification', async () => {
+    await tradingControl(dev, '/quickTrade/refuse', { action: 'place-order', status: 429, msg: 'Too Many Requests', error_hint: 'quickTrade.errorHints.rateLimit' })
+    await open()
+    await balanceShown(page)
+    await drawer('.qt-submit').click()
+    const note = page.locator('.ant-notification-notice')
+    await note.waitFor({ state: 'visible' })
+    assert.equal(await note.locator('.ant-notification-notice-message').innerText(), '下单失败')
+    assert.equal(await note.locator('.ant-notification-notice-description').innerText(), '请求过于频繁，请稍后再试')
+  })
+
+  it('refuses a limit order without a price and sends nothing', async () => {
+    await open()
+    await balanceShown(page)
+    await drawer('.qt-order-type .ant-radio-button-wrapper', { hasText: '限价' }).click()
+    const field = drawer('.qt-limit-price input')
+    await field.fill('')
+    await field.blur()
+    await drawer('.qt-submit').click()
+    await page.locator('.ant-message-warning').waitFor({ state: 'visible' })
+    assert.equal((await requestsOf(dev, PLACE, 'POST')).length, 0)
+  })
+
+  it('offers no account when only IBKR and MetaTrader 5 are stored', async () => {
+    await tradingControl(dev, '/credentials/accounts', { items: [{ exchange_id: 'ibkr', name: 'Paper' }, { exchange_id: 'mt5', name: 'FX' }] })
+    await open()
+    await drawer('.qt-add-account-button').waitFor({ state: 'visible' })
+    assert.equal(await drawer('.qt-add-account-link').count(), 1)
+    assert.equal(await drawer('.qt-balance').count(), 0)
+    await drawer('.qt-account-select .ant-select-selection').click()
+    const empty = page.locator('.qt-dropdown:not(.ant-select-dropdown-hidden)')
+    await empty.waitFor({ state: 'visible' })
+    assert.match(await empty.innerText(), /暂无加密交易所账户/)
+  })
+
+  it('reads a position that shows up on the third read at 0, 2 and 4 s, and no more', async () => {
+    await tradingControl(dev, '/quickTrade/pace', { hidden_reads: 2 })
+    await open({ fakeClock: true })
+    await balanceShown(page)
+    await pauseClock()
+    const [{ seq: before }] = (await dev.control.requests()).slice(-1)
+    await drawer('.qt-submit').click()
+    const reads = () => requestsOf(dev, POSITION, 'GET', before)
+    await waitFor(async () => (await reads()).length === 1, { message: 'the first read' })
+    await page.clock.runFor(1990)
+    assert.equal((await reads()).length, 1)
+    await page.clock.runFor(10)
+    await waitFor(async () => (await reads()).length === 2, { message: 'the second read' })
+    await page.clock.runFor(2000)
+    await waitFor(async () => (await reads()).length === 3, { message: 'the third read' })
+    await waitFor(async () => (await drawer('.qt-position').count()) === 1, { message: 'the position shown' })
+    await page.clock.runFor(2500)
+    assert.equal((await reads()).length, 3)
+  })
+
+  it('refreshes every 10 s while shown and stops once the panel is closed', async () => {
+    await open({ fakeClock: true })
+    await balanceShown(page)
+    await pauseClock()
+    const [{ seq: before }] = (await dev.control.requests()).slice(-1)
+    await page.clock.runFor(10000)
+    await waitFor(async () => (await requestsOf(dev, PRICE, 'GET', before)).length === 1, { message: 'the refresh' })
+    await page.locator(`${DRAWER} .qt-close`).click()
+    await page.clock.runFor(1000)
+    const [{ seq: closed }] = (await dev.control.requests()).slice(-1)
+    await page.clock.runFor(30000)
+    await page.waitForTimeout(300)
+    assert.equal((await requestsOf(dev, PRICE, 'GET', closed)).length, 0)
+    assert.equal((await requestsOf(dev, POSITION, 'GET', closed)).length, 0)
+  })
+
+  it('follows the dark theme, with its account dialog and a balance error', async () => {
+    await tradingControl(dev, '/quickTrade/balance-error', { error: 'bitget error 40018: Invalid IP', request_ip: '198.51.100.7' })
+    await open({ theme: 'dark' })
+    await balanceShown(page)
+    assert.match(await drawer('.qt-balance-error').innerText(), /198\.51\.100\.7/)
+    const bg = await page.$eval(`${DRAWER} .qt-panel`, (el) => getComputedStyle(el).backgroundColor)
+    assert.equal(bg, 'rgb(20, 20, 20)')
+    await shot(page, 'quick-trade-dark')
+    await drawer('.qt-add-account-link').click()
+    await page.waitForSelector(`${ACCOUNT_DIALOG}.profile-exchange-modal--dark .exchange-select`, { state: 'visible' })
+    await pickVenue('Bitget')
+    await dialog('.field-api-key input').waitFor({ state: 'visible' })
+    await shot(page, 'quick-trade-account-dark')
+  })
+})
