@@ -1,6 +1,7 @@
 // The start page of the browser build as the start-page tests drive it: dev-service's
 // global-market controls, the request record since a point in time, and the radar's cards.
 import assert from 'node:assert/strict'
+import { areaControl } from './workspace.mjs'
 
 export const OVERVIEW = '/api/global-market/overview'
 export const EVENT_DETAIL = '/api/global-market/calendar/event-detail'
@@ -8,15 +9,8 @@ export const OPPORTUNITIES = '/api/global-market/opportunities'
 export const ANALYZE = '/api/fast-analysis/analyze'
 
 // POSTs to one of dev-service's global-market controls (/event-detail, /heatmap, /opportunities).
-export async function globalMarketControl (dev, p, body) {
-  const res = await fetch(dev.origin + '/__dev__/globalMarket' + p, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
-    signal: AbortSignal.timeout(5000)
-  })
-  assert.equal(res.status, 200)
-  return res.json()
+export function globalMarketControl (dev, p, body) {
+  return areaControl(dev, 'globalMarket', p, body)
 }
 
 // The highest sequence number recorded so far, to read only what came after it.

@@ -9,9 +9,9 @@ import { launchBrowser, seedStorage, ROOT } from './harness.mjs'
 export const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 
-// POSTs to one of dev-service's workspace controls (/entitlements, /pace, ...).
-export async function workspaceControl (dev, p, body) {
-  const res = await fetch(dev.origin + '/__dev__/workspace' + p, {
+// POSTs to one of dev-service's control routes of an area (/__dev__/<area><path>).
+export async function areaControl (dev, area, p, body) {
+  const res = await fetch(dev.origin + '/__dev__/' + area + p, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(body),
@@ -19,6 +19,11 @@ export async function workspaceControl (dev, p, body) {
   })
   assert.equal(res.status, 200)
   return res.json()
+}
+
+// POSTs to one of dev-service's workspace controls (/entitlements, /pace, ...).
+export function workspaceControl (dev, p, body) {
+  return areaControl(dev, 'workspace', p, body)
 }
 
 // Opens the workspace in a fresh browser, in Chinese, with the welcome dialog dismissed; signed in,

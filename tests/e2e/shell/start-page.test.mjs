@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
+import { builtServicePort } from './pageActions.mjs';
 import { startDevService } from '../lib/harness.mjs';
 import { SHOTS } from '../lib/workspace.mjs';
 import { mkdirSync } from 'node:fs';
@@ -20,11 +21,7 @@ describe('start page in the shell', { skip: skip ?? false, timeout: 300000 }, ()
 
   before(async () => {
     ({ desktop, driver, stop } = await startDrivenShell());
-    const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
-    const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
-    const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
-    assert.ok(service, `the client is built against a local service: ${connect}`);
-    dev = await startDevService({ port: Number(new URL(service).port) });
+    dev = await startDevService({ port: await builtServicePort(driver) });
   });
   after(async () => {
     await stop?.();

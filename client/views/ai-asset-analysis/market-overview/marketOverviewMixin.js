@@ -98,16 +98,37 @@ export default {
       if (data && data.profile) this.marketProfile = data.profile
     },
 
-    async loadSentimentData (force = false) {
-      if (!force && sessionCache.isFresh(marketCacheKeys.sentiment) && this.marketData.fearGreed !== null) {
-        this.loadingSentiment = false
+    // The frame every overview load shares: an ordinary load is spared while its cache entry is
+    // fresh and the view holds the data; otherwise the flag is set while the request runs, and
+    // `use` takes a reply, `failed` a failed request (after the console line).
+    async _marketLoad ({ force, flag, cacheKey, holds, send, use, failure, failed = () => {} }) {
+      if (!force && sessionCache.isFresh(cacheKey) && holds()) {
+        this[flag] = false
         this.checkAllLoaded()
         return
       }
-      this.loadingSentiment = true
+      this[flag] = true
       try {
-        const reply = await getMarketSentiment()
-        if (usable(reply)) {
+        use(await send())
+      } catch (e) {
+        console.warn(failure, e)
+        failed()
+      } finally {
+        this[flag] = false
+        this.checkAllLoaded()
+      }
+    },
+
+    loadSentimentData (force = false) {
+      return this._marketLoad({
+        force,
+        flag: 'loadingSentiment',
+        cacheKey: marketCacheKeys.sentiment,
+        holds: () => this.marketData.fearGreed !== null,
+        send: getMarketSentiment,
+        failure: 'Load sentiment failed:',
+        use: (reply) => {
+          if (!usable(reply)) return
           const data = reply.data
           this._takeProfile(data)
           this.marketData.fearGreed = valueOf(data.fear_greed)
@@ -120,87 +141,71 @@ export default {
             profile: data.profile || this.marketProfile
           }, MARKET_CACHE_TTL.sentiment)
         }
-      } catch (e) {
-        console.warn('Load sentiment failed:', e)
-      } finally {
-        this.loadingSentiment = false
-        this.checkAllLoaded()
-      }
+      })
     },
 
-    async loadIndicesData (force = false) {
-      if (!force && sessionCache.isFresh(marketCacheKeys.indices) && this.marketData.indices.length > 0) {
-        this.loadingIndices = false
-        this.checkAllLoaded()
-        return
-      }
-      this.loadingIndices = true
-      try {
-        const reply = await getMarketOverview()
-        if (usable(reply)) {
+    loadIndicesData (force = false) {
+      return this._marketLoad({
+        force,
+        flag: 'loadingIndices',
+        cacheKey: marketCacheKeys.indices,
+        holds: () => this.marketData.indices.length > 0,
+        send: getMarketOverview,
+        failure: 'Load indices failed:',
+        use: (reply) => {
+          if (!usable(reply)) return
           this._takeProfile(reply.data)
           const list = Array.isArray(reply.data.indices) ? reply.data.indices : []
           this.marketData.indices = list
           sessionCache.write(marketCacheKeys.indices, list, MARKET_CACHE_TTL.indices)
         }
-      } catch (e) {
-        console.warn('Load indices failed:', e)
-      } finally {
-        this.loadingIndices = false
-        this.checkAllLoaded()
-      }
+      })
     },
 
-    async loadHeatmapData (force = false) {
-      if (this.loadingHeatmap) return
-      if (!force && sessionCache.isFresh(marketCacheKeys.heatmap) && heatmapHasCells(this.marketData.heatmap)) {
-        this.checkAllLoaded()
-        return
-      }
-      this.loadingHeatmap = true
+    loadHeatmapData (force = false) {
+      if (this.loadingHeatmap) return Promise.resolve()
+      // an unusable reply or a failure turns what is shown into previous data, never fresh
       const keepAsPrevious = () => {
         this.marketData.heatmap = mergeHeatmapSections(this.marketData.heatmap)
         sessionCache.write(marketCacheKeys.heatmap, this.marketData.heatmap, 0)
       }
-      try {
-        const reply = await getMarketHeatmap(force ? { force: 'true' } : undefined)
-        if (usable(reply) && isRecord(reply.data)) {
+      return this._marketLoad({
+        force,
+        flag: 'loadingHeatmap',
+        cacheKey: marketCacheKeys.heatmap,
+        holds: () => heatmapHasCells(this.marketData.heatmap),
+        send: () => getMarketHeatmap(force ? { force: 'true' } : undefined),
+        failure: 'Load heatmap failed:',
+        failed: keepAsPrevious,
+        use: (reply) => {
+          if (!usable(reply) || !isRecord(reply.data)) {
+            keepAsPrevious()
+            return
+          }
           this._takeProfile(reply.data)
           const merged = mergeHeatmapSections(this.marketData.heatmap, reply.data)
           this.marketData.heatmap = merged
           sessionCache.write(marketCacheKeys.heatmap, merged, isDomesticHeatmapFresh(merged) ? MARKET_CACHE_TTL.heatmap : 0)
-        } else {
-          keepAsPrevious()
         }
-      } catch (e) {
-        console.warn('Load heatmap failed:', e)
-        keepAsPrevious()
-      } finally {
-        this.loadingHeatmap = false
-        this.checkAllLoaded()
-      }
+      })
     },
 
-    async loadCalendarData (force = false) {
-      if (!force && sessionCache.isFresh(marketCacheKeys.calendar) && this.marketData.calendar.length > 0) {
-        this.loadingCalendar = false
-        this.checkAllLoaded()
-        return
-      }
-      this.loadingCalendar = true
-      try {
-        const reply = await getEconomicCalendar()
-        if (isSuccess(reply)) {
+    loadCalendarData (force = false) {
+      return this._marketLoad({
+        force,
+        flag: 'loadingCalendar',
+        cacheKey: marketCacheKeys.calendar,
+        holds: () => this.marketData.calendar.length > 0,
+        send: getEconomicCalendar,
+        failure: 'Load calendar failed:',
+        use: (reply) => {
+          // the calendar's reply is usable without data: no events
+          if (!isSuccess(reply)) return
           const list = Array.isArray(reply.data) ? reply.data : []
           this.marketData.calendar = list
           sessionCache.write(marketCacheKeys.calendar, list, MARKET_CACHE_TTL.calendar)
         }
-      } catch (e) {
-        console.warn('Load calendar failed:', e)
-      } finally {
-        this.loadingCalendar = false
-        this.checkAllLoaded()
-      }
+      })
     },
 
     _cancelCalendarPoll () {
