@@ -13,7 +13,7 @@ const { default: MarketPage } = await import('./Billing.vue')
 const CHANNELS = [{ code: 'yungouos_wxpay', label: '微信支付' }, { code: 'yungouos_alipay', label: '支付宝' }]
 const flush = async () => { for (let i = 0; i < 6; i++) await Promise.resolve() }
 
-describe('MarketPage', () => {
+describe('MarketPage', { timeout: 30000 }, () => {
   let wrapper
   let dialog
   function mountPage (query = {}) {

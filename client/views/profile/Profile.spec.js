@@ -40,7 +40,8 @@ function mountProfile (query = {}) {
   return { wrapper, router, message, store }
 }
 
-describe('Profile', () => {
+// mounting the whole page with the kit takes seconds on a busy machine
+describe('Profile', { timeout: 30000 }, () => {
   let wrapper
   beforeEach(() => {
     Object.values(api).forEach((f) => f.mockReset())

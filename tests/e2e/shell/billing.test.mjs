@@ -41,8 +41,8 @@ describe('billing in the shell', { skip: skip ?? false, timeout: 300000 }, () =>
       ['nav_theme', theme, false], ['Access-Token', token, true], ['User-Info', userinfo, true]], { clear: true });
     await driver.navigate('app://localhost/index.html' + hash);
     // a new hash alone keeps the document, and with it the theme read at its start
-    await driver.execute('location.reload()');
-    await until(ready, () => shown(ready), { timeout: 30000 });
+    await driver.execute('window.__beforeReload = true; location.reload()');
+    await until(ready, async () => !(await driver.execute('return !!window.__beforeReload')) && shown(ready), { timeout: 30000 });
   }
 
   const message = () => driver.execute("return (document.querySelector('.ant-message') || {}).textContent || ''");

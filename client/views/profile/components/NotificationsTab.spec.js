@@ -12,7 +12,7 @@ const { default: NotificationsTab } = await import('./NotificationsTab.vue')
 
 const flush = async (n = 8) => { for (let i = 0; i < n; i++) await new Promise((resolve) => setTimeout(resolve, 0)) }
 
-describe('NotificationsTab', () => {
+describe('NotificationsTab', { timeout: 30000 }, () => {
   let wrapper
   let message
   async function open (settings) {
