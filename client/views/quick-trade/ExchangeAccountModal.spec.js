@@ -26,7 +26,8 @@ function mountModal () {
   })
 }
 
-describe('ExchangeAccountModal', () => {
+// the kit's modal and form take long to mount on a loaded machine; this is no speed test
+describe('ExchangeAccountModal', { timeout: 30000 }, () => {
   let wrapper
   const log = vi.spyOn(console, 'log')
   const warn = vi.spyOn(console, 'warn')
