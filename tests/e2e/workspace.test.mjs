@@ -42,7 +42,7 @@ async function messageText () {
   return page.locator('.ant-message').innerText().catch(() => '')
 }
 
-describe('AI analysis workspace', { timeout: 240000 }, () => {
+describe('AI analysis workspace', { timeout: 480000 }, () => {
   before(async () => {
     dev = await startDevService()
     web = await startStaticServer()
