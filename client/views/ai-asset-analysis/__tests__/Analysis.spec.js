@@ -14,16 +14,11 @@ const api = vi.hoisted(() => ({
 const core = vi.hoisted(() => ({ token: 'tok', requestUserInfo: vi.fn() }))
 
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
-vi.mock('../coreServices', async () => ({
-  isDarkTheme: (await import('@/core/utils/theme')).isDarkTheme,
-  readAccessToken: () => core.token || null,
-  requestUserInfo: core.requestUserInfo,
-  handleUnauthorized: vi.fn(),
-  isUnauthorizedError: () => false,
-  marketTagColor: () => 'blue',
-  decisionTagColor: () => 'red',
-  freeAccessMixin: { computed: { freeAccessActive: () => false } }
-}))
+vi.mock('@/core/request', async (importOriginal) => ({ ...(await importOriginal()), readAccessToken: () => core.token || null }))
+vi.mock('@/core/api/authApi', async (importOriginal) => ({ ...(await importOriginal()), requestUserInfo: core.requestUserInfo }))
+vi.mock('@/core/authSession', () => ({ handleUnauthorized: vi.fn(), isUnauthorizedError: () => false }))
+vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
+vi.mock('@/layouts/mixins/freeAccessMixin', () => ({ freeAccessMixin: { computed: { freeAccessActive: () => false } } }))
 
 const { default: Analysis } = await import('../Analysis.vue')
 
