@@ -2,10 +2,10 @@ import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import HeaderNotice from '../components/HeaderNotice.vue'
-import * as api from '../api/strategyApi'
+import * as api from '../api/notificationsApi'
 import { t, routerMock, flush } from './helpers'
 
-vi.mock('../api/strategyApi', () => ({
+vi.mock('../api/notificationsApi', () => ({
   getNotifications: vi.fn(),
   getUnreadNotificationCount: vi.fn(),
   markNotificationRead: vi.fn(),

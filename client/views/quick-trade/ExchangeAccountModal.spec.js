@@ -5,7 +5,7 @@ import { uiComponents } from '@/core/ui'
 
 const api = vi.hoisted(() => ({ createCredential: vi.fn(), getEgressIp: vi.fn(), testConnection: vi.fn() }))
 vi.mock('./credentialsApi', () => ({ createCredential: api.createCredential, getEgressIp: api.getEgressIp }))
-vi.mock('@/layouts/api/strategyApi', () => ({ testConnection: api.testConnection }))
+vi.mock('./strategyApi', () => ({ testConnection: api.testConnection }))
 
 for (const component of uiComponents) Vue.use(component)
 const { default: ExchangeAccountModal } = await import('./ExchangeAccountModal.vue')

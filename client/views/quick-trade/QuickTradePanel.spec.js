@@ -22,7 +22,7 @@ vi.mock('./quickTradeApi', () => ({
   fetchCryptoPrice: api.fetchCryptoPrice
 }))
 vi.mock('@/views/ai-asset-analysis/workspaceApi', () => ({ getWatchlist: api.getWatchlist, searchSymbols: api.searchSymbols }))
-vi.mock('@/core/api/user', () => ({ requestUserInfo: vi.fn() }))
+vi.mock('@/core/api/authApi', () => ({ requestUserInfo: vi.fn() }))
 
 const { default: QuickTradePanel } = await import('./QuickTradePanel.vue')
 

@@ -1,6 +1,6 @@
 // The operator's brand configuration: cached in local storage, reloaded once at every start and
 // merged over the built-in defaults. A failed load keeps whatever is in place.
-import { getBrandConfig } from '@/core/api/settings'
+import { getBrandConfig } from '@/core/api/settingsApi'
 import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 

@@ -1,6 +1,6 @@
 // The service's statement of which markets each broker or exchange serves. Cached for the web
 // view's session, reloaded once at every start; the client draws no decision from it.
-import { getBrokerMarketPolicy } from '@/core/api/settings'
+import { getBrokerMarketPolicy } from '@/core/api/policyApi'
 import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 

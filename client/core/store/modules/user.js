@@ -1,7 +1,7 @@
 // The signed-in user: token, display name, avatar, roles and the user record, kept in the
 // store and under the login keys of `appStorage` (7 days from each write).
 import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '../../storage'
-import { login, logout, requestUserInfo } from '../../api/user'
+import { login, logout, requestUserInfo } from '../../api/authApi'
 import { expireSessionCookie } from '../../request'
 import { isPlainRecord } from '../../utils/jsonCache'
 import { isSuccess } from '@/core/envelope'

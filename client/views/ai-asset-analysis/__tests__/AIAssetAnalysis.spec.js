@@ -5,7 +5,7 @@ import { makeMocks, flush } from './helpers'
 const api = vi.hoisted(() => ({ getTradingOpportunities: vi.fn() }))
 const core = vi.hoisted(() => ({ token: null }))
 vi.mock('../globalMarketApi', () => api)
-vi.mock('../coreServices', async (importOriginal) => ({
+vi.mock('@/core/request', async (importOriginal) => ({
   ...(await importOriginal()),
   readAccessToken: () => core.token
 }))

@@ -4,11 +4,11 @@ import { makeMocks, deferred, flush } from './helpers'
 
 const api = vi.hoisted(() => ({ addWatchlist: vi.fn(), searchSymbols: vi.fn(), getHotSymbols: vi.fn() }))
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
-vi.mock('../coreServices', () => ({
+vi.mock('@/core/authSession', () => ({
   handleUnauthorized: vi.fn(),
-  isUnauthorizedError: (e) => !!(e && e.response && e.response.status === 401),
-  marketTagColor: () => 'blue'
+  isUnauthorizedError: (e) => !!(e && e.response && e.response.status === 401)
 }))
+vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue' }))
 
 const { default: AddStockDialog } = await import('../components/AddStockDialog.vue')
 
@@ -152,7 +152,7 @@ describe('AddStockDialog', () => {
     ['another envelope with a message', 'resolve', { code: 0, msg: 'nope' }, { error: 'nope' }],
     ['another envelope without a message', 'resolve', { code: 0 }, { error: 'dashboard.analysis.message.addStockFailed' }]
   ])('answers %s without closing the dialog', async (_, how, answer, expected) => {
-    const { handleUnauthorized } = await import('../coreServices')
+    const { handleUnauthorized } = await import('@/core/authSession')
     handleUnauthorized.mockClear()
     if (how === 'resolve') api.addWatchlist.mockResolvedValue(answer)
     else api.addWatchlist.mockRejectedValue(answer)

@@ -19,16 +19,11 @@ vi.mock('../globalMarketApi', () => {
   const none = () => Promise.resolve({ code: 0, msg: 'off', data: null })
   return { getMarketSentiment: none, getMarketOverview: none, getMarketHeatmap: none, getEconomicCalendar: none, getCalendarEventDetail: none }
 })
-vi.mock('../coreServices', async () => ({
-  isDarkTheme: (await import('@/core/utils/theme')).isDarkTheme,
-  readAccessToken: () => core.token || null,
-  requestUserInfo: core.requestUserInfo,
-  handleUnauthorized: vi.fn(),
-  isUnauthorizedError: () => false,
-  marketTagColor: () => 'blue',
-  decisionTagColor: () => 'red',
-  freeAccessMixin: { computed: { freeAccessActive: () => false } }
-}))
+vi.mock('@/core/request', async (importOriginal) => ({ ...(await importOriginal()), readAccessToken: () => core.token || null }))
+vi.mock('@/core/api/authApi', async (importOriginal) => ({ ...(await importOriginal()), requestUserInfo: core.requestUserInfo }))
+vi.mock('@/core/authSession', () => ({ handleUnauthorized: vi.fn(), isUnauthorizedError: () => false }))
+vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
+vi.mock('@/layouts/mixins/freeAccessMixin', () => ({ freeAccessMixin: { computed: { freeAccessActive: () => false } } }))
 
 const { default: Analysis } = await import('../Analysis.vue')
 

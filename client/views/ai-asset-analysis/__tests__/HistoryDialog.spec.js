@@ -4,7 +4,7 @@ import { makeMocks, flush } from './helpers'
 
 const api = vi.hoisted(() => ({ getAnalysisHistory: vi.fn(), deleteAnalysisHistory: vi.fn() }))
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
-vi.mock('../coreServices', () => ({ marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
+vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
 
 const { default: HistoryDialog, parseInstantForDisplay } = await import('../components/HistoryDialog.vue')
 

@@ -1,7 +1,8 @@
 // The watchlist column: the user's followed instruments with their last prices, refreshed every
 // five minutes, the quota tag and removal.
 import { getWatchlist, getWatchlistPrices, removeWatchlist } from '../workspaceApi'
-import { handleUnauthorized, isUnauthorizedError, marketTagColor } from '../coreServices'
+import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
+import { marketTagColor } from '@/core/utils/market'
 import { instrumentKeyOf, sparklinePoints } from '../workspaceModel'
 import { isSuccess } from '@/core/envelope'
 

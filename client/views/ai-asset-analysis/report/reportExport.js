@@ -8,7 +8,7 @@
 // longer re-reads every style sheet looking for web fonts (the client has none), and the drawn
 // canvas is encoded once, straight into the file's bytes, with no base64 round trips and no
 // second decoding of the image to learn its size.
-import { saveFile } from './reportCore'
+import { saveFile } from '@/core/nativeClient'
 import { getExportFileName } from './reportFormat'
 
 const PAGE_WIDTH_MM = 210

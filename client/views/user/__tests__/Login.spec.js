@@ -12,26 +12,30 @@ const core = vi.hoisted(() => ({
   showInitialPasswordWarning: vi.fn()
 }))
 
-// the login keys' expiry is the core's own
-vi.mock('../coreServices', async () => ({
-  loginExpiry: (await vi.importActual('@/core/storage')).loginExpiry,
+vi.mock('@/core/api/authApi', async (importOriginal) => ({
+  ...(await importOriginal()),
   getSecurityConfig: core.getSecurityConfig,
   getCaptcha: core.getCaptcha,
   sendVerificationCode: core.sendVerificationCode,
   loginWithCode: core.loginWithCode,
   register: core.register,
-  resetPassword: core.resetPassword,
+  resetPassword: core.resetPassword
+}))
+// the login keys' expiry is the core's own
+vi.mock('@/core/storage', async (importOriginal) => ({
+  ...(await importOriginal()),
   appStorage: {
     set: (key, value, expiry) => { core.stored[key] = { value, expiry } },
-    get: (key) => (core.stored[key] || {}).value
+    get: (key) => (core.stored[key] || {}).value,
+    remove: (key) => { delete core.stored[key] }
   },
   ACCESS_TOKEN: 'Access-Token',
   USER_INFO: 'User-Info',
-  USER_ROLES: 'User-Roles',
-  timeFix: () => 'Good morning',
-  resolveLoginRedirect: () => '/ai-asset-analysis',
-  showInitialPasswordWarning: core.showInitialPasswordWarning
+  USER_ROLES: 'User-Roles'
 }))
+vi.mock('@/core/store/modules/user', async (importOriginal) => ({ ...(await importOriginal()), timeFix: () => 'Good morning' }))
+vi.mock('@/core/router/loginRedirect', () => ({ resolveLoginRedirect: () => '/ai-asset-analysis' }))
+vi.mock('@/core/router/initialPassword', () => ({ showInitialPasswordWarning: core.showInitialPasswordWarning }))
 
 const { default: Login } = await import('../Login.vue')
 

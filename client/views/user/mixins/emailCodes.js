@@ -1,16 +1,9 @@
 // E-mailed codes: the three send members with their countdowns, the image-captcha dialog that
 // comes first when the server wants it, sign-in by code and the page's own take-over of a
 // sign-in reply.
-import {
-  sendVerificationCode,
-  loginWithCode,
-  appStorage,
-  loginExpiry,
-  ACCESS_TOKEN,
-  USER_INFO,
-  USER_ROLES,
-  timeFix
-} from '../coreServices'
+import { sendVerificationCode, loginWithCode } from '@/core/api/authApi'
+import { appStorage, loginExpiry, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '@/core/storage'
+import { timeFix } from '@/core/store/modules/user'
 import { DEFAULT_ROLES, rolesFromRole, rejectionBody } from '../loginRules'
 import { isSuccess, replyMessage } from '@/core/envelope'
 

@@ -1,5 +1,5 @@
 // Registration with its referral code, and the three-step password reset.
-import { register, resetPassword } from '../coreServices'
+import { register, resetPassword } from '@/core/api/authApi'
 import { extractReferralCode, rejectionBody } from '../loginRules'
 import { isSuccess, replyMessage } from '@/core/envelope'
 

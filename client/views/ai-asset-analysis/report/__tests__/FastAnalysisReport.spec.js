@@ -9,25 +9,13 @@ const api = vi.hoisted(() => ({
   saveFile: vi.fn()
 }))
 
-vi.mock('../reportApi', () => ({
+vi.mock('../../workspaceApi', async (importOriginal) => ({
+  ...(await importOriginal()),
   getAnalysisPerformance: api.getAnalysisPerformance,
   submitAnalysisFeedback: api.submitAnalysisFeedback
 }))
-
-vi.mock('../reportCore', async () => {
-  const userTime = await import('@/core/utils/userTime')
-  const market = await import('@/core/utils/market')
-  const jsonCache = await import('@/core/utils/jsonCache')
-  return {
-    saveFile: api.saveFile,
-    formatUserDateTime: userTime.formatUserDateTime,
-    resolveTimeZone: () => 'Asia/Shanghai',
-    marketTagColor: market.marketTagColor,
-    currencySymbol: market.currencySymbol,
-    isPlainRecord: jsonCache.isPlainRecord,
-    isDarkTheme: (await import('@/core/utils/theme')).isDarkTheme
-  }
-})
+vi.mock('@/core/nativeClient', async (importOriginal) => ({ ...(await importOriginal()), saveFile: api.saveFile }))
+vi.mock('@/core/utils/userTime', async (importOriginal) => ({ ...(await importOriginal()), resolveTimeZone: () => 'Asia/Shanghai' }))
 
 const { default: FastAnalysisReport } = await import('../FastAnalysisReport.vue')
 const { exportLibraries } = await import('../reportExport')

@@ -1,5 +1,6 @@
-// Sign-in, registration, code and password calls of the service. Each resolves with the
-// reply envelope (success is `code` 1) and leaves the decision to its caller.
+// The calls of the service's auth area: sign-in (password and code), registration, codes,
+// passwords, sign-out and the user-info read. Each resolves with the reply envelope and leaves
+// the decision to its caller.
 import request from '../request'
 
 export const authApi = {
@@ -9,7 +10,10 @@ export const authApi = {
   LoginCode: '/api/auth/login-code',
   Register: '/api/auth/register',
   ResetPassword: '/api/auth/reset-password',
-  ChangePassword: '/api/auth/change-password'
+  ChangePassword: '/api/auth/change-password',
+  Login: '/api/auth/login',
+  Logout: '/api/auth/logout',
+  UserInfo: '/api/auth/info'
 }
 
 export function getSecurityConfig () {
@@ -43,4 +47,20 @@ export function resetPassword (data) {
 // { code, new_password }
 export function changePassword (data) {
   return request({ url: authApi.ChangePassword, method: 'post', data })
+}
+
+export function login (data) {
+  return request({ url: authApi.Login, method: 'post', data })
+}
+
+export function logout () {
+  return request({ url: authApi.Logout, method: 'post' })
+}
+
+export function requestUserInfo () {
+  return request({
+    url: authApi.UserInfo,
+    method: 'get',
+    headers: { 'Content-Type': 'application/json;charset=UTF-8' }
+  })
 }
