@@ -1,5 +1,6 @@
 import { describe, it, expect, vi } from 'vitest'
-import { exchangeKind, credentialFields, _normalizeCredentialPayload, readEgress, testOutcome, copyText, cryptoExchangeList } from './exchangeAccountModel'
+import { exchangeKind, credentialFields, _normalizeCredentialPayload, readEgress, testOutcome, cryptoExchangeList } from './exchangeAccountModel'
+import { copyText } from '@/core/utils/clipboard'
 
 const t = (key) => key
 
