@@ -26,14 +26,15 @@ export function workspaceControl (dev, p, body) {
   return areaControl(dev, 'workspace', p, body)
 }
 
-// Opens the workspace in a fresh browser, in Chinese, with the welcome dialog dismissed; signed in,
+// Opens the workspace in a fresh browser (at the given size and theme), in Chinese, with the welcome dialog dismissed; signed in,
 // it waits for the demo watchlist's prices. Resolves with the browser (closed again on failure).
-export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false } = {}) {
+export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false, theme = null, width = 1440, height = 900 } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
-    await page.setViewportSize({ width: 1440, height: 900 })
+    await page.setViewportSize({ width, height })
     const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false]]
+    if (theme) entries.push(['nav_theme', theme, false])
     if (signedIn) {
       const { token, userinfo } = await dev.control.signInDemo()
       entries.push(['Access-Token', token, true], ['User-Info', userinfo, true])

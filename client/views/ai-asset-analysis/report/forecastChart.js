@@ -210,6 +210,18 @@ export function chartPrice (value, lang) {
   return typeof value === 'number' && Number.isFinite(value) ? localeNumber(value, lang) : '--'
 }
 
+// Width in px that a column of price labels needs at the given font size, estimated from their
+// characters (digits and signs about 0.6 em, separators about 0.3 em) so no label is cut short.
+export function priceLabelWidth (labels, fontSize = 11) {
+  let widest = 0
+  for (const label of labels || []) {
+    let em = 0
+    for (const ch of String(label)) em += /[.,:' ]/.test(ch) ? 0.3 : 0.62
+    widest = Math.max(widest, em)
+  }
+  return Math.ceil(widest * fontSize) + 8
+}
+
 export function chartSigned (value) {
   const n = Number(value)
   if (!isSet(value) || !Number.isFinite(n)) return '--'

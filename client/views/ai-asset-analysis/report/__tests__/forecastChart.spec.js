@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime } from '../forecastChart'
+import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth } from '../forecastChart'
 import { candles, projected, readyForecast } from './fixtures'
 
 describe('lastValidCandles', () => {
@@ -112,4 +112,18 @@ it('bar times show hours only for intraday timeframes', () => {
   const t = Date.UTC(2026, 0, 5, 6, 30) / 1000
   expect(formatBarTime(t, '1D', 'UTC')).toBe('01-05')
   expect(formatBarTime(t, '4H', 'Asia/Shanghai')).toBe('01-05 14:30')
+})
+
+describe('priceLabelWidth', () => {
+  it('grows with the widest label, so a long price gets its whole width', () => {
+    const short = priceLabelWidth(['9.50', '10.25'], 11)
+    const long = priceLabelWidth(['1,605.5516', '2,155.3795'], 11)
+    expect(long).toBeGreaterThan(short)
+    // ten characters of an 11 px font need well over the 40 px a fixed margin would give
+    expect(long).toBeGreaterThanOrEqual(55)
+    expect(priceLabelWidth(['2,155.3795'], 22)).toBeGreaterThan(long)
+  })
+  it('reserves only padding for no labels', () => {
+    expect(priceLabelWidth([], 11)).toBe(8)
+  })
 })
