@@ -1,9 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import Vue from 'vue'
 import { shallowMount } from '@vue/test-utils'
-import { uiComponents } from '@/core/ui'
-
-for (const component of uiComponents) Vue.use(component)
+import '@/testKit'
 
 const api = vi.hoisted(() => ({ getBillingPlans: vi.fn(), createRmbOrder: vi.fn(), getRmbOrder: vi.fn() }))
 vi.mock('./billingApi', () => api)

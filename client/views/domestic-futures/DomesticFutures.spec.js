@@ -1,7 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import Vue from 'vue'
 import { mount, RouterLinkStub } from '@vue/test-utils'
-import { uiComponents } from '@/core/ui'
+import '@/testKit'
 import renderEmpty from 'ant-design-vue/es/config-provider/renderEmpty'
 import { getFuturesOverview, getFuturesDetail, getFuturesNews } from './domesticFuturesApi'
 import DomesticFutures from './DomesticFutures.vue'
@@ -13,7 +12,6 @@ vi.mock('./domesticFuturesApi', () => ({
   getFuturesNews: vi.fn()
 }))
 
-for (const component of uiComponents) Vue.use(component)
 // the kit's default configuration misses its empty-content renderer under the test's module order
 const configProvider = { getPrefixCls: (suffix, custom) => custom || 'ant-' + suffix, renderEmpty }
 

@@ -1,7 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import Vue from 'vue'
 import { mount } from '@vue/test-utils'
-import { uiComponents } from '@/core/ui'
+import '@/testKit'
 import renderEmpty from 'ant-design-vue/es/config-provider/renderEmpty'
 import { getEventCalendar } from './eventDrivenApi'
 import EventDriven from './EventDriven.vue'
@@ -9,7 +8,6 @@ import { BOOKMARKS_KEY } from './eventModel'
 
 vi.mock('./eventDrivenApi', () => ({ getEventCalendar: vi.fn() }))
 
-for (const component of uiComponents) Vue.use(component)
 // the kit's default configuration misses its empty-content renderer under the test's module order
 const configProvider = { getPrefixCls: (suffix, custom) => custom || 'ant-' + suffix, renderEmpty }
 

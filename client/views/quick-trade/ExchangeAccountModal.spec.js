@@ -1,13 +1,11 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import Vue from 'vue'
 import { mount } from '@vue/test-utils'
-import { uiComponents } from '@/core/ui'
+import '@/testKit'
 
 const api = vi.hoisted(() => ({ createCredential: vi.fn(), getEgressIp: vi.fn(), testConnection: vi.fn() }))
 vi.mock('./credentialsApi', () => ({ createCredential: api.createCredential, getEgressIp: api.getEgressIp }))
 vi.mock('./strategyApi', () => ({ testConnection: api.testConnection }))
 
-for (const component of uiComponents) Vue.use(component)
 const { default: ExchangeAccountModal } = await import('./ExchangeAccountModal.vue')
 
 const flush = async () => { for (let i = 0; i < 8; i++) await Promise.resolve() }

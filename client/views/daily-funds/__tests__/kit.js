@@ -1,17 +1,6 @@
-// Shared set-up of the money-flow page's component tests: the UI kit registered as the start-up
-// registers it, a settable document visibility, and a way to let replies settle.
-import Vue from 'vue'
-import { uiComponents } from '@/core/ui'
-import { ConfigConsumerProps } from 'ant-design-vue/es/config-provider/configConsumerProps'
-import renderEmpty from 'ant-design-vue/es/config-provider/renderEmpty'
-
-for (const component of uiComponents) Vue.use(component)
-
-// What the root's configuration provider gives the kit in the client; the kit's own fallback
-// loses its empty-table renderer to an import cycle when its modules are loaded one by one.
-export function kitProvide () {
-  return { configProvider: { ...ConfigConsumerProps, renderEmpty } }
-}
+// Shared set-up of the money-flow page's component tests: the UI kit, a settable document
+// visibility, and a way to let replies settle.
+export { kitProvide } from '@/testKit'
 
 let hidden = false
 Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') })
