@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { setHidden, resetVisibility, settle, deferred } from './__tests__/kit.js'
+import { setHidden, resetVisibility, settle, deferred } from './testHelpers.js'
 import DailyFunds from './DailyFunds.vue'
 import { getSectorFundsOverview } from './dailyFundsApi.js'
 

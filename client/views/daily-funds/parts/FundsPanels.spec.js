@@ -1,6 +1,6 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { kitProvide } from '../__tests__/kit.js'
+import { kitProvide } from '../testHelpers.js'
 import FundsPanels from './FundsPanels.vue'
 import { deriveSectorLists, selectSector, sectorStructure, filterSectorRows } from '../fundsModel.js'
 
