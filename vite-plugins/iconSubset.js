@@ -1,12 +1,16 @@
-// Build plugin: the UI kit's icon set trimmed to the icons the client names.
+// Build plugin: the UI kit's icon set trimmed to the icons the client names, each icon delivered
+// with the code that names it.
 import fs from 'node:fs'
 import path from 'node:path'
 import { createRequire } from 'node:module'
 
 // The UI kit registers its whole icon set (about 90 KB brotli) from '@ant-design/icons/lib/dist'.
-// That module is replaced by the icons the client names: the kit's own internal icons, and every
-// icon name written as a literal in the client's sources (`type="..."`, `icon="..."`, `icon: '...'`,
-// literals inside a bound `:type`/`:icon`). An icon only named at run time must be listed below.
+// That module is replaced by the kit's own internal icons and the icons only named at run time
+// (they must be listed below). Every other icon is registered by the module that names it as a
+// literal (`type="..."`, `icon="..."`, `icon: '...'`, literals inside a bound `:type`/`:icon`):
+// the module imports one small module per icon, which adds the icon's drawings to the kit's icon
+// registry when it loads. So an icon that only a page names loads with that page's chunk, and
+// the entry carries only the icons the entry's own modules name.
 export const KIT_ICONS = [
   'close', 'close-circle', 'check', 'check-circle', 'exclamation-circle', 'info-circle',
   'question-circle', 'loading', 'left', 'right', 'up', 'down', 'search', 'file', 'caret-down',
@@ -17,16 +21,9 @@ export const KIT_ICONS = [
 ]
 export const ICONS_DIST = '@ant-design/icons/lib/dist'
 export const ICONS_VIRTUAL = '\0orvanti-icon-subset'
-
-export function clientSourceFiles (dir, out = []) {
-  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-    if (entry.name === 'node_modules' || entry.name === '__tests__' || entry.name.startsWith('.')) continue
-    const full = path.join(dir, entry.name)
-    if (entry.isDirectory()) clientSourceFiles(full, out)
-    else if (/\.(vue|js|mjs)$/.test(entry.name) && !/\.(spec|test)\.js$/.test(entry.name)) out.push(full)
-  }
-  return out
-}
+// `import 'virtual:orvanti-icon/<name>'` registers every drawing of that icon.
+export const ICON_MODULE = 'virtual:orvanti-icon/'
+const ICON_MODULE_RESOLVED = '\0' + ICON_MODULE
 
 export function iconNamesInSource (code) {
   const names = new Set()
@@ -72,39 +69,77 @@ export function iconDefinitionSource (definition) {
   return JSON.stringify(rest).replace(/}$/, `,"icon":function (primaryColor, secondaryColor) { return ${drawing} }}`)
 }
 
-// The module that stands in for the kit's icon set: every drawing of every theme of the wanted names.
-export function iconSubsetSource (wanted, libDir, load) {
-  const lines = []
+// Every drawing (all themes) of every icon of the set, by icon name: the file of each drawing.
+export function iconDrawingFiles (libDir, load) {
+  const files = new Map()
   for (const theme of ['outline', 'fill', 'twotone']) {
     for (const file of fs.readdirSync(path.join(libDir, theme)).sort()) {
       if (!file.endsWith('.js')) continue
       const definition = load(path.join(libDir, theme, file)).default
-      if (definition && wanted.has(definition.name)) {
-        lines.push(`export const ${file.slice(0, -3)} = ${iconDefinitionSource(definition)}`)
-      }
+      if (!definition) continue
+      if (!files.has(definition.name)) files.set(definition.name, [])
+      files.get(definition.name).push(path.join(libDir, theme, file))
+    }
+  }
+  return files
+}
+
+// The module that stands in for the kit's icon set: every drawing of every theme of the wanted names.
+export function iconSubsetSource (wanted, drawings, load) {
+  const lines = []
+  for (const name of [...wanted].sort()) {
+    for (const file of drawings.get(name) || []) {
+      lines.push(`export const ${path.basename(file, '.js')} = ${iconDefinitionSource(load(file).default)}`)
     }
   }
   return lines.join('\n') + '\n'
 }
 
-// `sourceRoot` is the client's folder, whose sources name the icons.
+// The module of one icon: its drawings added to the registry the kit's icon component draws from.
+export function iconModuleSource (name, drawings, load) {
+  const definitions = (drawings.get(name) || []).map((file) => iconDefinitionSource(load(file).default))
+  return `import VueIcon from '@ant-design/icons-vue'\nVueIcon.add(${definitions.join(',\n')})\n`
+}
+
+// The icon imports a client module gets: the icons it names that exist and are not in the kit's set.
+export function iconImportsFor (source, drawings) {
+  const entrySet = new Set(KIT_ICONS)
+  return [...iconNamesInSource(source)]
+    .filter((name) => drawings.has(name) && !entrySet.has(name))
+    .sort()
+    .map((name) => `import ${JSON.stringify(ICON_MODULE + name)}`)
+}
+
+// `sourceRoot` is the client's folder: its modules (.vue, .js, .mjs) get the imports of the icons
+// they name. The imports are appended after the compiled module (imports are hoisted, so they run
+// first, and no line of the module moves).
 export function iconSubsetPlugin (sourceRoot) {
   const require = createRequire(import.meta.url)
-  const libDir = path.dirname(require.resolve('@ant-design/icons/lib/dist'))
-  return {
+  const libDir = path.dirname(require.resolve(ICONS_DIST))
+  let drawings = null
+  const iconDrawings = () => (drawings = drawings || iconDrawingFiles(libDir, require))
+  const root = path.resolve(sourceRoot) + path.sep
+  return [{
     name: 'orvanti-icon-subset',
     enforce: 'pre',
     resolveId (id) {
-      return id === ICONS_DIST ? ICONS_VIRTUAL : null
+      if (id === ICONS_DIST) return ICONS_VIRTUAL
+      if (id.startsWith(ICON_MODULE)) return '\0' + id
+      return null
     },
     load (id) {
-      if (id !== ICONS_VIRTUAL) return null
-      const wanted = new Set(KIT_ICONS)
-      for (const file of clientSourceFiles(sourceRoot)) {
-        this.addWatchFile(file)
-        for (const name of iconNamesInSource(fs.readFileSync(file, 'utf8'))) wanted.add(name)
-      }
-      return iconSubsetSource(wanted, libDir, require)
+      if (id === ICONS_VIRTUAL) return iconSubsetSource(new Set(KIT_ICONS), iconDrawings(), require)
+      if (id.startsWith(ICON_MODULE_RESOLVED)) return iconModuleSource(id.slice(ICON_MODULE_RESOLVED.length), iconDrawings(), require)
+      return null
     }
-  }
+  }, {
+    name: 'orvanti-icon-imports',
+    enforce: 'post',
+    transform (code, id) {
+      if (id.includes('?') || !id.startsWith(root) || id.includes(`${path.sep}node_modules${path.sep}`)) return null
+      if (!/\.(vue|js|mjs)$/.test(id)) return null
+      const imports = iconImportsFor(fs.readFileSync(id, 'utf8'), iconDrawings())
+      return imports.length ? { code: code + '\n' + imports.join('\n') + '\n', map: null } : null
+    }
+  }]
 }

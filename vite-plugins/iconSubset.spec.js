@@ -1,15 +1,19 @@
 // The build's icon subset: which names it finds in a source, the drawings it hands the kit, and
-// two-tone icons drawn through it (the test run uses the same build plugins).
+// icons drawn through it (the test run uses the same build plugins).
 import { describe, it, expect } from 'vitest'
 import fs from 'node:fs'
 import path from 'node:path'
 import { createRequire } from 'node:module'
 import { mount } from '@vue/test-utils'
 import Icon from 'ant-design-vue/es/icon'
-import { iconNamesInSource, withoutStyleElements, iconDefinitionSource } from './iconSubset.js'
+import 'virtual:orvanti-icon/bulb'
+import {
+  iconNamesInSource, withoutStyleElements, iconDefinitionSource, iconImportsFor, iconDrawingFiles, ICON_MODULE
+} from './iconSubset.js'
 
 const require = createRequire(import.meta.url)
-const twoToneDir = path.join(path.dirname(require.resolve('@ant-design/icons/lib/dist')), 'twotone')
+const libDir = path.dirname(require.resolve('@ant-design/icons/lib/dist'))
+const twoToneDir = path.join(libDir, 'twotone')
 
 describe('icon subset', () => {
   it('finds icon names written as literals in templates and scripts', () => {
@@ -18,6 +22,14 @@ describe('icon subset', () => {
       meta: { title: 'menu.x', icon: 'shopping-cart' }, Modal.confirm({ iconType: 'warning' })
       <a-icon :type="item.icon" /> const text = 'not-an-icon-here'`
     expect([...iconNamesInSource(source)].sort()).toEqual(['download', 'eye', 'eye-invisible', 'radar-chart', 'shopping-cart', 'warning'])
+  })
+
+  it('gives a module the imports of the icons it names, leaving out the kit\'s own and non-icons', () => {
+    const drawings = iconDrawingFiles(libDir, require)
+    expect(drawings.get('api').map((f) => path.basename(f))).toEqual(['ApiOutline.js', 'ApiFill.js', 'ApiTwoTone.js'])
+    const source = `<a-icon type="api" /> <a-icon type="close" /> <a-button type="primary" /> { icon: 'sound' }`
+    expect(iconImportsFor(source, drawings)).toEqual([`import "${ICON_MODULE}api"`, `import "${ICON_MODULE}sound"`])
+    expect(iconImportsFor('const a = 1', drawings)).toEqual([])
   })
 
   it('drops the empty style element some drawings carry', () => {
@@ -44,6 +56,7 @@ describe('icon subset', () => {
 
 const fills = (wrapper) => wrapper.findAll('path').wrappers.map((p) => p.attributes('fill'))
 
+// "bulb" is no icon of the kit's own set: this file's import of its module registers it.
 describe('two-tone icons', () => {
   it.each([
     ['bulb', {}, ['#e6f7ff', '#1890ff']],
