@@ -24,177 +24,148 @@ function sidesOf (rows, width, height) {
   return items
 }
 
-const inside = (a, b) => a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h
+// The packer of one layout. The free list of an attempt lives in four typed arrays in list
+// order, so no object is made per rectangle or per tile, and each tile costs one pass over it:
+// the pass keeps, in order, the rectangles the tile misses, cuts the ones it hits into pieces,
+// notes the kept ones that touch the tile, and finds the next tile's best fit among the kept
+// ones; the pieces that join the list are then tried for that best fit too.
+// A new piece lies inside the hit rectangle it was cut from and beside the tile, so a rectangle
+// that holds it is either a piece of this tile or a kept rectangle whose edge meets the tile's
+// edge: only those that touch the tile (within a rounding margin) are tried. No rectangle of the
+// list lies inside another, so only this tile's own pieces can lie inside a new piece. Pieces
+// narrower or lower than the smallest tile can never take one and are not kept.
+function createPacker () {
+  let cap = 64
+  let X = new Float64Array(cap)
+  let Y = new Float64Array(cap)
+  let W = new Float64Array(cap)
+  let H = new Float64Array(cap)
+  const pieces = []
+  const touching = []
+  function grow () {
+    cap *= 2
+    const larger = (a) => { const b = new Float64Array(cap); b.set(a); return b }
+    X = larger(X)
+    Y = larger(Y)
+    W = larger(W)
+    H = larger(H)
+  }
 
-// Free-list order by size: short side, then long side, then age. Kept rectangles keep their
-// place in the list and new pieces go to its end, so age is the list order.
-const bySize = (a, b) => (a.short - b.short) || (a.long - b.long) || (a.seq - b.seq)
-
-function freeRect (x, y, w, h) {
-  return { x, y, w, h, short: Math.min(w, h), long: Math.max(w, h), seq: 0, mark: 0, gone: false, level: 0, key: 0, slot: 0, at: 0 }
-}
-
-// The free rectangles of one attempt. A list sorted by size answers the best fit; a grid per size
-// level answers which rectangles lie near a tile: a rectangle sits in the level whose cells are
-// just large enough for it, in the cell of its top-left corner, so a tile meets only a few cells
-// of each level. Pieces narrower or lower than the smallest tile can never take one and are not
-// kept: the tiles placed are the same, and the list stays short.
-function createFreeList (width, height, smallest) {
-  const base = Math.max(smallest, 1e-6)
-  const levels = []
-  for (let size = base; ; size *= 2) {
-    levels.push({ size, cells: new Map(), all: [] })
-    if (size >= width && size >= height) break
-  }
-  const sorted = []
-  let seq = 0
-  let stamp = 0
-
-  function position (r) {
-    let lo = 0
-    let hi = sorted.length
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1
-      if (bySize(sorted[mid], r) < 0) lo = mid + 1
-      else hi = mid
-    }
-    return lo
-  }
-  function levelOf (r) {
-    let i = 0
-    while (i < levels.length - 1 && levels[i].size < r.long) i++
-    return i
-  }
-  function add (r) {
-    r.seq = seq++
-    sorted.splice(position(r), 0, r)
-    r.level = levelOf(r)
-    const level = levels[r.level]
-    r.key = Math.floor(r.y / level.size) * 1048576 + Math.floor(r.x / level.size)
-    let cell = level.cells.get(r.key)
-    if (!cell) { cell = []; level.cells.set(r.key, cell) }
-    r.slot = cell.length
-    cell.push(r)
-    r.at = level.all.length
-    level.all.push(r)
-  }
-  function takeOut (list, r, index) {
-    const last = list.pop()
-    if (last !== r) { list[r[index]] = last; last[index] = r[index] }
-  }
-  function remove (r) {
-    sorted.splice(position(r), 1)
-    r.gone = true
-    const level = levels[r.level]
-    const cell = level.cells.get(r.key)
-    takeOut(cell, r, 'slot')
-    if (!cell.length) level.cells.delete(r.key)
-    takeOut(level.all, r, 'at')
-  }
-  // Calls visit with every rectangle of levels from `first` on that may reach into the box.
-  function near (x0, y0, x1, y1, first, visit) {
-    for (let i = first; i < levels.length; i++) {
-      const level = levels[i]
-      if (!level.all.length) continue
-      const g = level.size
-      const c0 = Math.max(0, Math.floor((x0 - g) / g))
-      const c1 = Math.floor(x1 / g)
-      const l0 = Math.max(0, Math.floor((y0 - g) / g))
-      const l1 = Math.floor(y1 / g)
-      if ((c1 - c0 + 1) * (l1 - l0 + 1) >= level.all.length) {
-        for (const r of level.all) if (visit(r)) return true
-        continue
+  // One attempt at a scale: the tiles' corners into tileX / tileY, or false when one does not fit.
+  return function attempt (items, width, height, scale, tileX, tileY) {
+    const count = items.length
+    const smallest = items[count - 1].side * scale
+    const margin = (width + height) * 1e-9 // wider than any rounding of the canvas's coordinates
+    X[0] = 0
+    Y[0] = 0
+    W[0] = width
+    H[0] = height
+    let n = 1
+    let s = items[0].side * scale
+    let best = width >= s && height >= s ? 0 : -1
+    for (let i = 0; i < count; i++) {
+      if (best < 0) return false
+      const x = X[best]
+      const y = Y[best]
+      tileX[i] = x
+      tileY[i] = y
+      const next = i + 1 < count ? items[i + 1].side * scale : Infinity
+      // the smallest short-side leftover, then the smallest long-side leftover, then the first
+      best = -1
+      let bestShort = 0
+      let bestLong = 0
+      pieces.length = 0
+      touching.length = 0
+      let kept = 0
+      for (let r = 0; r < n; r++) {
+        const rx = X[r]
+        const ry = Y[r]
+        const rw = W[r]
+        const rh = H[r]
+        if (x >= rx + rw || x + s <= rx || y >= ry + rh || y + s <= ry) {
+          if (kept !== r) { X[kept] = rx; Y[kept] = ry; W[kept] = rw; H[kept] = rh }
+          if (rx <= x + s + margin && rx + rw >= x - margin && ry <= y + s + margin && ry + rh >= y - margin) touching.push(kept)
+          if (rw >= next && rh >= next) {
+            const short = Math.min(rw, rh) - next
+            const long = Math.max(rw, rh) - next
+            if (best < 0 || short < bestShort || (short === bestShort && long < bestLong)) { best = kept; bestShort = short; bestLong = long }
+          }
+          kept++
+          continue
+        }
+        if (x > rx) pieces.push(rx, ry, x - rx, rh)
+        if (x + s < rx + rw) pieces.push(x + s, ry, rx + rw - (x + s), rh)
+        if (y > ry) pieces.push(rx, ry, rw, y - ry)
+        if (y + s < ry + rh) pieces.push(rx, y + s, rw, ry + rh - (y + s))
       }
-      for (let l = l0; l <= l1; l++) {
-        for (let c = c0; c <= c1; c++) {
-          const cell = level.cells.get(l * 1048576 + c)
-          if (cell) for (const r of cell) if (visit(r)) return true
+      n = kept
+      next: for (let p = 0; p < pieces.length; p += 4) {
+        const px = pieces[p]
+        const py = pieces[p + 1]
+        const pw = pieces[p + 2]
+        const ph = pieces[p + 3]
+        if (Math.min(pw, ph) < smallest) continue
+        for (const r of touching) if (px >= X[r] && py >= Y[r] && px + pw <= X[r] + W[r] && py + ph <= Y[r] + H[r]) continue next
+        for (let r = kept; r < n; r++) if (px >= X[r] && py >= Y[r] && px + pw <= X[r] + W[r] && py + ph <= Y[r] + H[r]) continue next
+        let m = kept
+        for (let r = kept; r < n; r++) {
+          if (X[r] >= px && Y[r] >= py && X[r] + W[r] <= px + pw && Y[r] + H[r] <= py + ph) continue
+          if (m !== r) { X[m] = X[r]; Y[m] = Y[r]; W[m] = W[r]; H[m] = H[r] }
+          m++
+        }
+        n = m
+        if (n === cap) grow()
+        X[n] = px
+        Y[n] = py
+        W[n] = pw
+        H[n] = ph
+        n++
+      }
+      for (let r = kept; r < n; r++) {
+        const rw = W[r]
+        const rh = H[r]
+        if (rw >= next && rh >= next) {
+          const short = Math.min(rw, rh) - next
+          const long = Math.max(rw, rh) - next
+          if (best < 0 || short < bestShort || (short === bestShort && long < bestLong)) { best = r; bestShort = short; bestLong = long }
         }
       }
+      s = next
     }
-    return false
+    return true
   }
-  // The smallest short-side leftover, then the smallest long-side leftover, then the first.
-  function bestFit (s) {
-    let lo = 0
-    let hi = sorted.length
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1
-      if (sorted[mid].short < s) lo = mid + 1
-      else hi = mid
-    }
-    if (lo >= sorted.length) return null
-    let best = sorted[lo]
-    const short = best.short - s
-    for (let i = lo + 1; i < sorted.length && sorted[i].short - s === short; i++) {
-      if (sorted[i].long - s < best.long - s) best = sorted[i]
-    }
-    return best
-  }
-  // Takes the tile's square out of the free rectangles it overlaps.
-  function split (x, y, s) {
-    const hit = []
-    const mark = ++stamp
-    near(x, y, x + s, y + s, 0, (r) => {
-      if (r.mark !== mark && !(x >= r.x + r.w || x + s <= r.x || y >= r.y + r.h || y + s <= r.y)) {
-        r.mark = mark
-        hit.push(r)
-      }
-      return false
-    })
-    if (hit.length > 1) hit.sort((a, b) => a.seq - b.seq)
-    const pieces = []
-    for (const r of hit) {
-      remove(r)
-      if (x > r.x) pieces.push(freeRect(r.x, r.y, x - r.x, r.h))
-      if (x + s < r.x + r.w) pieces.push(freeRect(x + s, r.y, r.x + r.w - (x + s), r.h))
-      if (y > r.y) pieces.push(freeRect(r.x, r.y, r.w, y - r.y))
-      if (y + s < r.y + r.h) pieces.push(freeRect(r.x, y + s, r.w, r.y + r.h - (y + s)))
-    }
-    // No rectangle of the list lies inside another, so only this tile's own pieces can lie
-    // inside a new piece; a rectangle that holds a piece is at least as large and covers the
-    // piece's top-left corner.
-    const added = []
-    for (const piece of pieces) {
-      if (piece.short < smallest) continue
-      if (near(piece.x, piece.y, piece.x, piece.y, levelOf(piece), (r) => inside(piece, r))) continue
-      for (const earlier of added) if (!earlier.gone && inside(earlier, piece)) remove(earlier)
-      add(piece)
-      added.push(piece)
-    }
-  }
-  add(freeRect(0, 0, width, height))
-  return { bestFit, split }
-}
-
-// One attempt at a scale: the tiles, or null when one does not fit.
-function place (items, width, height, scale) {
-  const free = createFreeList(width, height, items[items.length - 1].side * scale)
-  const tiles = []
-  for (const item of items) {
-    const s = item.side * scale
-    const best = free.bestFit(s)
-    if (!best) return null
-    tiles.push({ row: item.row, x: best.x, y: best.y, width: s, height: s })
-    free.split(best.x, best.y, s)
-  }
-  return tiles
 }
 
 export function packSectorSquares (rows, width, height) {
   const list = Array.isArray(rows) ? rows : []
   if (!list.length || !Number.isFinite(width) || !Number.isFinite(height) || width <= 0 || height <= 0) return []
   const items = sidesOf(list, width, height)
+  const attempt = createPacker()
+  let tileX = new Float64Array(items.length)
+  let tileY = new Float64Array(items.length)
+  let foundX = new Float64Array(items.length)
+  let foundY = new Float64Array(items.length)
   const s0 = items[0].side
   let lo = 0
   let hi = Math.min(1, width / s0, height / s0)
-  let found = []
+  let foundScale = null
   for (let step = 0; step < SCALE_STEPS; step++) {
     const mid = (lo + hi) / 2
-    const tiles = place(items, width, height, mid)
-    if (tiles) { lo = mid; found = tiles } else hi = mid
+    if (attempt(items, width, height, mid, tileX, tileY)) {
+      lo = mid
+      foundScale = mid
+      const [x, y] = [foundX, foundY] // the layout found so far; its arrays take the next attempt
+      foundX = tileX
+      foundY = tileY
+      tileX = x
+      tileY = y
+    } else hi = mid
   }
-  return found
+  if (foundScale === null) return []
+  return items.map((item, i) => {
+    const s = item.side * foundScale
+    return { row: item.row, x: foundX[i], y: foundY[i], width: s, height: s }
+  })
 }
 
 const GREY = '#718096'

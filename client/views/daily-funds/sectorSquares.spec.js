@@ -85,27 +85,39 @@ describe('packSectorSquares', () => {
       expect(packSectorSquares(rows, w, h)).toEqual([])
     })
 
-  it('places exactly as the plain full-list packing on varied inputs, with tiles inside the canvas and apart', { timeout: 30000 }, () => {
-    for (let k = 0; k < 20; k++) {
-      const r = seeded(k + 11)
-      const n = 1 + Math.floor(r() * 120)
-      const rows = Array.from({ length: n }, (_, i) => ({
-        code: 'BK' + Math.floor(r() * 40),
-        name: '板块' + i,
-        main_net: r() < 0.1 ? 0 : r() < 0.1 ? null : Math.round((r() - 0.5) * 10 ** (6 + r() * 4) / 1e6) * 1e6
-      }))
-      const W = 200 + Math.floor(r() * 1200)
-      const H = 300 + Math.floor(r() * 460)
-      const tiles = packSectorSquares(rows, W, H)
-      expect(tiles).toEqual(referencePack(rows, W, H))
-      expect(tiles).toHaveLength(n)
-      for (const t of tiles) expect(t.x >= 0 && t.y >= 0 && t.x + t.width <= W + 1e-9 && t.y + t.height <= H + 1e-9).toBe(true)
-      for (let i = 0; i < tiles.length; i++) {
-        for (let j = i + 1; j < tiles.length; j++) {
-          const a = tiles[i]
-          const b = tiles[j]
-          expect(a.x + a.width <= b.x + 1e-9 || b.x + b.width <= a.x + 1e-9 || a.y + a.height <= b.y + 1e-9 || b.y + b.height <= a.y + 1e-9).toBe(true)
-        }
+  // The packer keeps one flat free list and tries only the rectangles that touch a tile for
+  // holding its pieces; the plain packing above is the rule as written, with every rectangle
+  // tried. They must agree exactly, whatever the amounts, ties and canvas.
+  const cases = []
+  for (let k = 0; k < 60; k++) {
+    const r = seeded(k + 11)
+    const n = 1 + Math.floor(r() * (k < 50 ? 120 : 320))
+    cases.push([`random ${k}`, Array.from({ length: n }, (_, i) => ({
+      code: 'BK' + Math.floor(r() * 40),
+      name: '板块' + i,
+      main_net: r() < 0.1 ? 0 : r() < 0.1 ? null : Math.round((r() - 0.5) * 10 ** (6 + r() * 4) / 1e6) * 1e6
+    })), 200 + Math.floor(r() * 1200), 300 + Math.floor(r() * 460)])
+  }
+  const sectors = (amounts) => amounts.map((v, i) => ({ code: 'BK' + (1000 + i), name: '板块' + i, main_net: v }))
+  cases.push(
+    ['equal amounts', sectors(Array(97).fill(5e8)), 1000, 560],
+    ['all empty', sectors(Array(40).fill(null)), 733, 300],
+    ['one giant and many at the floor', sectors([9e12, ...Array(150).fill(1)]), 1200, 640],
+    ['powers of two', sectors(Array.from({ length: 30 }, (_, i) => 2 ** (i % 12) * 1e6)), 1024, 512],
+    ['a narrow canvas', sectors(Array.from({ length: 60 }, (_, i) => (i % 7 + 1) * 1e7)), 90, 760],
+    ['a tiny canvas', sectors([3, 2, 2, 1, 1, 1]), 1.5, 0.75]
+  )
+
+  it.each(cases)('places exactly as the plain packing: %s', (name, rows, W, H) => {
+    const tiles = packSectorSquares(rows, W, H)
+    expect(tiles).toEqual(referencePack(rows, W, H))
+    expect(tiles).toHaveLength(rows.length)
+    for (const t of tiles) expect(t.x >= 0 && t.y >= 0 && t.x + t.width <= W + 1e-9 && t.y + t.height <= H + 1e-9).toBe(true)
+    for (let i = 0; i < tiles.length; i++) {
+      for (let j = i + 1; j < tiles.length; j++) {
+        const a = tiles[i]
+        const b = tiles[j]
+        expect(a.x + a.width <= b.x + 1e-9 || b.x + b.width <= a.x + 1e-9 || a.y + a.height <= b.y + 1e-9 || b.y + b.height <= a.y + 1e-9).toBe(true)
       }
     }
   })
