@@ -1,7 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach } from 'vitest'
 import MockAdapter from 'axios-mock-adapter'
 import request from '@/core/request'
-import * as api from '../workspaceApi'
+import * as api from './workspaceApi'
 
 describe('buildPositionContext', () => {
   it.each([

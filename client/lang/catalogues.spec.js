@@ -3,14 +3,14 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import moment from 'moment'
-import zhCN from '../zh-CN'
-import enUS from '../en-US'
-import zhTW from '../zh-TW'
-import quoted from '../tools/data/quoted-texts.json'
-import { renderAll } from '../tools/build-catalogues.mjs'
-import { toTraditional } from '../tools/zh-tw.mjs'
+import zhCN from './zh-CN'
+import enUS from './en-US'
+import zhTW from './zh-TW'
+import quoted from './tools/data/quoted-texts.json'
+import { renderAll } from './tools/build-catalogues.mjs'
+import { toTraditional } from './tools/zh-tw.mjs'
 
-const langDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
+const langDir = path.dirname(fileURLToPath(import.meta.url))
 const RECORD_FIELDS = ['antLocale', 'momentName', 'momentLocale']
 const modules = { 'zh-CN': zhCN, 'en-US': enUS, 'zh-TW': zhTW }
 const messagesOf = (mod) => Object.fromEntries(Object.entries(mod).filter(([k]) => !RECORD_FIELDS.includes(k)))

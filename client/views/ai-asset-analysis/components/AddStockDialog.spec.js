@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, deferred, flush } from './helpers'
+import { makeMocks, deferred, flush } from '../testHelpers'
 
 const api = vi.hoisted(() => ({ addWatchlist: vi.fn(), searchSymbols: vi.fn(), getHotSymbols: vi.fn() }))
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
@@ -10,7 +10,7 @@ vi.mock('@/core/authSession', () => ({
 }))
 vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue' }))
 
-const { default: AddStockDialog } = await import('../components/AddStockDialog.vue')
+const { default: AddStockDialog } = await import('./AddStockDialog.vue')
 
 const MARKETS = ['CNStock', 'HKStock', 'CNFutures'].map((value) => ({ value, i18nKey: 'dashboard.analysis.market.' + value }))
 

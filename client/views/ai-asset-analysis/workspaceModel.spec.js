@@ -3,9 +3,9 @@ import {
   sparklinePoints, validateWatchlistPair, marketMismatchHint, taskPollVerdict, rebuildResultFromRow,
   formatNum, formatPrice, formatCreditNum, formatHistoryNumber, watchlistSelectLabel, filterSymbolOption,
   filterAppMarketTypes, shownResult, ADD_STOCK_OPTION
-} from '../workspaceModel'
+} from './workspaceModel'
 import Vue from 'vue'
-import { toAnalysisKey } from '../analysisKey'
+import { toAnalysisKey } from './analysisKey'
 
 describe('sparklinePoints', () => {
   it('draws the seeded line of 600519 at price 100 and no change', () => {

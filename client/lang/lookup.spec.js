@@ -3,8 +3,8 @@
 // values are passed. zh-TW arrives through the client's loader, as its own module.
 import { describe, it, expect, beforeAll, afterEach, vi } from 'vitest'
 import { i18n, loadLanguageAsync } from '@/core/i18n'
-import zhCN from '../zh-CN'
-import enUS from '../en-US'
+import zhCN from './zh-CN'
+import enUS from './en-US'
 import { categoryWord } from '@/views/ai-asset-analysis/report/indicatorSections'
 
 beforeAll(async () => {

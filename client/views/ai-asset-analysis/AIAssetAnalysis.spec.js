@@ -1,17 +1,17 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, flush } from './helpers'
+import { makeMocks, flush } from './testHelpers'
 
 const api = vi.hoisted(() => ({ getTradingOpportunities: vi.fn() }))
 const core = vi.hoisted(() => ({ token: null }))
-vi.mock('../globalMarketApi', () => api)
+vi.mock('./globalMarketApi', () => api)
 vi.mock('@/core/request', async (importOriginal) => ({
   ...(await importOriginal()),
   readAccessToken: () => core.token
 }))
 
-const { default: AIAssetAnalysis } = await import('../AIAssetAnalysis.vue')
-const { sessionCache } = await import('../sessionCache')
+const { default: AIAssetAnalysis } = await import('./AIAssetAnalysis.vue')
+const { sessionCache } = await import('./sessionCache')
 
 const opp = (i, extra = {}) => ({ symbol: 'S' + i, market: 'Crypto', price: 1, change_24h: 1, signal: 'oversold', ...extra })
 const many = (n) => Array.from({ length: n }, (_, i) => opp(i))

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, deferred, flush } from './helpers'
+import { makeMocks, deferred, flush } from './testHelpers'
 
 const api = vi.hoisted(() => ({
   submitAnalysis: vi.fn(),
@@ -13,9 +13,9 @@ const api = vi.hoisted(() => ({
 }))
 const core = vi.hoisted(() => ({ token: 'tok', requestUserInfo: vi.fn() }))
 
-vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
+vi.mock('./workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
 // the market overview's own loads are tested beside it; here they answer nothing usable
-vi.mock('../globalMarketApi', () => {
+vi.mock('./globalMarketApi', () => {
   const none = () => Promise.resolve({ code: 0, msg: 'off', data: null })
   return { getMarketSentiment: none, getMarketOverview: none, getMarketHeatmap: none, getEconomicCalendar: none, getCalendarEventDetail: none }
 })
@@ -25,7 +25,7 @@ vi.mock('@/core/authSession', () => ({ handleUnauthorized: vi.fn(), isUnauthoriz
 vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
 vi.mock('@/layouts/mixins/freeAccessMixin', () => ({ freeAccessMixin: { computed: { freeAccessActive: () => false } } }))
 
-const { default: Analysis } = await import('../Analysis.vue')
+const { default: Analysis } = await import('./Analysis.vue')
 
 const ENT_FREE = { ai_analysis: { unlimited: false, used_today: 0, daily_limit: 3, remaining_free: 3, overflow_credits: 10 }, credits: 50, watchlist: { count: 2, limit: 5, remaining: 3 } }
 const ENT_PAID = { ai_analysis: { unlimited: false, used_today: 3, daily_limit: 3, remaining_free: 0, overflow_credits: 10 }, credits: 50 }

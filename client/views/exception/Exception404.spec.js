@@ -2,7 +2,7 @@ import { describe, it, expect, vi } from 'vitest'
 import { mount, createLocalVue } from '@vue/test-utils'
 import Result from 'ant-design-vue/es/result'
 import Button from 'ant-design-vue/es/button'
-import Exception404 from '../Exception404.vue'
+import Exception404 from './Exception404.vue'
 
 describe('Exception404', () => {
   it('shows the fixed texts and goes home', async () => {

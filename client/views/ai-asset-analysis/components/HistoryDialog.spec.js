@@ -1,12 +1,12 @@
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, flush } from './helpers'
+import { makeMocks, flush } from '../testHelpers'
 
 const api = vi.hoisted(() => ({ getAnalysisHistory: vi.fn(), deleteAnalysisHistory: vi.fn() }))
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))
 vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
 
-const { default: HistoryDialog, parseInstantForDisplay } = await import('../components/HistoryDialog.vue')
+const { default: HistoryDialog, parseInstantForDisplay } = await import('./HistoryDialog.vue')
 
 describe('HistoryDialog', () => {
   let mocks
