@@ -186,6 +186,9 @@ export function useBrowserSuite ({ build = BROWSER_BUILD, reset = true, beforeEa
   const browser = {}
   const open = new Set()
   let started = false
+  // a test cancelled by its suite's time limit runs on and may still open a browser after the
+  // suite has ended; that one is closed at once, or it would keep the test file running
+  let ended = false
   const closeOpened = async () => {
     for (const b of open) await b.close()
     open.clear()
@@ -201,6 +204,7 @@ export function useBrowserSuite ({ build = BROWSER_BUILD, reset = true, beforeEa
     }
   })
   after(async () => {
+    ended = true
     await closeOpened()
     if (browser.close) await browser.close()
     if (web.close) await web.close()
@@ -219,6 +223,10 @@ export function useBrowserSuite ({ build = BROWSER_BUILD, reset = true, beforeEa
     // records a browser (or the promise of one) to be closed after the test, and returns it
     async opened (launching) {
       const b = await launching
+      if (ended) {
+        await b.close()
+        throw new Error('the suite ended before this browser opened')
+      }
       open.add(b)
       return b
     }
