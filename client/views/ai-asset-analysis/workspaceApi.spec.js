@@ -1,6 +1,5 @@
-import { describe, it, expect, beforeEach, afterEach } from 'vitest'
-import MockAdapter from 'axios-mock-adapter'
-import request from '@/core/request'
+import { describe, it, expect } from 'vitest'
+import { recordRequests } from '@/core/testHelpers'
 import * as api from './workspaceApi'
 
 describe('buildPositionContext', () => {
@@ -27,17 +26,7 @@ describe('buildPositionContext', () => {
 })
 
 describe('request functions', () => {
-  let mock
-  let seen
-  beforeEach(() => {
-    seen = []
-    mock = new MockAdapter(request)
-    mock.onAny().reply((config) => {
-      seen.push(config)
-      return [200, { code: 1, msg: 'ok', data: null }]
-    })
-  })
-  afterEach(() => mock.restore())
+  const seen = recordRequests()
 
   it('sends the analysis with async_submit and its long time-out', async () => {
     const body = { market: 'CNStock', symbol: '600519', timeframe: '1D', language: 'zh-CN', has_position: true, holding_cost: 12.5 }
