@@ -23,17 +23,7 @@ vi.mock('@/core/api/authApi', async (importOriginal) => ({
   resetPassword: core.resetPassword
 }))
 // the login keys' expiry is the core's own
-vi.mock('@/core/storage', async (importOriginal) => ({
-  ...(await importOriginal()),
-  appStorage: {
-    set: (key, value, expiry) => { core.stored[key] = { value, expiry } },
-    get: (key) => (core.stored[key] || {}).value,
-    remove: (key) => { delete core.stored[key] }
-  },
-  ACCESS_TOKEN: 'Access-Token',
-  USER_INFO: 'User-Info',
-  USER_ROLES: 'User-Roles'
-}))
+vi.mock('@/core/storage', async (importOriginal) => (await import('./testStorage')).memoryStorage(await importOriginal(), core))
 vi.mock('@/core/store/modules/user', async (importOriginal) => ({ ...(await importOriginal()), timeFix: () => 'Good morning' }))
 vi.mock('@/core/router/loginRedirect', () => ({ resolveLoginRedirect: () => '/ai-asset-analysis' }))
 vi.mock('@/core/router/initialPassword', () => ({ showInitialPasswordWarning: core.showInitialPasswordWarning }))
