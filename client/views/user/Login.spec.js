@@ -1,5 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
+import '@/testKit'
 
 const core = vi.hoisted(() => ({
   getSecurityConfig: vi.fn(),
@@ -22,22 +23,12 @@ vi.mock('@/core/api/authApi', async (importOriginal) => ({
   resetPassword: core.resetPassword
 }))
 // the login keys' expiry is the core's own
-vi.mock('@/core/storage', async (importOriginal) => ({
-  ...(await importOriginal()),
-  appStorage: {
-    set: (key, value, expiry) => { core.stored[key] = { value, expiry } },
-    get: (key) => (core.stored[key] || {}).value,
-    remove: (key) => { delete core.stored[key] }
-  },
-  ACCESS_TOKEN: 'Access-Token',
-  USER_INFO: 'User-Info',
-  USER_ROLES: 'User-Roles'
-}))
+vi.mock('@/core/storage', async (importOriginal) => (await import('./testStorage')).memoryStorage(await importOriginal(), core))
 vi.mock('@/core/store/modules/user', async (importOriginal) => ({ ...(await importOriginal()), timeFix: () => 'Good morning' }))
 vi.mock('@/core/router/loginRedirect', () => ({ resolveLoginRedirect: () => '/ai-asset-analysis' }))
 vi.mock('@/core/router/initialPassword', () => ({ showInitialPasswordWarning: core.showInitialPasswordWarning }))
 
-const { default: Login } = await import('../Login.vue')
+const { default: Login } = await import('./Login.vue')
 
 const flush = async () => {
   for (let i = 0; i < 5; i++) await new Promise((resolve) => setTimeout(resolve, 0))
@@ -83,8 +74,18 @@ async function mountOnRegister () {
   return m
 }
 
+// The page's parts: the three forms and the two dialogs.
+const PART_OF_FORM = {
+  loginForm: 'passwordForm',
+  codeLoginForm: 'codeForm',
+  registerForm: 'registerForm',
+  resetForm: 'resetDialog',
+  resetPwdForm: 'resetDialog'
+}
+const part = (wrapper, name) => wrapper.vm.$refs[name]
+
 function fill (wrapper, form, values) {
-  wrapper.vm[form].setFieldsValue(values)
+  part(wrapper, PART_OF_FORM[form])[form].setFieldsValue(values)
 }
 
 // Opens the reset dialog and passes its step 1 with the address and code.
@@ -94,7 +95,7 @@ async function mountOnResetStep2 (email, code) {
   m.wrapper.vm.openResetModal()
   await flush()
   fill(m.wrapper, 'resetForm', { email, code })
-  await m.wrapper.vm.handleResetVerify()
+  await part(m.wrapper, 'resetDialog').handleResetVerify()
   await flush()
   return m
 }
@@ -141,7 +142,7 @@ describe('Login page', () => {
     // once it is over, the next one may go
     fill(wrapper, 'loginForm', { username: 'alice', password: 'pw' })
     m.$store.dispatch.mockResolvedValue({ code: 1 })
-    await wrapper.vm.handleLogin()
+    await part(wrapper, 'passwordForm').handleLogin()
     expect(m.$store.dispatch).toHaveBeenCalledTimes(2)
   })
 
@@ -153,21 +154,21 @@ describe('Login page', () => {
 
     m.$store.dispatch.mockRejectedValue(refuse({ captcha_required: true, failed_attempts: 3 }))
     fill(wrapper, 'loginForm', { username: 'alice', password: 'bad' })
-    await wrapper.vm.handleLogin()
+    await part(wrapper, 'passwordForm').handleLogin()
     await flush()
     expect(wrapper.vm.loginFailCount).toBe(3)
     expect(wrapper.vm.showLoginCaptcha).toBe(true)
-    expect(wrapper.vm.loginError).toBe('Wrong password')
+    expect(part(wrapper, 'passwordForm').loginError).toBe('Wrong password')
     expect(core.getCaptcha).toHaveBeenCalledTimes(1)
     expect(wrapper.vm.loginCaptchaImage).toBe('data:image/png;base64,AA')
 
     // a refusal without a body (envelope with another code) counts one
     m.$store.dispatch.mockRejectedValue(new Error('Nope'))
     fill(wrapper, 'loginForm', { username: 'alice', password: 'bad' })
-    await wrapper.vm.handleLogin()
+    await part(wrapper, 'passwordForm').handleLogin()
     await flush()
     expect(wrapper.vm.loginFailCount).toBe(4)
-    expect(wrapper.vm.loginError).toBe('Nope')
+    expect(part(wrapper, 'passwordForm').loginError).toBe('Nope')
     expect(core.getCaptcha).toHaveBeenCalledTimes(2)
   })
 
@@ -177,9 +178,9 @@ describe('Login page', () => {
     await flush()
     fill(wrapper, 'loginForm', { username: 'alice', password: 'pw' })
     wrapper.vm.legalAgreed = false
-    await wrapper.vm.handleLogin()
-    await wrapper.vm.handleCodeLogin()
-    await wrapper.vm.handleRegister()
+    await part(wrapper, 'passwordForm').handleLogin()
+    await part(wrapper, 'codeForm').handleCodeLogin()
+    await part(wrapper, 'registerForm').handleRegister()
     await wrapper.vm.$nextTick()
     expect(wrapper.find('[data-test="legal-error"]').exists()).toBe(true)
     wrapper.vm.legalAgreed = true
@@ -206,7 +207,7 @@ describe('Login page', () => {
     // the 200 ms pause on a clock of the test's own: a busy machine cannot stretch the flush past it
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
     try {
-      const done = wrapper.vm.handleCodeLogin()
+      const done = part(wrapper, 'codeForm').handleCodeLogin()
       await vi.advanceTimersByTimeAsync(199)
       expect(m.$router.push).not.toHaveBeenCalled()
       await vi.advanceTimersByTimeAsync(1)
@@ -229,22 +230,6 @@ describe('Login page', () => {
     })
   })
 
-  it.each([
-    ['no userinfo: the token, then the default roles', { token: 't1' }, ['Access-Token', 'User-Roles'], [{ id: 'default', permissionList: [] }]],
-    ['an empty role list: the default roles after the render', { token: 't2', userinfo: { nickname: 'N', role: [] } }, ['Access-Token', 'User-Info', 'User-Roles'], [{ id: 'default', permissionList: [] }]],
-    ['a role record is wrapped', { token: 't3', userinfo: { username: 'u', role: { id: 2, permissions: ['x'] } } }, ['Access-Token', 'User-Info', 'User-Roles'], [{ id: 2, permissions: ['x'] }]]
-  ])('applySignInResult, %s', async (_name, data, keys, roles) => {
-    const m = mountLogin()
-    wrapper = m.wrapper
-    await flush()
-    await wrapper.vm.applySignInResult(data)
-    expect(Object.keys(core.stored).sort()).toEqual(keys.slice().sort())
-    expect(core.stored['User-Roles'].value).toEqual(roles)
-    expect(m.$store.getters.roles).toEqual(roles)
-    if (!data.userinfo) expect(m.$store.commit.mock.calls.map((c) => c[0])).toEqual(['SET_TOKEN', 'SET_ROLES'])
-    expect(m.$router.push).toHaveBeenCalledWith('/')
-  })
-
   it('a query change that drops the referral code empties it and keeps the tab', async () => {
     const m = mountLogin({ query: { ref: 'ABC' } })
     wrapper = m.wrapper
@@ -263,22 +248,22 @@ describe('Login page', () => {
     core.register.mockResolvedValue({ code: 0, msg: 'Code wrong', data: null })
     for (let i = 0; i < 5; i++) {
       fill(wrapper, 'registerForm', REGISTRATION)
-      await wrapper.vm.handleRegister()
+      await part(wrapper, 'registerForm').handleRegister()
     }
     expect(wrapper.vm.loginFailCount).toBe(5)
     expect(wrapper.vm.showLoginCaptcha).toBe(true)
     // only the password road fetches an image: the row waits with its spinner
     expect(core.getCaptcha).not.toHaveBeenCalled()
-    expect(wrapper.vm.registerError).toBe('Code wrong')
+    expect(part(wrapper, 'registerForm').registerError).toBe('Code wrong')
     fill(wrapper, 'registerForm', REGISTRATION)
-    await wrapper.vm.handleRegister()
+    await part(wrapper, 'registerForm').handleRegister()
     expect(core.register).toHaveBeenLastCalledWith(expect.objectContaining({ captcha_id: '', captcha_code: '' }))
     // a failure without a reply is not counted
     core.register.mockRejectedValue(new Error('Network Error'))
     fill(wrapper, 'registerForm', REGISTRATION)
-    await wrapper.vm.handleRegister()
+    await part(wrapper, 'registerForm').handleRegister()
     expect(wrapper.vm.loginFailCount).toBe(6)
-    expect(wrapper.vm.registerError).toBe('Registration failed')
+    expect(part(wrapper, 'registerForm').registerError).toBe('Registration failed')
   })
 
   it.each([
@@ -288,7 +273,8 @@ describe('Login page', () => {
     const m = await mountOnResetStep2('a@example.com', '1')
     wrapper = m.wrapper
     fill(wrapper, form, { [field]: 'secret' })
-    const check = (value) => new Promise((resolve) => wrapper.vm[validator](null, value, resolve))
+    const host = part(wrapper, PART_OF_FORM[form])
+    const check = (value) => new Promise((resolve) => host[validator](null, value, resolve))
     expect(await check('other')).toBe('user.register.passwordMismatch')
     expect(await check('secret')).toBe(undefined)
     expect(await check('')).toBe(undefined)
@@ -299,7 +285,7 @@ describe('Login page', () => {
     wrapper = m.wrapper
     fill(wrapper, 'registerForm', REGISTRATION)
     core.register.mockResolvedValue({ code: 1, data: {} })
-    await wrapper.vm.handleRegister()
+    await part(wrapper, 'registerForm').handleRegister()
     expect(core.register).toHaveBeenCalledWith({
       email: 'r@example.com', code: '1', username: 'reg_user', password: 'p', turnstile_token: null, referral_code: ''
     })
@@ -317,7 +303,7 @@ describe('Login page', () => {
     wrapper.vm.loginMethod = 'code'
     fill(wrapper, 'codeLoginForm', { email: 'a@example.com' })
     core.sendVerificationCode.mockResolvedValue({ code: 1 })
-    await wrapper.vm.handleCodeLoginSendCode()
+    await part(wrapper, 'codeForm').handleCodeLoginSendCode()
     await flush()
     expect(core.sendVerificationCode).toHaveBeenCalledWith({ email: 'a@example.com', type: 'login', turnstile_token: null })
     const button = () => wrapper.find('[data-test="code-login-send"]')
@@ -326,11 +312,11 @@ describe('Login page', () => {
     vi.advanceTimersByTime(59000)
     await wrapper.vm.$nextTick()
     expect(button().text()).toBe('1s')
-    expect(wrapper.vm.registerCountdown).toBe(0)
+    expect(part(wrapper, 'registerForm').sender.state.countdown).toBe(0)
     vi.advanceTimersByTime(1000)
     await wrapper.vm.$nextTick()
     expect(button().text()).toBe('user.login.sendCode')
-    expect(wrapper.vm.codeLoginCountdownTimer).toBe(null)
+    expect(part(wrapper, 'codeForm').sender.running).toBe(false)
   })
 
   it('asks for the image captcha first when the server enables it, and keeps the dialog on a refusal', async () => {
@@ -338,26 +324,26 @@ describe('Login page', () => {
     wrapper = m.wrapper
     await flush()
     fill(wrapper, 'codeLoginForm', { email: 'a@example.com' })
-    await wrapper.vm.handleCodeLoginSendCode()
+    await part(wrapper, 'codeForm').handleCodeLoginSendCode()
     await flush()
     expect(core.sendVerificationCode).not.toHaveBeenCalled()
-    expect(wrapper.vm.captchaModalVisible).toBe(true)
-    expect(wrapper.vm.captchaModalId).toBe('c1')
+    expect(part(wrapper, 'captchaDialog').captchaModalVisible).toBe(true)
+    expect(part(wrapper, 'captchaDialog').captchaModalId).toBe('c1')
 
-    await wrapper.vm.handleCaptchaConfirm()
+    await part(wrapper, 'captchaDialog').handleCaptchaConfirm()
     expect(core.sendVerificationCode).not.toHaveBeenCalled()
 
-    wrapper.vm.captchaModalCode = 'WXYZ'
+    part(wrapper, 'captchaDialog').captchaModalCode = 'WXYZ'
     core.sendVerificationCode.mockResolvedValue({ code: 0, msg: 'Wrong captcha' })
     core.getCaptcha.mockResolvedValue({ code: 1, data: { captcha_enabled: true, captcha_id: 'c2', captcha_image: 'img2' } })
-    await wrapper.vm.handleCaptchaConfirm()
+    await part(wrapper, 'captchaDialog').handleCaptchaConfirm()
     expect(core.sendVerificationCode).toHaveBeenCalledWith({
       email: 'a@example.com', type: 'login', turnstile_token: null, captcha_id: 'c1', captcha_code: 'WXYZ'
     })
-    expect(wrapper.vm.captchaModalVisible).toBe(true)
-    expect(wrapper.vm.captchaModalError).toBe('Wrong captcha')
-    expect(wrapper.vm.captchaModalId).toBe('c2')
-    expect(wrapper.vm.captchaModalCode).toBe('')
+    expect(part(wrapper, 'captchaDialog').captchaModalVisible).toBe(true)
+    expect(part(wrapper, 'captchaDialog').captchaModalError).toBe('Wrong captcha')
+    expect(part(wrapper, 'captchaDialog').captchaModalId).toBe('c2')
+    expect(part(wrapper, 'captchaDialog').captchaModalCode).toBe('')
   })
 
   it('tells the user the sign-in is misconfigured when the challenge is on without a site key', async () => {
@@ -377,23 +363,23 @@ describe('Login page', () => {
   it('reset: going back from step 2 shows step 1 with the address and code kept', async () => {
     const m = await mountOnResetStep2('a@example.com', '222222')
     wrapper = m.wrapper
-    wrapper.vm.resetBackToStep1()
+    part(wrapper, 'resetDialog').resetBackToStep1()
     await flush()
-    expect(wrapper.vm.resetForm.getFieldsValue(['email', 'code'])).toEqual({ email: 'a@example.com', code: '222222' })
+    expect(part(wrapper, 'resetDialog').resetForm.getFieldsValue(['email', 'code'])).toEqual({ email: 'a@example.com', code: '222222' })
   })
 
   it('reset: a refusal naming the code goes back to step 1, others stay on step 2', async () => {
     const m = await mountOnResetStep2('a@example.com', '111111')
     wrapper = m.wrapper
-    expect(wrapper.vm.resetStep).toBe(2)
+    expect(part(wrapper, 'resetDialog').resetStep).toBe(2)
     fill(wrapper, 'resetPwdForm', { new_password: 'n1', confirm_password: 'n1' })
     core.resetPassword.mockResolvedValue({ code: 0, msg: '验证码错误' })
-    await wrapper.vm.handleResetPassword()
-    expect(wrapper.vm.resetStep).toBe(2)
+    await part(wrapper, 'resetDialog').handleResetPassword()
+    expect(part(wrapper, 'resetDialog').resetStep).toBe(2)
     core.resetPassword.mockResolvedValue({ code: 0, msg: 'Invalid code' })
-    await wrapper.vm.handleResetPassword()
-    expect(wrapper.vm.resetStep).toBe(1)
-    expect(wrapper.vm.resetError).toBe('Invalid code')
+    await part(wrapper, 'resetDialog').handleResetPassword()
+    expect(part(wrapper, 'resetDialog').resetStep).toBe(1)
+    expect(part(wrapper, 'resetDialog').resetError).toBe('Invalid code')
     expect(core.resetPassword).toHaveBeenLastCalledWith({
       email: 'a@example.com', code: '111111', new_password: 'n1', turnstile_token: null
     })

@@ -1,5 +1,5 @@
 import { describe, it, expect, beforeEach } from 'vitest'
-import { loadTurnstileScript, resetTurnstileLoaderForTests, TURNSTILE_LOAD_ERROR } from '../turnstile/loadTurnstileScript'
+import { loadTurnstileScript, resetTurnstileLoaderForTests, TURNSTILE_LOAD_ERROR } from './loadTurnstileScript'
 
 const scripts = () => Array.from(document.head.querySelectorAll('script[src*="/turnstile/v0/api.js"]'))
 

@@ -1,7 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
-import Turnstile, { MISCONFIGURED_TEXT } from '../turnstile/Turnstile.vue'
-import { resetTurnstileLoaderForTests } from '../turnstile/loadTurnstileScript'
+import Turnstile, { MISCONFIGURED_TEXT } from './Turnstile.vue'
+import { resetTurnstileLoaderForTests } from './loadTurnstileScript'
 
 const scripts = () => Array.from(document.head.querySelectorAll('script[src*="/turnstile/v0/api.js"]'))
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0))
