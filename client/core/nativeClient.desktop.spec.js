@@ -117,6 +117,19 @@ describe('in the desktop shell', () => {
     expect(options).toEqual({ headers: { path: encodeURIComponent('/home/u/报告 1.pdf') } })
   })
 
+  it('saveFile: the dialog opens while the file is still being made, and its bytes are written once made', async () => {
+    invoke.mockImplementation(async (cmd) => (cmd === 'plugin:dialog|save' ? '/home/u/r.pdf' : null))
+    let finish
+    const making = new Promise((resolve) => { finish = resolve })
+    const saved = saveFile(making, 'r.pdf')
+    await vi.waitFor(() => expect(invoke).toHaveBeenCalledWith('plugin:dialog|save', { options: { defaultPath: 'r.pdf' } }, undefined))
+    expect(invoke).toHaveBeenCalledTimes(1)
+    finish(new Blob([new Uint8Array([7, 8])]))
+    await expect(saved).resolves.toBe(true)
+    expect(invoke.mock.calls[1][0]).toBe('plugin:fs|write_file')
+    expect(Array.from(invoke.mock.calls[1][1])).toEqual([7, 8])
+  })
+
   it('saveFile: a cancelled dialog writes nothing; a failing write rejects', async () => {
     invoke.mockResolvedValueOnce(null)
     await expect(saveFile(new Blob(['x']), 'a.png')).resolves.toBe(false)
