@@ -1,9 +1,9 @@
 // Icons in the browser build against dev-service: every page of the menu, opened signed in,
 // draws each of its kit icons (an icon whose drawing was in neither the entry nor the page's
 // chunks renders as an empty <i class="anticon">).
-import { describe, it, before, after } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer } from './lib/harness.mjs'
+import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, shot } from './lib/workspace.mjs'
 
 const PAGES = [
@@ -17,35 +17,21 @@ const PAGES = [
 ]
 
 describe('icons on every page', { timeout: 300000 }, () => {
-  let dev
-  let web
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
+  const { dev, web, opened } = useBrowserSuite()
 
   it('draws every icon of each page', async () => {
-    const browser = await launchWorkspace(dev, web)
-    try {
-      const { page } = browser
-      for (const [route, ready] of PAGES) {
-        await page.goto(`${web.origin}/#/${route}`)
-        await page.waitForSelector(ready, { state: 'visible' })
-        await page.waitForLoadState('networkidle', { timeout: 15000 }).catch(() => {})
-        const icons = await page.evaluate(() => [...document.querySelectorAll('i.anticon')].map((i) => ({
-          type: [...i.classList].find((c) => c.startsWith('anticon-') && c !== 'anticon-spin') || '',
-          drawn: !!i.querySelector('svg')
-        })))
-        await shot(page, `icons-${route}`)
-        assert.ok(icons.length > 0, `${route}: no icons at all`)
-        assert.deepEqual(icons.filter((i) => !i.drawn).map((i) => i.type), [], `${route}: icons without a drawing`)
-      }
-    } finally {
-      await browser.close()
+    const { page } = await opened(launchWorkspace(dev, web))
+    for (const [route, ready] of PAGES) {
+      await page.goto(`${web.origin}/#/${route}`)
+      await page.waitForSelector(ready, { state: 'visible' })
+      await page.waitForLoadState('networkidle', { timeout: 15000 }).catch(() => {})
+      const icons = await page.evaluate(() => [...document.querySelectorAll('i.anticon')].map((i) => ({
+        type: [...i.classList].find((c) => c.startsWith('anticon-') && c !== 'anticon-spin') || '',
+        drawn: !!i.querySelector('svg')
+      })))
+      await shot(page, `icons-${route}`)
+      assert.ok(icons.length > 0, `${route}: no icons at all`)
+      assert.deepEqual(icons.filter((i) => !i.drawn).map((i) => i.type), [], `${route}: icons without a drawing`)
     }
   })
 })
