@@ -94,21 +94,19 @@ export const CASES = [
     what: 'the monitor schedule dialog of one stock',
     open: [['click', `${CARD('CNStock:600519')} .watchlist-task-add`], ['wait', DIALOG('monitor-schedule-modal') + ' .ms-interval']],
     root: DIALOG('monitor-schedule-modal'),
-    close: CLOSE_DIALOG('monitor-schedule-modal')
+    close: []
   },
   {
     name: 'monitor-interval-dropdown',
-    what: 'the monitor schedule\'s interval dropdown and its time picker',
-    open: [['click', `${CARD('CNStock:600519')} .watchlist-task-add`], ['wait', DIALOG('monitor-schedule-modal') + ' .ms-interval'],
-      ['click', '.monitor-schedule-modal .ms-interval .ant-select-selection'], ['wait', OPEN_DROPDOWN]],
+    what: 'the monitor schedule\'s interval dropdown',
+    open: [['click', '.monitor-schedule-modal .ms-interval .ant-select-selection'], ['wait', OPEN_DROPDOWN]],
     root: OPEN_DROPDOWN,
-    close: [...CLOSE_DROPDOWN, ...CLOSE_DIALOG('monitor-schedule-modal')]
+    close: CLOSE_DROPDOWN
   },
   {
     name: 'monitor-time-picker',
     what: 'the monitor schedule\'s start-time picker',
-    open: [['click', `${CARD('CNStock:600519')} .watchlist-task-add`], ['wait', DIALOG('monitor-schedule-modal') + ' .ms-start'],
-      ['click', '.monitor-schedule-modal .ms-start input'], ['wait', '.ant-time-picker-panel']],
+    open: [['click', '.monitor-schedule-modal .ms-start input'], ['wait', '.ant-time-picker-panel']],
     root: '.ant-time-picker-panel-inner',
     close: [['outside'], ['gone', '.ant-time-picker-panel'], ...CLOSE_DIALOG('monitor-schedule-modal')]
   },
@@ -145,13 +143,12 @@ export const CASES = [
     what: 'the task edit dialog',
     open: [['click', '.monitor-task-drawer .task-edit'], ['wait', DIALOG('monitor-edit-modal') + ' .edit-interval']],
     root: DIALOG('monitor-edit-modal'),
-    close: CLOSE_DIALOG('monitor-edit-modal')
+    close: []
   },
   {
     name: 'task-edit-dropdown',
     what: 'the task edit dialog\'s interval dropdown',
-    open: [['click', '.monitor-task-drawer .task-edit'], ['wait', DIALOG('monitor-edit-modal') + ' .edit-interval'],
-      ['click', '.monitor-edit-modal .edit-interval .ant-select-selection'], ['wait', OPEN_DROPDOWN]],
+    open: [['click', '.monitor-edit-modal .edit-interval .ant-select-selection'], ['wait', OPEN_DROPDOWN]],
     root: OPEN_DROPDOWN,
     close: [...CLOSE_DROPDOWN, ...CLOSE_DIALOG('monitor-edit-modal'), ...CLOSE_DRAWER('monitor-task-drawer', '.ant-drawer-close')]
   },
@@ -164,7 +161,7 @@ export const CASES = [
   },
   {
     name: 'position-question',
-    what: 'the position question, answered "是" (the holding cost) and then "否"',
+    what: 'the position question answered "是", with the holding cost',
     open: [['pick', '.symbol-select', '.option-symbol', '600519'], ['click', 'button.analyze-button'],
       ['wait', '.position-modal-wrap .position-choice'], ['click', '.position-modal-wrap .position-yes input'],
       ['wait', '.position-modal-wrap .position-cost-input']],
@@ -208,6 +205,13 @@ export const CASES = [
     // the panel's own look: its active mode is a white pill with blue text in either theme
     skip: ['.qt-mode-item--active'],
     close: []
+  },
+  {
+    name: 'quick-trade-account-dialog',
+    what: 'the quick-trade drawer\'s exchange account dialog',
+    open: [['click', '.quick-trade-drawer .qt-add-account-link'], ['wait', '.profile-exchange-modal .exchange-select']],
+    root: '.profile-exchange-modal .ant-modal-content',
+    close: [['click', '.profile-exchange-modal .ant-modal-close'], ['gone', '.profile-exchange-modal .ant-modal-content']]
   },
   {
     name: 'quick-trade-account-dropdown',
