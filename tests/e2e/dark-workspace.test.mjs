@@ -3,17 +3,16 @@
 // dark and readable (the WCAG contrast of each text's computed colour against what is painted
 // behind it, and no light grey surface or border), and the forecast chart's price labels are
 // whole inside the chart at 900 and 575 px. Screenshots go to .tmp/e2e-shots.
-import { describe, it, before, after } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer } from './lib/harness.mjs'
+import { useBrowserSuite } from './lib/harness.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { launchWorkspace, pick, SHOTS } from './lib/workspace.mjs'
 import { openStartPage } from './lib/quickTrade.mjs'
 import { CASES, runSteps, auditRegion, darkFaults, seedWorkspaceData } from './lib/darkWorkspace.mjs'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
@@ -38,52 +37,32 @@ function priceLabelBoxes () {
 }
 
 describe('workspace in the dark themes and narrow widths', { timeout: 900000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  // Each test closes its browser itself: an afterEach hook would also run after every case of the
-  // dialog tests, which share one page.
-  async function closeBrowser () {
-    if (browser) await browser.close()
-    browser = null
-  }
-  after(async () => {
-    await closeBrowser()
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-
-  // Both dark themes and both widths, each once: the cases run in order on one page.
+  // Both dark themes and both widths, each once. The cases run in order on one page, inside one
+  // test: the suite's hooks reset dev-service and close the browsers after every test.
   for (const { theme, width, height } of [{ theme: 'dark', width: 1440, height: 900 }, { theme: 'realdark', width: 900, height: 640 }]) {
-    it(`keeps every dialog, drawer, pop-up, notice and disabled control dark and readable in ${theme} at ${width} px`, async (t) => {
-      await closeBrowser()
-      await dev.control.reset()
+    it(`keeps every dialog, drawer, pop-up, notice and disabled control dark and readable in ${theme} at ${width} px`, async () => {
       const session = await dev.control.signInDemo()
       await seedWorkspaceData(dev, session.token)
-      browser = await openStartPage(web, session, { theme, width, height, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' })
+      browser = await opened(openStartPage(web, session, { theme, width, height, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' }))
       page = browser.page
       assert.equal(await page.evaluate(() => document.body.classList.contains('dark')), true)
       await mkdir(SHOTS, { recursive: true })
+      const faults = {}
       for (const c of CASES) {
-        await t.test(c.what, async () => {
-          await page.evaluate(runSteps, c.open)
-          await page.screenshot({ path: path.join(SHOTS, `dark-${theme}-${width}-${c.name}.png`) })
-          const items = await page.evaluate(auditRegion, { root: c.root, skip: c.skip || [] })
-          assert.ok(items, `${c.root} is not shown`)
-          assert.ok(items.some((i) => i.text), `${c.root} shows no text`)
-          assert.deepEqual(darkFaults(items), [])
-          await page.evaluate(runSteps, c.close)
-        })
+        await page.evaluate(runSteps, c.open)
+        await page.screenshot({ path: path.join(SHOTS, `dark-${theme}-${width}-${c.name}.png`) })
+        const items = await page.evaluate(auditRegion, { root: c.root, skip: c.skip || [] })
+        assert.ok(items && items.some((i) => i.text), `${c.what}: ${c.root} is not shown or shows no text`)
+        const found = darkFaults(items)
+        if (found.length) faults[c.name] = found
+        await page.evaluate(runSteps, c.close)
       }
-      await closeBrowser()
+      assert.deepEqual(faults, {})
     })
   }
 
   it('shows the forecast chart\'s price labels whole at 900 and 575 px', async () => {
-    await closeBrowser()
-    await dev.control.reset()
-    browser = await launchWorkspace(dev, web, { theme: 'dark', width: 900, height: 640 })
+    browser = await opened(launchWorkspace(dev, web, { theme: 'dark', width: 900, height: 640 }))
     page = browser.page
     await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
     await page.click('button.analyze-button')
