@@ -1,7 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
-import { mount, createLocalVue } from '@vue/test-utils'
-import { fullResult, minimalResult, malformedResult, reportI18n } from './fixtures'
-import { scoreColor, scoreTagColor } from '../reportView'
+import { fullResult, minimalResult, malformedResult } from './testFixtures'
+import { scoreColor, scoreTagColor } from './reportView'
 
 const api = vi.hoisted(() => ({
   getAnalysisPerformance: vi.fn(),
@@ -9,7 +8,7 @@ const api = vi.hoisted(() => ({
   saveFile: vi.fn()
 }))
 
-vi.mock('../../workspaceApi', async (importOriginal) => ({
+vi.mock('../workspaceApi', async (importOriginal) => ({
   ...(await importOriginal()),
   getAnalysisPerformance: api.getAnalysisPerformance,
   submitAnalysisFeedback: api.submitAnalysisFeedback
@@ -17,10 +16,9 @@ vi.mock('../../workspaceApi', async (importOriginal) => ({
 vi.mock('@/core/nativeClient', async (importOriginal) => ({ ...(await importOriginal()), saveFile: api.saveFile }))
 vi.mock('@/core/utils/userTime', async (importOriginal) => ({ ...(await importOriginal()), resolveTimeZone: () => 'Asia/Shanghai' }))
 
-const { default: FastAnalysisReport } = await import('../FastAnalysisReport.vue')
-const { exportLibraries } = await import('../reportExport')
-
-const localVue = createLocalVue()
+const { default: FastAnalysisReport } = await import('./FastAnalysisReport.vue')
+const { exportLibraries } = await import('./reportExport')
+const { mountPart } = await import('./testHelpers')
 
 const flush = async () => {
   for (let i = 0; i < 6; i++) await new Promise((resolve) => setTimeout(resolve, 0))
@@ -28,16 +26,9 @@ const flush = async () => {
 
 let message
 function mountReport (propsData = {}, { lang = 'zh-CN', theme = 'light' } = {}) {
-  const i18n = reportI18n(lang)
   const close = vi.fn()
   message = { info: vi.fn(), success: vi.fn(), warning: vi.fn(), error: vi.fn(), loading: vi.fn(() => close), close }
-  return mount(FastAnalysisReport, {
-    localVue,
-    i18n,
-    propsData,
-    attachTo: document.body,
-    mocks: { $message: message, $store: { getters: { theme } } }
-  })
+  return mountPart(FastAnalysisReport, propsData, lang, { mocks: { $message: message, $store: { getters: { theme } } } })
 }
 
 beforeEach(() => {
