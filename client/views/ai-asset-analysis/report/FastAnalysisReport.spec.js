@@ -17,6 +17,7 @@ vi.mock('@/core/nativeClient', async (importOriginal) => ({ ...(await importOrig
 vi.mock('@/core/utils/userTime', async (importOriginal) => ({ ...(await importOriginal()), resolveTimeZone: () => 'Asia/Shanghai' }))
 
 const { default: FastAnalysisReport } = await import('./FastAnalysisReport.vue')
+const { default: ReportProgress } = await import('./ReportProgress.vue')
 const { exportLibraries } = await import('./reportExport')
 const { mountPart } = await import('./testHelpers')
 
@@ -69,20 +70,22 @@ describe('the loading display', () => {
   it('advances every 100 ms, slows down and stops at 95 %, never 100 %', async () => {
     vi.useFakeTimers()
     const w = mountReport({ loading: true })
+    const display = w.findComponent(ReportProgress).vm
     vi.advanceTimersByTime(2500)
     await w.vm.$nextTick()
-    expect(w.vm.progress).toBe(25)
+    expect(display.progress).toBe(25)
     expect(w.find('.far-step.active').text()).toBe('计算技术指标')
     vi.advanceTimersByTime(8000)
-    expect(w.vm.progress).toBe(90)
+    expect(display.progress).toBe(90)
     vi.advanceTimersByTime(60000)
     await w.vm.$nextTick()
-    expect(w.vm.progress).toBe(95)
+    expect(display.progress).toBe(95)
     expect(w.find('.far-progress-text').text()).toBe('95%')
     expect(w.find('.far-elapsed').text()).toBe('1m 10s')
     await w.setProps({ loading: false })
-    expect(w.vm.mainTimer).toBe(null)
-    expect(w.vm.progress).toBe(0)
+    expect(display.mainTimer).toBe(null)
+    expect(display.progress).toBe(0)
+    expect(vi.getTimerCount()).toBe(0)
   })
 })
 
