@@ -121,19 +121,33 @@ function saveFileBrowser (blob, fileName) {
   return true
 }
 
+// The desktop shell's dialog and file services, loaded once: at the client's start in the shell,
+// so that an export's save dialog is asked for at once, before the page gets busy drawing.
+let desktopServices = null
+
+function loadDesktopServices () {
+  if (!desktopServices) {
+    desktopServices = Promise.all([import('@/core/native/desktopDialog'), import('@/core/native/desktopFs')])
+      .then(([dialog, fs]) => ({ save: dialog.save, writeFile: fs.writeFile }))
+    desktopServices.catch(() => { desktopServices = null })
+  }
+  return desktopServices
+}
+
 // Resolves true when the file was handed over (written, shared or downloaded), false when the user
-// cancelled; rejects with the failing step's error.
-export async function saveFile (blob, fileName) {
+// cancelled; rejects with the failing step's error. `file` is a Blob, or a promise of one that is
+// still being made: the desktop shell's save dialog opens at once and the user picks the file's
+// place while it is made (on a cancel the promise is left to the caller); elsewhere the file is
+// awaited first.
+export async function saveFile (file, fileName) {
   if (isDesktopShell()) {
-    const [{ save }, { writeFile }] = await Promise.all([
-      import('@/core/native/desktopDialog'),
-      import('@/core/native/desktopFs')
-    ])
+    const { save, writeFile } = await loadDesktopServices()
     const path = await save({ defaultPath: fileName })
     if (!path) return false
-    await writeFile(path, await blobBytes(blob))
+    await writeFile(path, await blobBytes(await file))
     return true
   }
+  const blob = await file
   if (isMobileNativePlatform()) return saveFileMobile(blob, fileName)
   return saveFileBrowser(blob, fileName)
 }
@@ -181,6 +195,7 @@ async function initAndroidLifecycle (router) {
 export function initNativeClient (router) {
   if (!isNativeClient()) return
   document.documentElement.classList.add(NATIVE_CLIENT_CLASS)
+  if (isDesktopShell()) loadDesktopServices().catch(() => {})
 
   window.addEventListener('online', dispatchResume)
   document.addEventListener('visibilitychange', () => {

@@ -1,20 +1,19 @@
 // The billing page in the browser build against dev-service: a credits order paid by QR code
 // (drawn in the page) and confirmed by the gateway, a membership paid through the simulated
 // channel, a late "pending" read that arrives after the confirmation, and a refused refund.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor, sleep } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
 
 const ORDER = '/api/billing/rmb/order/'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite({ beforeEach: ({ dev }) => control(dev, 'billing', '/pace', { confirm_after_reads: null }) })
 let browser
 let page
 
 async function openBilling (options = {}) {
-  browser = await launchAccountPage(dev, web, { hash: '#/billing', ready: '.market-page .buy-credits:not([disabled])', ...options })
+  browser = await opened(launchAccountPage(dev, web, { hash: '#/billing', ready: '.market-page .buy-credits:not([disabled])', ...options }))
   page = browser.page
 }
 
@@ -41,23 +40,6 @@ async function createdOrderId () {
 }
 
 describe('billing', { timeout: 180000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => {
-    await dev.control.reset()
-    await control(dev, 'billing', '/pace', { confirm_after_reads: null })
-  })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('buys credits by QR code: the code is drawn in the page, and the confirmation reloads, closes and stops reading', async () => {
     await openBilling()
     const before = Number((await balance()).replace(/,/g, ''))

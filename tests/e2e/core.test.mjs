@@ -1,21 +1,11 @@
 // The browser build against the development service: what a request carries, and where an
 // expired session leads.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
+import { useBrowserSuite, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
-let dev
-let web
-
-before(async () => {
-  dev = await startDevService()
-  web = await startStaticServer()
-})
-
-after(async () => {
-  await web?.close()
-  await dev?.stop()
-})
+// every test resets dev-service itself
+const { dev, web } = useBrowserSuite({ reset: false })
 
 test('a request carries the language, token and no-cache headers', { timeout: 90000 }, async () => {
   await dev.control.reset()

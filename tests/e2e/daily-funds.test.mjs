@@ -2,22 +2,21 @@
 // the poll after poll_after, the reload at the server's next phase change, a kind switch that
 // drops the old reply, one stocks request for the last of two quick selections, reduced motion,
 // a hidden document, and the page in both themes at two widths (screenshots in .tmp/e2e-shots).
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor, sleep } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchDailyFunds, fundsControl, overviewReads, setHidden, shot, OVERVIEW } from './lib/daily-funds.mjs'
 
 // 10:31:20 in Beijing on a trading day; the page's clock stands still from T0 + 500 ms on
 const T0 = Date.parse('2026-12-15T10:31:20+08:00')
 const PAUSED_AT = T0 + 500
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite({ beforeEach: ({ dev }) => fundsControl(dev, '/clock', { now: T0, frozen: true }) })
 let browser
 let page
 
 async function open (options = {}) {
-  browser = await launchDailyFunds(dev, web, { clock: T0, pauseAt: PAUSED_AT, ...options })
+  browser = await opened(launchDailyFunds(dev, web, { clock: T0, pauseAt: PAUSED_AT, ...options }))
   page = browser.page
   await page.waitForSelector('.funds-panels', { state: 'visible' })
 }
@@ -31,23 +30,6 @@ async function stockReads () {
 }
 
 describe('sector money flow', { timeout: 600000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => {
-    await dev.control.reset()
-    await fundsControl(dev, '/clock', { now: T0, frozen: true })
-  })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('reads again 5 s after a reply with poll_after 2, not before', async () => {
     await fundsControl(dev, '/market', { poll_after: 2 })
     await open()
@@ -78,7 +60,7 @@ describe('sector money flow', { timeout: 600000 }, () => {
 
   it('drops the industry reply still in flight when the user switches to concepts', async () => {
     await dev.control.nextReply({ path: OVERVIEW, delay_ms: 1500 })
-    browser = await launchDailyFunds(dev, web, { clock: T0, pauseAt: PAUSED_AT })
+    browser = await opened(launchDailyFunds(dev, web, { clock: T0, pauseAt: PAUSED_AT }))
     page = browser.page
     await readsSoFar(1, 'the industry read')
     await page.click('.kind-tab[data-kind="concept"]')

@@ -2,15 +2,14 @@
 // dev-service: the position question and the quota notice stay readable (WCAG contrast of their
 // computed colours against the first opaque background behind them) and the forecast chart's
 // price labels are whole inside the chart at 900 and 575 px. Screenshots go to .tmp/e2e-shots.
-import { describe, it, before, after, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer } from './lib/harness.mjs'
+import { useBrowserSuite } from './lib/harness.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { launchWorkspace, pick, shot, SHOTS } from './lib/workspace.mjs'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
@@ -82,23 +81,9 @@ function priceLabelBoxes () {
 }
 
 describe('workspace in the dark themes and narrow widths', { timeout: 300000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   for (const theme of ['dark', 'realdark']) {
     it(`keeps the quota notice, the disabled analyse button and the position question readable in ${theme}`, async () => {
-      await dev.control.reset()
-      browser = await launchWorkspace(dev, web, { theme })
+      browser = await opened(launchWorkspace(dev, web, { theme }))
       page = browser.page
       assert.equal(await page.evaluate(() => document.body.classList.contains('dark')), true)
       await page.waitForSelector('.quota-banner .ant-alert', { state: 'visible' })
@@ -120,8 +105,7 @@ describe('workspace in the dark themes and narrow widths', { timeout: 300000 }, 
   }
 
   it('shows the forecast chart\'s price labels whole at 900 and 575 px', async () => {
-    await dev.control.reset()
-    browser = await launchWorkspace(dev, web, { theme: 'dark', width: 900, height: 640 })
+    browser = await opened(launchWorkspace(dev, web, { theme: 'dark', width: 900, height: 640 }))
     page = browser.page
     await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
     await page.click('button.analyze-button')

@@ -2,22 +2,21 @@
 // comparison as ECharts holds them, a failed refresh that stops movers and linkage triggers,
 // favourites that survive a reload, and "analyse" landing on the start page with the instrument
 // preselected and no analysis started.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { pick, shot } from './lib/workspace.mjs'
 import { launchChinaMarketPage, areaControl, futuresChartOption } from './lib/china-market.mjs'
 
 const PAGE = '#/domestic-futures'
 const DETAIL = '/api/domestic-futures/detail'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function openFutures (options = {}) {
-  browser = await launchChinaMarketPage(dev, web, { hash: PAGE, ready: '.heat-tile', ...options })
+  browser = await opened(launchChinaMarketPage(dev, web, { hash: PAGE, ready: '.heat-tile', ...options }))
   page = browser.page
   await page.waitForSelector('.futures-chart canvas')
 }
@@ -25,20 +24,6 @@ async function openFutures (options = {}) {
 const count = (selector) => page.locator(selector).count()
 
 describe('Domestic futures page', { timeout: 180000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('draws the candles with MA5/20/60 and volume, then the comparison on shared dates, and refuses a one-bar comparison', async () => {
     await openFutures()
     let option = await futuresChartOption(page)

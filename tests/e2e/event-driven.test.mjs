@@ -1,9 +1,9 @@
 // The event-driven page in the browser build against dev-service: the week read for today's
 // Beijing date, moving a week, a partial calendar's notice, a failed refresh that keeps the
 // events, bookmarks that survive a reload, and a sample stock sent to the start page.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchChinaMarketPage, areaControl } from './lib/china-market.mjs'
 
@@ -14,33 +14,18 @@ const BEIJING = 8 * 3600 * 1000
 const beijingDate = (ms) => new Date(ms + BEIJING).toISOString().slice(0, 10)
 const addDays = (date, n) => new Date(Date.parse(date + 'T00:00:00Z') + n * 86400000).toISOString().slice(0, 10)
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function openEvents (options = {}) {
-  browser = await launchChinaMarketPage(dev, web, { hash: PAGE, ready: '.event-row', ...options })
+  browser = await opened(launchChinaMarketPage(dev, web, { hash: PAGE, ready: '.event-row', ...options }))
   page = browser.page
 }
 
 const calendarReads = () => dev.control.requests({ path: CALENDAR, method: 'GET' })
 
 describe('Event-driven page', { timeout: 180000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('reads seven Beijing days from today, moves a week on, and opens an event from the industry view', async () => {
     const before = beijingDate(Date.now())
     await openEvents()

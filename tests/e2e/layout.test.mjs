@@ -5,26 +5,17 @@ import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import {
-  ROOT, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep
+  ROOT, useBrowserSuite, withBrowser, seedStorage, waitFor, sleep
 } from './lib/harness.mjs'
 import { Desktop, WebDriver, missingPrerequisite, until } from './shell/harness.mjs'
 
 const SHOTS = path.join(ROOT, '.tmp/layout-shots')
 const WELCOME_KEY = 'orvanti_welcome_closing_scan_20261109_dismissed'
 
-let dev
-let web
+// every test resets dev-service itself
+const { dev, web } = useBrowserSuite({ reset: false })
 
-before(async () => {
-  dev = await startDevService()
-  web = await startStaticServer()
-  await mkdir(SHOTS, { recursive: true })
-})
-
-after(async () => {
-  await web?.close()
-  await dev?.stop()
-})
+before(() => mkdir(SHOTS, { recursive: true }))
 
 // The stored login of the demo user in English, as [key, value, expires] rows laid out as
 // `appStorage` keeps them.

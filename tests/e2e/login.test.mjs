@@ -1,11 +1,11 @@
 // The sign-in page in the browser build against dev-service: password and code sign-in, the
 // captcha after refusals, the disclaimer, referral codes, the password reset, the back-to-home
 // link and the bot challenge. The challenge's script host is answered by a local stand-in.
-import { describe, it, before, after, beforeEach } from 'node:test'
+import { describe, it, before, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
-import { startDevService, startStaticServer, launchBrowser, waitFor, sleep, ROOT, DEMO_PASSWORD } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep, ROOT, DEMO_PASSWORD } from './lib/harness.mjs'
 
 const CHALLENGE_SCRIPT = 'https://challenges.cloudflare.com/turnstile/v0/api.js*'
 const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
@@ -39,9 +39,8 @@ const STAND_IN = `
 })()
 `
 
-let dev
-let web
-let browser
+// one browser for the whole suite; each test opens the page afresh with cleared storage
+const { dev, web, browser } = useBrowserSuite({ browser: { viewport: { width: 1280, height: 900 } } })
 let page
 let challengeScriptLoads = 0
 
@@ -101,30 +100,13 @@ async function shot (name) {
 
 describe('sign-in page', { timeout: 180000 }, () => {
   before(async () => {
-    dev = await startDevService()
-    try {
-      // ORVANTI_TEST_BROWSER_BUILD: a browser build of one's own, built against ORVANTI_TEST_DEV_PORT
-      web = await startStaticServer(process.env.ORVANTI_TEST_BROWSER_BUILD || undefined)
-      browser = await launchBrowser()
-    } catch (e) {
-      if (web) await web.close()
-      await dev.stop()
-      throw e
-    }
     page = browser.page
-    await page.setViewportSize({ width: 1280, height: 900 })
     await browser.context.route(CHALLENGE_SCRIPT, (route) => {
       challengeScriptLoads++
       return route.fulfill({ status: 200, contentType: 'text/javascript', body: STAND_IN })
     })
   })
-  after(async () => {
-    if (browser) await browser.close()
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => {
-    await dev.control.reset()
+  beforeEach(() => {
     challengeScriptLoads = 0
   })
 

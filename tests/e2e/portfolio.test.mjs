@@ -2,16 +2,15 @@
 // against dev-service: a batch with one stock removed meanwhile, the channel fallback, the
 // badge that pauses every linked task, a refused delete, one request per press of save, and
 // the task drawer in the light and dark themes.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { openStartPage } from './lib/quickTrade.mjs'
 
 const MONITORS = '/api/portfolio/monitors'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 let token
@@ -41,7 +40,7 @@ async function open ({ theme = 'light', setUp } = {}) {
   const session = await dev.control.signInDemo()
   token = session.token
   if (setUp) await setUp()
-  browser = await openStartPage(web, session, { theme, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' })
+  browser = await opened(openStartPage(web, session, { theme, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' }))
   page = browser.page
 }
 
@@ -56,20 +55,6 @@ async function openDrawer () {
 }
 
 describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('creates a batch one by one, skips a stock removed meanwhile and reports (2/3)', async () => {
     await open({ setUp: () => api('/api/market/watchlist/add', 'POST', { market: 'CNStock', symbol: '000001', name: '平安银行' }) })
     await page.click('.watchlist-batch-toggle')

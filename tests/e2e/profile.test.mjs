@@ -1,18 +1,17 @@
 // The account profile in the browser build against dev-service: a password change with the
 // e-mailed code followed by a sign-in with the new password, the tabs that follow the address
 // without history entries, and a test notification whose channels report their own outcome.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor, DEMO_PASSWORD } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, DEMO_PASSWORD } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function openProfile (hash = '#/profile', options = {}) {
-  browser = await launchAccountPage(dev, web, { hash, ready: '.profile-page .profile-name', ...options })
+  browser = await opened(launchAccountPage(dev, web, { hash, ready: '.profile-page .profile-name', ...options }))
   page = browser.page
 }
 
@@ -29,20 +28,6 @@ async function signIn (password) {
 const tab = (name) => page.locator('.profile-tabs .ant-tabs-tab', { hasText: name })
 
 describe('account profile', { timeout: 180000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('changes the password with the e-mailed code, and the new password signs in', async () => {
     await openProfile('#/profile?tab=password')
     await page.click('.password-tab button.send-code')

@@ -2,9 +2,9 @@
 // panel (with a failed and a good connection test), placing and closing a position, a refused
 // order's hint, the no-account state, the reads after an order and the refresh that ends with
 // the panel (on the page's fake clock), and the panel in the light and dark themes.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { openQuickTrade, tradingControl, requestsOf, balanceShown, PAIR, DRAWER, ACCOUNT_DIALOG } from './lib/quickTrade.mjs'
 
@@ -12,13 +12,12 @@ const POSITION = '/api/quick-trade/position'
 const PLACE = '/api/quick-trade/place-order'
 const PRICE = '/api/market/price'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function open (options) {
-  browser = await openQuickTrade(dev, web, options)
+  browser = await opened(openQuickTrade(dev, web, options))
   page = browser.page
 }
 
@@ -37,20 +36,6 @@ async function pauseClock () {
 }
 
 describe('quick trade', { timeout: 240000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('adds an account in the panel, then places and closes a position on it', async () => {
     await tradingControl(dev, '/credentials/accounts', { items: [] })
     await open()

@@ -1,28 +1,27 @@
 // The analysis report in the browser build against dev-service: a completed analysis renders the
 // report, the loading view stops at 95 %, and the PNG and PDF exports download files named after the
 // symbol whose bytes are a PNG image and a PDF of A4 pages (turned into images by pdftoppm).
-import { describe, it, before, after, afterEach } from 'node:test'
+import { describe, it, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises'
 import { execFile } from 'node:child_process'
 import { promisify } from 'node:util'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, pick, shot, SHOTS } from './lib/workspace.mjs'
 
 const run = promisify(execFile)
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]
 const EXPORT_NAME = (ext) => new RegExp(`^600519_分析报告_\\d{8}_\\d{4}\\.${ext}$`)
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 let downloads
 
 async function openWorkspace (options) {
-  browser = await launchWorkspace(dev, web, options)
+  browser = await opened(launchWorkspace(dev, web, options))
   page = browser.page
 }
 
@@ -46,19 +45,10 @@ async function exportAs (itemClass) {
 
 describe('analysis report', { timeout: 240000 }, () => {
   before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
     downloads = await mkdtemp(path.join(tmpdir(), 'orvanti-report-'))
   })
   after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
     if (downloads) await rm(downloads, { recursive: true, force: true })
-  })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-    await dev.control.reset()
   })
 
   it('renders a completed analysis and exports it as PNG and as A4 PDF pages', async () => {

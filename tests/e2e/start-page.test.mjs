@@ -1,39 +1,24 @@
 // The start page in the browser build against dev-service: the session cache across a reload,
 // the event insight that stays "generating", the radar's twenty cards and their loop, the deep
 // link, a card click for a user and a guest, and the floating quick-trade button's rule.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor, sleep } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchWorkspace, pick, shot } from './lib/workspace.mjs'
 import {
   OVERVIEW, EVENT_DETAIL, ANALYZE, globalMarketControl, lastSeq, requestsSince, addToWatchlist, visibleCard
 } from './lib/start-page.mjs'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function open (options) {
-  browser = await launchWorkspace(dev, web, options)
+  browser = await opened(launchWorkspace(dev, web, options))
   page = browser.page
 }
 
 describe('start page', { timeout: 240000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('shows overview, heatmap, calendar and radar from the service, and within two minutes a reload shows the indices without asking again', async () => {
     await open({ signedIn: false })
     await page.waitForSelector('.index-item')

@@ -1,26 +1,16 @@
 // Start-up of the browser build against the development service: what a fresh start stores, where
 // a guest's protected link leads, the zh-TW chunk loaded once and kept, and a broken build
 // setting that leaves the loading screen up.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { ROOT, BROWSER_BUILD, startDevService, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
+import { ROOT, BROWSER_BUILD, useBrowserSuite, startStaticServer, withBrowser, seedStorage, waitFor, sleep } from './lib/harness.mjs'
 
-let dev
-let web
-
-before(async () => {
-  dev = await startDevService()
-  web = await startStaticServer()
-})
-
-after(async () => {
-  await web?.close()
-  await dev?.stop()
-})
+// every test resets dev-service itself
+const { dev, web } = useBrowserSuite({ reset: false })
 
 const storedJson = (page) => page.evaluate(() => {
   const out = {}

@@ -1,21 +1,20 @@
 // The stock scanner in the browser build against dev-service: a stored token the service no
 // longer accepts, one scan per double click with the job's end over the socket, a live signal in
 // the list and the log, a repeated signal id, and the page in both themes at two widths.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
 
 const SCAN = '/api/stock-scanner/scan'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function open (options) {
-  browser = await launchScanner(dev, web, options)
+  browser = await opened(launchScanner(dev, web, options))
   page = browser.page
 }
 
@@ -31,20 +30,6 @@ async function subscribed (count = 1) {
 }
 
 describe('stock scanner', { timeout: 240000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('shows its guest form to a stored token the service rejects, and subscribes again with null', async () => {
     // the header's own polls would end the stale session first; they answer quietly here
     await dev.control.nextReply({ path: '/api/strategies/notifications/unread-count', body: { code: 1, msg: 'ok', data: { unread: 0 } }, times: 0 })

@@ -2,9 +2,9 @@
 // credits confirmation and task polling, the three-minute cap (on the page's fake clock), the
 // in-progress refusal, cancelling or double-confirming a run, adding to the watchlist, and a
 // guest who presses analyse.
-import { describe, it, before, after, beforeEach, afterEach } from 'node:test'
+import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { startDevService, startStaticServer, waitFor, sleep } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, pick, shot } from './lib/workspace.mjs'
 
 const ANALYZE = '/api/fast-analysis/analyze'
@@ -13,13 +13,12 @@ const HISTORY = '/api/fast-analysis/history/all'
 const RESULT = '.far-result'
 const ERROR = '.far-error'
 
-let dev
-let web
+const { dev, web, opened } = useBrowserSuite()
 let browser
 let page
 
 async function openWorkspace (options) {
-  browser = await launchWorkspace(dev, web, options)
+  browser = await opened(launchWorkspace(dev, web, options))
   page = browser.page
 }
 
@@ -43,20 +42,6 @@ async function messageText () {
 }
 
 describe('AI analysis workspace', { timeout: 480000 }, () => {
-  before(async () => {
-    dev = await startDevService()
-    web = await startStaticServer()
-  })
-  after(async () => {
-    if (web) await web.close()
-    if (dev) await dev.stop()
-  })
-  beforeEach(async () => { await dev.control.reset() })
-  afterEach(async () => {
-    if (browser) await browser.close()
-    browser = null
-  })
-
   it('runs a paid analysis after the credits confirmation and shows the task once it completes on its third poll', async () => {
     await workspaceControl(dev, '/entitlements', { remaining_free: 0 })
     await openWorkspace()

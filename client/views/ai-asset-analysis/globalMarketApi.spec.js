@@ -1,20 +1,9 @@
-import { describe, it, expect, beforeEach, afterEach } from 'vitest'
-import MockAdapter from 'axios-mock-adapter'
-import request from '@/core/request'
+import { describe, it, expect } from 'vitest'
+import { recordRequests } from '@/core/testHelpers'
 import * as api from './globalMarketApi'
 
 describe('global-market requests', () => {
-  let mock
-  let seen
-  beforeEach(() => {
-    seen = []
-    mock = new MockAdapter(request)
-    mock.onAny().reply((config) => {
-      seen.push(config)
-      return [200, { code: 1, msg: 'ok', data: null }]
-    })
-  })
-  afterEach(() => mock.restore())
+  const seen = recordRequests()
 
   it.each([
     ['getMarketSentiment', [], '/api/global-market/sentiment', 30000],

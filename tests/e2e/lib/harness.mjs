@@ -2,6 +2,7 @@
 // static server for a client build, and Debian's chromium through playwright-core. Every
 // wait is bounded and everything started here is stopped by the returned `stop`/`close`.
 import { spawn } from 'node:child_process'
+import { before, after, beforeEach, afterEach } from 'node:test'
 import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
@@ -169,4 +170,65 @@ export async function seedStorage (page, entries, { ttlMs = 7 * 24 * 3600 * 1000
       if (expires) localStorage.setItem('__storejs_expire_mixin_' + key, String(Date.now() + ttlMs))
     }
   }, { entries, ttlMs })
+}
+
+// One browser suite's set-up, registered in the calling `describe` (or the file): dev-service
+// and the static server for the whole suite, dev-service's sample state again before each test
+// (`reset: false` leaves that to the tests), `beforeEach(handles)` for what each test of the
+// suite starts from, and every browser a test opened through `opened` closed after it.
+// `browser: { viewport }` opens one browser for the whole suite instead.
+// The handles are filled in when the suite starts, so they can be taken apart at once:
+//   const { dev, web, opened } = useBrowserSuite()
+//   browser = await opened(launchWorkspace(dev, web))
+export function useBrowserSuite ({ build = BROWSER_BUILD, reset = true, beforeEach: eachTest, browser: shared } = {}) {
+  const dev = {}
+  const web = {}
+  const browser = {}
+  const open = new Set()
+  let started = false
+  // a test cancelled by its suite's time limit runs on and may still open a browser after the
+  // suite has ended; that one is closed at once, or it would keep the test file running
+  let ended = false
+  const closeOpened = async () => {
+    for (const b of open) await b.close()
+    open.clear()
+  }
+
+  before(async () => {
+    Object.assign(dev, await startDevService())
+    started = true
+    Object.assign(web, await startStaticServer(build))
+    if (shared) {
+      Object.assign(browser, await launchBrowser())
+      if (shared.viewport) await browser.page.setViewportSize(shared.viewport)
+    }
+  })
+  after(async () => {
+    ended = true
+    await closeOpened()
+    if (browser.close) await browser.close()
+    if (web.close) await web.close()
+    if (started) await dev.stop()
+  })
+  beforeEach(async () => {
+    if (reset) await dev.control.reset()
+    if (eachTest) await eachTest({ dev, web, browser })
+  })
+  afterEach(closeOpened)
+
+  return {
+    dev,
+    web,
+    browser,
+    // records a browser (or the promise of one) to be closed after the test, and returns it
+    async opened (launching) {
+      const b = await launching
+      if (ended) {
+        await b.close()
+        throw new Error('the suite ended before this browser opened')
+      }
+      open.add(b)
+      return b
+    }
+  }
 }

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { makeMocks } from '../__tests__/helpers'
+import { makeMocks } from '../testHelpers'
 import HeatmapPanel from './HeatmapPanel.vue'
 import { mergeHeatmapSections } from '../sessionCache'
 

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { flush, deferred } from '../__tests__/helpers'
+import { flush, deferred } from '../testHelpers'
 
 const api = vi.hoisted(() => ({
   getMarketSentiment: vi.fn(),

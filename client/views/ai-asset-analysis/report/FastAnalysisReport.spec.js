@@ -291,7 +291,9 @@ describe('export', () => {
     expect(Object.values(w.vm.sectionCollapsed).every((v) => v === false)).toBe(true)
     expect(toCanvas).toHaveBeenCalledWith(w.vm.$refs.reportContent, drawnWith('#111113'))
     expect(encoded).toEqual([['image/png', undefined]])
-    const [blob, name] = api.saveFile.mock.calls[0]
+    // the file goes to saveFile while it is drawn
+    const [drawing, name] = api.saveFile.mock.calls[0]
+    const blob = await drawing
     expect(blob.type).toBe('image/png')
     expect(await blob.text()).toBe('png-bytes')
     expect(name).toMatch(/^600519_分析报告_\d{8}_\d{4}\.png$/)
@@ -315,7 +317,7 @@ describe('export', () => {
     expect(new Set(images.map((c) => c[1])).size).toBe(1)
     expect(images.every((c) => c[7] === 'report-image')).toBe(true)
     expect(pdfCalls.filter((c) => c[0] === 'addPage')).toHaveLength(2)
-    expect(api.saveFile.mock.calls[0][0].type).toBe('application/pdf')
+    expect((await api.saveFile.mock.calls[0][0]).type).toBe('application/pdf')
     expect(message.success).toHaveBeenCalledWith('PDF 导出成功')
   })
 
@@ -325,6 +327,24 @@ describe('export', () => {
     await w.vm.handleExport({ key: 'pdf' })
     expect(message.success).not.toHaveBeenCalled()
     expect(message.error).not.toHaveBeenCalled()
+    expect(w.vm.exportLoading).toBe(false)
+  })
+
+  it('the save is asked for while the report is drawn; after a cancel the report keeps its export form until the drawing ends, and its failure shows nothing', async () => {
+    let fail
+    toCanvas.mockImplementation(() => new Promise((resolve, reject) => { fail = reject }))
+    api.saveFile.mockResolvedValue(false)
+    const w = mountReport({ result: fullResult() })
+    const exporting = w.vm.handleExport({ key: 'pdf' })
+    await vi.waitFor(() => expect(toCanvas).toHaveBeenCalled())
+    // the dialog is asked for first, and the drawing starts after it
+    expect(api.saveFile.mock.invocationCallOrder[0]).toBeLessThan(toCanvas.mock.invocationCallOrder[0])
+    await Promise.resolve()
+    expect(w.vm.exportLoading).toBe(true)
+    fail(new Error('drawing stopped'))
+    await exporting
+    expect(message.error).not.toHaveBeenCalled()
+    expect(message.success).not.toHaveBeenCalled()
     expect(w.vm.exportLoading).toBe(false)
   })
 

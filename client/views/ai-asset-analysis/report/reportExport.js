@@ -8,6 +8,12 @@
 // longer re-reads every style sheet looking for web fonts (the client has none), and the drawn
 // canvas is encoded once, straight into the file's bytes, with no base64 round trips and no
 // second decoding of the image to learn its size.
+//
+// In the real window (WebKitGTK) the rest was waiting: two animation frames before the drawing
+// (a frame there takes 100-500 ms while the unfolded report is laid out and painted), and the save
+// dialog, which opened only once the file was made. The report is now drawn as soon as Vue has
+// patched it (the chart measures its export layout itself), and the dialog opens at the click
+// while the file is made (see saveFile).
 import { saveFile } from '@/core/nativeClient'
 import { getExportFileName } from './reportFormat'
 
@@ -77,9 +83,10 @@ function canvasBlob (canvas, type, quality) {
   })
 }
 
-async function buildPdf (canvas) {
+async function buildPdf (canvas, timings) {
   const JsPDF = await exportLibraries.jsPDF()
   const jpeg = new Uint8Array(await (await canvasBlob(canvas, 'image/jpeg', JPEG_QUALITY)).arrayBuffer())
+  timings.mark('encoded')
   const doc = new JsPDF('p', 'mm', 'a4')
   const heightMm = canvas.height * PAGE_WIDTH_MM / canvas.width
   pdfPageOffsets(heightMm).forEach((top, index) => {
@@ -87,25 +94,39 @@ async function buildPdf (canvas) {
     // one alias: the image is embedded once and shown on every page
     doc.addImage(jpeg, 'JPEG', 0, top, PAGE_WIDTH_MM, heightMm, 'report-image')
   })
-  return doc.output('blob')
+  const file = doc.output('blob')
+  timings.mark('assembled')
+  return file
 }
 
-// Two frames: the unfolded sections and the chart's export layout are laid out and drawn.
-function nextFrames () {
-  const frame = () => new Promise((resolve) => {
-    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => resolve())
-    else setTimeout(resolve, 16)
-  })
-  return frame().then(frame)
+function afterTask () {
+  return new Promise((resolve) => setTimeout(resolve, 0))
+}
+
+// The milliseconds from an export's start to each of its steps, for profiling in the real window:
+// recorded only while the page holds an array at window.__ORVANTI_EXPORT_TIMINGS__.
+export function exportTimings () {
+  const sink = typeof window !== 'undefined' && Array.isArray(window.__ORVANTI_EXPORT_TIMINGS__)
+    ? window.__ORVANTI_EXPORT_TIMINGS__
+    : null
+  const now = () => (typeof performance !== 'undefined' ? performance.now() : Date.now())
+  const start = now()
+  const steps = {}
+  return {
+    mark (step) { if (sink) steps[step] = Math.round(now() - start) },
+    done () { if (sink) sink.push(steps) }
+  }
 }
 
 // How each file is drawn from the report node, as a blob, and the texts of its outcome.
 const EXPORT_FORMATS = {
   pdf: {
     extension: 'pdf',
-    async draw (node, backgroundColor) {
+    async draw (node, backgroundColor, timings) {
       const { toCanvas } = await exportLibraries.htmlToImage()
-      return buildPdf(await toCanvas(node, drawingOptions(backgroundColor)))
+      const canvas = await toCanvas(node, drawingOptions(backgroundColor))
+      timings.mark('drawn')
+      return buildPdf(canvas, timings)
     },
     success: 'PDF 导出成功',
     failure: '导出 PDF 失败',
@@ -113,9 +134,13 @@ const EXPORT_FORMATS = {
   },
   image: {
     extension: 'png',
-    async draw (node, backgroundColor) {
+    async draw (node, backgroundColor, timings) {
       const { toCanvas } = await exportLibraries.htmlToImage()
-      return canvasBlob(await toCanvas(node, drawingOptions(backgroundColor)), 'image/png')
+      const canvas = await toCanvas(node, drawingOptions(backgroundColor))
+      timings.mark('drawn')
+      const file = await canvasBlob(canvas, 'image/png')
+      timings.mark('encoded')
+      return file
     },
     success: '图片导出成功',
     failure: '导出图片失败',
@@ -140,13 +165,14 @@ export const reportExportMixin = {
       return undefined
     },
     // Busy button, loading message, every section unfolded (the report draws without transitions
-    // while it exports, so an unfolded section's arrow is already turned), then two frames.
+    // while it exports, so an unfolded section's arrow is already turned). No frame is awaited:
+    // the drawing reads the computed styles, which lays the report out there and then. Three
+    // ticks: the unfolded report is patched, the chart measures its export layout, and patches it.
     async beforeExport () {
       this.exportLoading = true
       this.closeExportMessage = this.$message.loading(this.$t('fastAnalysis.exporting'), 0)
       Object.keys(this.sectionCollapsed).forEach((k) => { this.sectionCollapsed[k] = false })
-      await this.$nextTick()
-      await nextFrames()
+      for (let tick = 0; tick < 3; tick++) await this.$nextTick()
       const node = this.$refs.reportContent
       if (!node) this.$message.error('导出失败，请重试')
       return node || null
@@ -162,21 +188,33 @@ export const reportExportMixin = {
     exportImage () {
       return this.runExport(EXPORT_FORMATS.image)
     },
-    // One road for both files: only the drawing step and the outcome texts differ.
+    // One road for both files: only the drawing step and the outcome texts differ. The file is
+    // handed to saveFile while it is still being drawn (the shell's dialog opens meanwhile); the
+    // report stays in its export form until the drawing has ended, also after a cancel.
     async runExport (format) {
       if (this.exportLoading) return
+      const timings = exportTimings()
+      let drawing = null
       try {
         const node = await this.beforeExport()
         if (!node) return
+        timings.mark('prepared')
         try {
-          const blob = await format.draw(node, this.exportBackground())
-          const saved = await saveFile(blob, this.getExportFileName(format.extension))
+          // the drawing starts after a task, once the save dialog's request has left the page
+          // (drawing holds the page for a second or more, copying styles in one chain of promises)
+          drawing = afterTask().then(() => format.draw(node, this.exportBackground(), timings))
+          // a drawing that fails after a cancel has no one to tell
+          drawing.catch(() => {})
+          const saved = await saveFile(drawing, this.getExportFileName(format.extension))
+          timings.mark(saved ? 'saved' : 'cancelled')
           if (saved) this.$message.success(format.success)
         } catch (error) {
           console.error(format.errorLog, error)
           this.$message.error(format.failure)
         }
       } finally {
+        if (drawing) await drawing.catch(() => {})
+        timings.done()
         this.afterExport()
       }
     }
