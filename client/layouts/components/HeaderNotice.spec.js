@@ -1,4 +1,5 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import '@/testKit'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import HeaderNotice from './HeaderNotice.vue'

@@ -1,4 +1,5 @@
 import { describe, it, expect, afterEach } from 'vitest'
+import '@/testKit'
 import { mount } from '@vue/test-utils'
 import NoticeDetail from './NoticeDetail.vue'
 import { t, flush } from '../testHelpers'
