@@ -1,5 +1,5 @@
-// Pure rules of the report view: progress steps, colours by score, consensus and outlook entries.
-import { readDecimal, isRecord, isPresent, isSet } from './reportFormat'
+// Pure rules of the report view: progress steps, colours by score, consensus, outlook, scores and detail cards.
+import { readDecimal, isRecord, isPresent, isSet, asRecord } from './reportFormat'
 
 export const PROGRESS_TICK_MS = 100
 const PROGRESS_CAP = 95
@@ -130,4 +130,40 @@ export function performanceFigures (stats) {
     figures.push({ key: 'return', value: Number.isFinite(n) ? n.toFixed(2) + '%' : '--', labelKey: 'fastAnalysis.avgReturn', tone: n >= 0 ? 'good' : 'poor' })
   }
   return figures
+}
+
+export function outlookSummary (result) {
+  const s = field(result, 'trend_outlook_summary', 'trendOutlookSummary')
+  return typeof s === 'string' ? s.trim() : ''
+}
+
+const SCORE_ITEMS = [
+  { key: 'technical', icon: 'line-chart' },
+  { key: 'fundamental', icon: 'bank' },
+  { key: 'sentiment', icon: 'heart' },
+  { key: 'overall', icon: 'dashboard' }
+]
+
+// The four items of the scores section, each with its shown score and the colour of its raw one.
+export function scoreItems (scores) {
+  const s = asRecord(scores)
+  return SCORE_ITEMS.map((item) => ({ ...item, value: shownScore(s[item.key]), color: scoreColor(s[item.key]) }))
+}
+
+const DETAIL_CARDS = [
+  { key: 'technical', titleKey: 'fastAnalysis.technicalAnalysis', icon: 'line-chart', accent: '#3b82f6' },
+  { key: 'fundamental', titleKey: 'fastAnalysis.fundamentalAnalysis', icon: 'bank', accent: '#1890ff' },
+  { key: 'sentiment', titleKey: 'fastAnalysis.sentimentAnalysis', icon: 'heart', accent: '#ec4899' }
+]
+
+// The cards of the detailed analysis: one per dimension whose text is not empty.
+export function detailedCards (detailed, scores) {
+  if (!detailed || typeof detailed !== 'object') return []
+  const s = asRecord(scores)
+  return DETAIL_CARDS.filter((c) => isSet(detailed[c.key]) && String(detailed[c.key]).trim() !== '')
+    .map((c) => ({ ...c, text: String(detailed[c.key]), score: shownScore(s[c.key]), tagColor: scoreTagColor(s[c.key]) }))
+}
+
+export function listOf (value) {
+  return Array.isArray(value) ? value : []
 }

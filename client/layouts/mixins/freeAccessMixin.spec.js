@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { isFreeAccessActive, freeAccessMixin } from '../mixins/freeAccessMixin'
-import { makeLocalVue, makeStore } from './helpers'
+import { isFreeAccessActive, freeAccessMixin } from './freeAccessMixin'
+import { makeLocalVue, makeStore } from '../testHelpers'
 
 const start = '2026-01-10T00:00:00Z'
 const end = '2026-01-20T00:00:00Z'

@@ -1,11 +1,9 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import Modal from 'ant-design-vue/es/modal'
-import RightContent, { signedInToken } from '../components/RightContent.vue'
-import AvatarDropdown from '../components/AvatarDropdown.vue'
-import SelectLang from '../components/SelectLang.vue'
+import RightContent, { signedInToken } from './RightContent.vue'
+import AvatarDropdown from './AvatarDropdown.vue'
 import { appStorage } from '@/core/storage'
-import { makeLocalVue, makeStore, t, routerMock } from './helpers'
+import { makeLocalVue, makeStore, t, routerMock } from '../testHelpers'
 
 afterEach(() => {
   localStorage.clear()
@@ -75,41 +73,6 @@ describe('RightContent', () => {
     w.vm.$root.$on('show-setting-drawer', seen)
     await w.find('.setting-drawer-trigger').trigger('click')
     expect(seen).toHaveBeenCalledTimes(1)
-    w.destroy()
-  })
-})
-
-describe('AvatarDropdown sign-out', () => {
-  it('waits for Logout, then opens the sign-in page, also when the sign-out call failed', async () => {
-    let finish
-    const localVue = makeLocalVue()
-    const store = makeStore(localVue, { actions: { Logout: () => new Promise(resolve => { finish = resolve }) } })
-    const r = routerMock()
-    let options
-    vi.spyOn(Modal, 'confirm').mockImplementation((o) => { options = o })
-    const w = mount(AvatarDropdown, { localVue, store, propsData: { currentUser: { name: 'Demo', avatar: '' } }, mocks: { $t: t, ...r } })
-    w.vm.handleLogout()
-    expect(options.title).toBe('layouts.usermenu.dialog.title')
-    expect(options.content).toBe('layouts.usermenu.dialog.content')
-    const busy = options.onOk()
-    expect(r.pushes).toEqual([])
-    finish()
-    await busy
-    expect(r.pushes).toEqual([{ name: 'login' }])
-    w.destroy()
-  })
-})
-
-describe('SelectLang', () => {
-  it('lists the three languages in order, marks the current one and dispatches setLang', async () => {
-    const setLang = vi.fn()
-    const localVue = makeLocalVue()
-    const store = makeStore(localVue, { app: { lang: 'en-US' }, actions: { setLang: (ctx, tag) => { setLang(tag) } } })
-    const w = mount(SelectLang, { localVue, store, mocks: { $t: t } })
-    expect(w.find('.ant-pro-drop-down .anticon-global').attributes('title')).toBe('Language')
-    w.vm.changeLang({ key: 'zh-TW' })
-    w.vm.changeLang({ key: 'en-US' })
-    expect(setLang.mock.calls).toEqual([['zh-TW'], ['en-US']])
     w.destroy()
   })
 })

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
-import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth } from '../forecastChart'
-import { candles, projected, readyForecast } from './fixtures'
+import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth } from './forecastChart'
+import { candles, projected, readyForecast } from './testFixtures'
 
 describe('lastValidCandles', () => {
   const list = candles(6)

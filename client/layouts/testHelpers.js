@@ -1,8 +1,9 @@
 // Small stand-ins for the store, translator and router the layout components run on.
+import { vi } from 'vitest'
 import Vue from 'vue'
 import Vuex from 'vuex'
 import Base from 'ant-design-vue/es/base'
-import { createLocalVue } from '@vue/test-utils'
+import { createLocalVue, mount } from '@vue/test-utils'
 
 // the kit's directives (portals of dialogs and drawers), installed globally as the client does
 Vue.use(Base)
@@ -64,3 +65,24 @@ export function routerMock (path = '/ai-asset-analysis', fullPath = path) {
 }
 
 export const flush = () => new Promise(resolve => setTimeout(resolve, 0))
+
+// Mounts a part of the frame on a store, translator and router of its own, router links as plain links.
+export function mountFramePart (component, { store: storeOpts = {}, propsData = {}, path = '/ai-asset-analysis', stubs = {} } = {}) {
+  const localVue = makeLocalVue()
+  const store = makeStore(localVue, storeOpts)
+  const r = routerMock(path)
+  const w = mount(component, {
+    localVue, store, propsData, attachTo: document.body,
+    mocks: { $t: t, ...r },
+    stubs: { RouterLink: { props: ['to'], render (h) { return h('a', { class: 'router-link', attrs: { 'data-to': this.to } }, this.$slots.default) } }, RouterView: true, ...stubs }
+  })
+  return { w, store, pushes: r.pushes }
+}
+
+// What a test of a frame part leaves behind: mocks, storage, the page's nodes and classes.
+export function resetPage () {
+  vi.restoreAllMocks()
+  localStorage.clear()
+  document.body.innerHTML = ''
+  document.body.className = ''
+}

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import {
   formatMessageHtml, formatNoticeTime, truncateMessage, normalizeNotifications, readNoticeTime,
   isHtmlReport, scopeReportCss, noticeKind
-} from '../notice/noticeFormat'
+} from './noticeFormat'
 
 const t = key => `<${key}>`
 

@@ -1,7 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
-import { mount, createLocalVue } from '@vue/test-utils'
-import { fullResult, minimalResult, malformedResult, reportI18n } from './fixtures'
-import { scoreColor, scoreTagColor } from '../reportView'
+import { fullResult, minimalResult, malformedResult } from './testFixtures'
+import { scoreColor, scoreTagColor } from './reportView'
 
 const api = vi.hoisted(() => ({
   getAnalysisPerformance: vi.fn(),
@@ -9,7 +8,7 @@ const api = vi.hoisted(() => ({
   saveFile: vi.fn()
 }))
 
-vi.mock('../../workspaceApi', async (importOriginal) => ({
+vi.mock('../workspaceApi', async (importOriginal) => ({
   ...(await importOriginal()),
   getAnalysisPerformance: api.getAnalysisPerformance,
   submitAnalysisFeedback: api.submitAnalysisFeedback
@@ -17,10 +16,10 @@ vi.mock('../../workspaceApi', async (importOriginal) => ({
 vi.mock('@/core/nativeClient', async (importOriginal) => ({ ...(await importOriginal()), saveFile: api.saveFile }))
 vi.mock('@/core/utils/userTime', async (importOriginal) => ({ ...(await importOriginal()), resolveTimeZone: () => 'Asia/Shanghai' }))
 
-const { default: FastAnalysisReport } = await import('../FastAnalysisReport.vue')
-const { exportLibraries } = await import('../reportExport')
-
-const localVue = createLocalVue()
+const { default: FastAnalysisReport } = await import('./FastAnalysisReport.vue')
+const { default: ReportProgress } = await import('./ReportProgress.vue')
+const { exportLibraries } = await import('./reportExport')
+const { mountPart } = await import('./testHelpers')
 
 const flush = async () => {
   for (let i = 0; i < 6; i++) await new Promise((resolve) => setTimeout(resolve, 0))
@@ -28,16 +27,9 @@ const flush = async () => {
 
 let message
 function mountReport (propsData = {}, { lang = 'zh-CN', theme = 'light' } = {}) {
-  const i18n = reportI18n(lang)
   const close = vi.fn()
   message = { info: vi.fn(), success: vi.fn(), warning: vi.fn(), error: vi.fn(), loading: vi.fn(() => close), close }
-  return mount(FastAnalysisReport, {
-    localVue,
-    i18n,
-    propsData,
-    attachTo: document.body,
-    mocks: { $message: message, $store: { getters: { theme } } }
-  })
+  return mountPart(FastAnalysisReport, propsData, lang, { mocks: { $message: message, $store: { getters: { theme } } } })
 }
 
 beforeEach(() => {
@@ -78,20 +70,22 @@ describe('the loading display', () => {
   it('advances every 100 ms, slows down and stops at 95 %, never 100 %', async () => {
     vi.useFakeTimers()
     const w = mountReport({ loading: true })
+    const display = w.findComponent(ReportProgress).vm
     vi.advanceTimersByTime(2500)
     await w.vm.$nextTick()
-    expect(w.vm.progress).toBe(25)
+    expect(display.progress).toBe(25)
     expect(w.find('.far-step.active').text()).toBe('计算技术指标')
     vi.advanceTimersByTime(8000)
-    expect(w.vm.progress).toBe(90)
+    expect(display.progress).toBe(90)
     vi.advanceTimersByTime(60000)
     await w.vm.$nextTick()
-    expect(w.vm.progress).toBe(95)
+    expect(display.progress).toBe(95)
     expect(w.find('.far-progress-text').text()).toBe('95%')
     expect(w.find('.far-elapsed').text()).toBe('1m 10s')
     await w.setProps({ loading: false })
-    expect(w.vm.mainTimer).toBe(null)
-    expect(w.vm.progress).toBe(0)
+    expect(display.mainTimer).toBe(null)
+    expect(display.progress).toBe(0)
+    expect(vi.getTimerCount()).toBe(0)
   })
 })
 

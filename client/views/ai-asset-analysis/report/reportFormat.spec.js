@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
-import { formatPrice, formatNumber, formatConsensusNum, formatSignedDelta, formatAgreementPct, formatCompactNum, marketCurrencySymbol, getExportFileName } from '../reportFormat'
-import { pdfPageOffsets } from '../reportExport'
+import { formatPrice, formatNumber, formatConsensusNum, formatSignedDelta, formatAgreementPct, formatCompactNum, marketCurrencySymbol, getExportFileName } from './reportFormat'
+import { pdfPageOffsets } from './reportExport'
 
 describe('number formats', () => {
   it.each([

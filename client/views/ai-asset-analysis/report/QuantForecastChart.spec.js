@@ -1,13 +1,9 @@
 import { describe, it, expect, afterEach } from 'vitest'
-import { mount, createLocalVue } from '@vue/test-utils'
-import QuantForecastChart from '../QuantForecastChart.vue'
-import { readyForecast, reportI18n } from './fixtures'
+import QuantForecastChart from './QuantForecastChart.vue'
+import { readyForecast } from './testFixtures'
+import { mountPart } from './testHelpers'
 
-const localVue = createLocalVue()
-
-function mountChart (propsData, lang = 'zh-CN') {
-  return mount(QuantForecastChart, { localVue, i18n: reportI18n(lang), propsData, attachTo: document.body })
-}
+const mountChart = (propsData, lang) => mountPart(QuantForecastChart, propsData, lang)
 
 afterEach(() => { document.body.innerHTML = '' })
 

@@ -1,7 +1,10 @@
-import { describe, it, expect } from 'vitest'
-import { indicatorCards, quantParameterRows, buildCryptoSection, formatUsdAmount, factorBias } from '../indicatorSections'
-import { fullResult } from './fixtures'
+import { describe, it, expect, afterEach } from 'vitest'
+import { indicatorCards, quantParameterRows, buildCryptoSection, formatUsdAmount, factorBias } from './indicatorSections'
+import { fullResult } from './testFixtures'
 import zhCN from '@/lang/zh-CN'
+import IndicatorSection from './IndicatorSection.vue'
+import CryptoFactorSection from './CryptoFactorSection.vue'
+import { mountPart } from './testHelpers'
 
 const t = (key) => (key in zhCN ? zhCN[key] : key)
 const cards = (indicators) => indicatorCards(indicators, { t, currency: '¥' })
@@ -84,5 +87,27 @@ describe('crypto factors', () => {
   it('small amounts keep two decimals', () => {
     expect(formatUsdAmount(12.345)).toBe('12.35 USD')
     expect(formatUsdAmount('abc')).toBe('--')
+  })
+})
+
+afterEach(() => { document.body.innerHTML = '' })
+
+describe('indicators and crypto factors', () => {
+  it.each([['zh-CN', '量化参数明细'], ['en-US', 'Quant Parameters']])('%s titles the parameter list %s', (lang, title) => {
+    const w = mountPart(IndicatorSection, { result: fullResult() }, lang)
+    expect(w.find('.ind-params-title').text()).toBe(title)
+    expect(w.findAll('.ind-card')).toHaveLength(10)
+  })
+
+  it('an RSI of 29.96 shows 30.0 marked oversold', () => {
+    const w = mountPart(IndicatorSection, { result: { indicators: { rsi: { value: 29.96 } } } })
+    expect(w.find('.ind-card-rsi .ind-value').text()).toBe('30.0')
+    expect(w.find('.ind-card-rsi .ind-value').classes()).toContain('oversold')
+  })
+
+  it('a crypto result without factors shows insufficient data and eight dashes', () => {
+    const w = mountPart(CryptoFactorSection, { result: { market: 'Crypto' } })
+    expect(w.find('.cf-bias-word').text()).toBe('数据不足')
+    expect(w.findAll('.cf-value').wrappers.map((c) => c.text())).toEqual(Array(8).fill('--'))
   })
 })

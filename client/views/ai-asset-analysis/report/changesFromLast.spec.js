@@ -1,7 +1,9 @@
-import { describe, it, expect } from 'vitest'
-import { buildChangesView, hasChangesSection, isFirstAnalysis } from '../changesFromLast'
-import { fullResult } from './fixtures'
+import { describe, it, expect, afterEach } from 'vitest'
+import { buildChangesView, hasChangesSection, isFirstAnalysis } from './changesFromLast'
+import { fullResult } from './testFixtures'
 import zhCN from '@/lang/zh-CN'
+import ChangesFromLast from './ChangesFromLast.vue'
+import { mountPart } from './testHelpers'
 
 const t = (key) => (key in zhCN ? zhCN[key] : key)
 const view = (changes, extra = {}) => buildChangesView({ changes_from_last: changes, ...extra }, { t, lang: 'zh-CN', currency: '¥' })
@@ -83,5 +85,33 @@ describe('the rows', () => {
     const v = buildChangesView({ changes_from_last: { trading_plan_delta: { stop_loss: { previous: 1, current: 1, delta_pct: 0 }, position_size_pct: { previous: 20, current: 10, delta: -10 } } } }, { t, lang: 'en-US', currency: '' })
     expect(v.positionSize).toBe('Position: 20% → 10% ↓-10%')
     expect(v.plan[0]).toMatchObject({ previous: '1.0000', direction: 'flat' })
+  })
+})
+
+afterEach(() => { document.body.innerHTML = '' })
+
+describe('changes since the last analysis', () => {
+  it('a first analysis shows only its hint', () => {
+    const w = mountPart(ChangesFromLast, { result: { changes_from_last: { price_change_pct: 'first analysis', decision_changed: false, scores_delta: { overall: { previous: 1, current: 2, delta: 1 } } } } })
+    expect(w.find('.cfl-first').text()).toContain('这是首次分析')
+    expect(w.find('.cfl-rows').exists()).toBe(false)
+  })
+
+  it('a changed decision carries the volcano tag, the red row and no unchanged reason', () => {
+    const w = mountPart(ChangesFromLast, { result: { changes_from_last: { decision_changed: true, reason_if_unchanged: 'x', time_since_last_text: '2 days' } } })
+    expect(w.find('.ant-tag-volcano').text()).toBe('是 — 本次决策与上次不同')
+    expect(w.find('.cfl-decision .tone-up').text()).toBe('是 — 本次决策与上次不同')
+    expect(w.find('.cfl-unchanged').exists()).toBe(false)
+    expect(w.find('.cfl-since').text()).toBe('上次分析时间: 2 days ago')
+  })
+
+  it('the full record shows every row and folds from its header', async () => {
+    const w = mountPart(ChangesFromLast, { result: fullResult() })
+    for (const row of ['price', 'elapsed', 'technical', 'news', 'scores', 'confidence', 'decision', 'plan', 'reasons', 'risks', 'macro', 'unchanged']) {
+      expect(w.find('.cfl-' + row).exists(), row).toBe(true)
+    }
+    expect(w.find('.cfl-separator').exists()).toBe(true)
+    await w.find('.report-section-header').trigger('click')
+    expect(w.emitted('toggle')).toHaveLength(1)
   })
 })
