@@ -1,4 +1,5 @@
 // The constituent-stocks card's rules: which reply counts, its texts and formats.
+import { successData } from '@/core/envelope'
 import { beijingTimeOfDay } from './beijingTime.js'
 import { finiteOrNull } from './sectorModel.js'
 
@@ -8,7 +9,7 @@ export const TRADE_DATE_SWITCHED = '交易日期已切换，等待资金页更�
 
 // The reply's data when it is for this sector and kind and carries a row list, else null.
 export function countingStocks (reply, code, kind) {
-  const data = reply && reply.code === 1 ? reply.data : null
+  const data = successData(reply)
   if (!data || typeof data !== 'object') return null
   return data.board_code === code && data.kind === kind && Array.isArray(data.rows) ? data : null
 }
