@@ -7,9 +7,8 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
-import { builtServicePort, clickWhenStill } from './pageActions.mjs';
-import { startDevService } from '../lib/harness.mjs';
+import { missingPrerequisite, until } from './harness.mjs';
+import { clickWhenStill, startShellWithService } from './pageActions.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 const CREATE = '/api/billing/rmb/create';
@@ -21,14 +20,9 @@ describe('billing in the shell', { skip: skip ?? false, timeout: 300000 }, () =>
   let dev;
 
   before(async () => {
-    ({ desktop, driver, stop } = await startDrivenShell());
-    // The service the embedded client was built against is the one its policy admits.
-    dev = await startDevService({ port: await builtServicePort(driver) });
+    ({ desktop, driver, stop, dev } = await startShellWithService());
   });
-  after(async () => {
-    await stop?.();
-    await dev?.stop();
-  });
+  after(async () => { await stop?.(); });
 
   const shown = (selector) => driver.execute(
     'const e = document.querySelector(arguments[0]); return !!e && e.offsetParent !== null;', selector);

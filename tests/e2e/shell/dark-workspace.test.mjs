@@ -7,9 +7,8 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { mkdirSync } from 'node:fs';
-import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
-import { builtServicePort } from './pageActions.mjs';
-import { startDevService } from '../lib/harness.mjs';
+import { missingPrerequisite, until } from './harness.mjs';
+import { startShellWithService } from './pageActions.mjs';
 import { SHOTS } from '../lib/workspace.mjs';
 import { CASES, runSteps, auditRegion, darkFaults, seedWorkspaceData } from '../lib/darkWorkspace.mjs';
 
@@ -23,13 +22,9 @@ describe('workspace in the dark theme in the shell', { skip: skip ?? false, time
   let dev;
 
   before(async () => {
-    ({ desktop, driver, stop } = await startDrivenShell());
-    dev = await startDevService({ port: await builtServicePort(driver) });
+    ({ desktop, driver, stop, dev } = await startShellWithService());
   });
-  after(async () => {
-    await stop?.();
-    await dev?.stop();
-  });
+  after(async () => { await stop?.(); });
 
   // Runs a page-side function of the cases' module in the window with one argument.
   async function inPage(fn, arg) {

@@ -6,9 +6,8 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
-import { builtServicePort, clickWhenStill } from './pageActions.mjs';
-import { startDevService } from '../lib/harness.mjs';
+import { missingPrerequisite, until } from './harness.mjs';
+import { clickWhenStill, startShellWithService } from './pageActions.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -20,14 +19,9 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
   let dev;
 
   before(async () => {
-    ({ desktop, driver, stop } = await startDrivenShell());
-    // The service the embedded client was built against is the one its policy admits.
-    dev = await startDevService({ port: await builtServicePort(driver) });
+    ({ desktop, driver, stop, dev } = await startShellWithService());
   });
-  after(async () => {
-    await stop?.();
-    await dev?.stop();
-  });
+  after(async () => { await stop?.(); });
 
   const clickOn = (selector, text) => clickWhenStill(driver, selector, text);
 

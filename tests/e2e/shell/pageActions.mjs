@@ -1,7 +1,8 @@
-// What the page-level shell suites do in the driven window: find the service the embedded client
-// was built against, and click an element with real input once it stands still.
+// What the page-level shell suites do in the driven window: start it with the service the embedded
+// client was built against, and click an element with real input once it stands still.
 import assert from 'node:assert/strict';
-import { until } from './harness.mjs';
+import { startDrivenShell, until } from './harness.mjs';
+import { startDevService } from '../lib/harness.mjs';
 
 // The service origin in the entry page's policy: the one the embedded client was built against.
 export async function builtServicePort(driver) {
@@ -10,6 +11,20 @@ export async function builtServicePort(driver) {
   const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
   assert.ok(service, `the client is built against a local service: ${connect}`);
   return Number(new URL(service).port);
+}
+
+// The driven window and the development service on the port its embedded client was built
+// against; `stop` ends both (the window too when the service fails to start).
+export async function startShellWithService() {
+  const shell = await startDrivenShell();
+  let dev;
+  try {
+    dev = await startDevService({ port: await builtServicePort(shell.driver) });
+  } catch (e) {
+    await shell.stop();
+    throw e;
+  }
+  return { ...shell, dev, stop: async () => { try { await shell.stop(); } finally { await dev.stop(); } } };
 }
 
 // Clicks the first visible element matching `selector` (and holding `text`) once it stands still:

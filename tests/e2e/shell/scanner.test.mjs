@@ -6,8 +6,8 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, missingPrerequisite, startDrivenShell, until } from './harness.mjs';
-import { startDevService } from '../lib/harness.mjs';
+import { ROOT, missingPrerequisite, until } from './harness.mjs';
+import { startShellWithService } from './pageActions.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 
@@ -28,18 +28,9 @@ describe('stock scanner in the shell', { skip: skip ?? false, timeout: 300000 },
   };
 
   before(async () => {
-    ({ desktop, driver, stop } = await startDrivenShell());
-    // The service the embedded client was built against is the one its policy admits.
-    const policy = await driver.executeAsync("return (await fetch('/index.html')).headers.get('content-security-policy')");
-    const connect = policy.value.split('; ').find((d) => d.startsWith('connect-src ')) || '';
-    const service = connect.split(' ').find((s) => /^http:\/\/127\.0\.0\.1:\d+$/.test(s));
-    assert.ok(service, `the client is built against a local service: ${connect}`);
-    dev = await startDevService({ port: Number(new URL(service).port) });
+    ({ desktop, driver, stop, dev } = await startShellWithService());
   });
-  after(async () => {
-    await stop?.();
-    await dev?.stop();
-  });
+  after(async () => { await stop?.(); });
 
   it('raises a system notification tagged with the stock code for a live signal', async () => {
     const { token, userinfo } = await dev.control.signInDemo();

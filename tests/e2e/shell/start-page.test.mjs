@@ -5,9 +5,8 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
-import { builtServicePort } from './pageActions.mjs';
-import { startDevService } from '../lib/harness.mjs';
+import { missingPrerequisite, until } from './harness.mjs';
+import { startShellWithService } from './pageActions.mjs';
 import { SHOTS } from '../lib/workspace.mjs';
 import { mkdirSync } from 'node:fs';
 
@@ -20,13 +19,9 @@ describe('start page in the shell', { skip: skip ?? false, timeout: 300000 }, ()
   let dev;
 
   before(async () => {
-    ({ desktop, driver, stop } = await startDrivenShell());
-    dev = await startDevService({ port: await builtServicePort(driver) });
+    ({ desktop, driver, stop, dev } = await startShellWithService());
   });
-  after(async () => {
-    await stop?.();
-    await dev?.stop();
-  });
+  after(async () => { await stop?.(); });
 
   async function openIn(theme) {
     const { token, userinfo } = await dev.control.signInDemo();
