@@ -107,6 +107,22 @@ describe('packSectorSquares', () => {
     ['a narrow canvas', sectors(Array.from({ length: 60 }, (_, i) => (i % 7 + 1) * 1e7)), 90, 760],
     ['a tiny canvas', sectors([3, 2, 2, 1, 1, 1]), 1.5, 0.75]
   )
+  // Canvases whose sides are not whole pixels: rounding there can push a piece a hair past the
+  // rectangle it was cut from, so that a kept rectangle lies inside it, or make a rectangle only
+  // graze a tile. Each of these inputs placed a tile elsewhere than the rule before that was mended.
+  for (const k of [24, 85, 265, 295, 300, 771]) {
+    const r = seeded(k * 31 + 7)
+    const n = 1 + Math.floor(r() * (k % 5 === 0 ? 400 : 150))
+    const inOrder = r() < 0.5
+    const rows = Array.from({ length: n }, (_, i) => ({
+      code: inOrder ? 'BK' + (1000 + i) : 'BK' + Math.floor(r() * 40),
+      name: '板块' + i,
+      main_net: r() < 0.1 ? 0 : r() < 0.05 ? null : Math.round((r() - 0.5) * 10 ** (3 + r() * 7))
+    }))
+    const W = [1000 / 3, 200 + Math.floor(r() * 1200), 0.1 + r() * 1500][k % 3]
+    const H = [700 / 3, 300 + Math.floor(r() * 460), 0.1 + r() * 900][(k >> 1) % 3]
+    cases.push([`fractional canvas ${k}`, rows, W, H])
+  }
 
   it.each(cases)('places exactly as the plain packing: %s', (name, rows, W, H) => {
     const tiles = packSectorSquares(rows, W, H)
