@@ -36,8 +36,23 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     await clickOn('.symbol-select .ant-select-selection');
     await clickOn('.ant-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', '600519');
     await clickOn('button.analyze-button');
-    await clickOn('.position-modal-wrap .position-no');
-    await clickOn('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
+    // The choice shows a hint above the footer, which moves the start button down: the start
+    // button is clicked once the hint is there (the choice is clicked again if it did not take).
+    const hinted = () => driver.execute("return !!document.querySelector('.position-modal-wrap .ant-alert')");
+    for (let tries = 0; tries < 3 && !await hinted(); tries++) {
+      await clickOn('.position-modal-wrap .position-no');
+      await until('the no-position hint', hinted, { timeout: 5000 }).catch(() => false);
+    }
+    assert.ok(await hinted(), 'the "no position" choice took');
+    // the start button again only while the dialog still waits for it and no run was asked for
+    const started = async () => (await dev.control.requests({ path: '/api/fast-analysis/analyze' })).length > 0;
+    const waiting = () => driver.execute(`const b = document.querySelector('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
+      return !!b && b.offsetParent !== null && !b.classList.contains('ant-btn-loading');`);
+    for (let tries = 0; tries < 3; tries++) {
+      await clickOn('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
+      const moved = await until('the analysis to start', async () => await started() || !await waiting(), { timeout: 5000 }).catch(() => false);
+      if (moved) break;
+    }
     await until('the report', () => driver.execute("return !!document.querySelector('.far-result')"), { timeout: 60000 })
       .catch(async (error) => {
         // how far the run got, for the report
