@@ -69,12 +69,9 @@ function createPacker () {
   let maskWords = 1
   let pieces = new Float64Array(64)
   let hits = new Int32Array(64)
-  let hitN = 0
   let touching = new Int32Array(64)
-  let touchN = 0
   let added = new Int32Array(64)
   let addedSide = new Uint8Array(64)
-  let addedN = 0
 
   // grids by cell width (level lx) and cell height (level ly); grid lx * levelsY + ly
   const sizeX = new Float64Array(32)
@@ -340,8 +337,8 @@ function createPacker () {
       // the rectangles the tile hits, in list order, and those it only touches
       const near = within(x - margin, y - margin, x + s + margin, y + s + margin)
       if (hits.length < near) hits = new Int32Array(2 * near)
-      hitN = 0
-      touchN = 0
+      let hitN = 0
+      let touchN = 0
       for (let k = 0; k < near; k++) {
         const r = around[k]
         const rx = X[r]
@@ -388,7 +385,7 @@ function createPacker () {
       // hold one on another side, unless a hit rectangle only grazed the tile (within the
       // rounding margin): then every pair is tried.
       if (added.length < pn) { added = new Int32Array(pn); addedSide = new Uint8Array(pn) }
-      addedN = 0
+      let addedN = 0
       next: for (let p = 0; p < pn; p += 6) {
         const px = pieces[p]
         const py = pieces[p + 1]

@@ -43,3 +43,14 @@ export async function clickWhenStill(driver, selector, text = '') {
   }, { timeout: 30000 });
   await driver.click(Object.values(element)[0]);
 }
+
+// Clicks `selector` once it stands still, until `done()` holds: at most `tries` clicks, each given
+// `wait` ms to take effect. Resolves to whether `done()` held.
+export async function clickUntil(driver, selector, done, { tries = 3, wait = 5000 } = {}) {
+  for (let k = 0; k < tries; k++) {
+    if (await done()) return true;
+    await clickWhenStill(driver, selector);
+    if (await until(`${selector} to take effect`, done, { timeout: wait }).catch(() => false)) return true;
+  }
+  return false;
+}
