@@ -41,6 +41,8 @@ describe('dailyFunds area', () => {
   })
 
   it('takes the phase, the reply fields and the sector count from the control path', async () => {
+    // a trading minute: before 09:25 the clock's own phase would be "preparing", without rows
+    await control('/clock', { now: '2026-12-15T10:31:20+08:00', frozen: true })
     await control('/market', { phase: 'preparing', next_transition_in_ms: 3000, poll_after: 2, server_now: 'garbage' })
     const data = (await call('/api/daily-funds/overview?kind=industry')).body.data
     expect(data).toMatchObject({ phase: 'preparing', rows: [], poll_after: 2, server_now: 'garbage' })
