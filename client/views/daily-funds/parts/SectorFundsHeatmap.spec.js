@@ -1,6 +1,7 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import SectorFundsHeatmap from './SectorFundsHeatmap.vue'
+import { tileStyle, largestMagnitude } from '../sectorSquares.js'
 
 const observers = []
 class FakeResizeObserver {
@@ -85,6 +86,42 @@ describe('SectorFundsHeatmap', () => {
     const tiles = wrapper.vm.tiles
     await wrapper.setProps({ selectedCode: '3' })
     expect(wrapper.vm.tiles).toBe(tiles)
+  })
+
+  it('puts every button at its tile in its colour, after a resize and after new rows, and renders nothing again for a resize alone', async () => {
+    await mountHeatmap({ rows: six, width: 1000 })
+    // what the button of each tile should carry, written as the component writes it
+    const misplaced = () => wrapper.vm.tiles.filter((t) => {
+      const want = document.createElement('div').style
+      Object.assign(want, tileStyle(t, largestMagnitude(wrapper.vm.rows)))
+      const style = tile(t.row.code).element.style
+      return ['left', 'top', 'width', 'height', 'background'].some((key) => style[key] !== want[key])
+    }).map((t) => t.row.code)
+    const resize = async (width) => {
+      vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function () {
+        return this.classList.contains('heatmap-holder') ? width : 0
+      })
+      observers[0].callback([])
+      await wrapper.vm.$nextTick()
+      await wrapper.vm.$nextTick()
+    }
+    expect(misplaced()).toEqual([])
+    let renders = 0
+    wrapper.vm.$on('hook:updated', () => { renders++ })
+    const before = tile('1').attributes('style')
+    await resize(900)
+    expect(tile('1').attributes('style')).not.toBe(before)
+    expect(misplaced()).toEqual([])
+    expect(renders).toBe(0)
+    await resize(300)
+    expect(misplaced()).toEqual([])
+    expect(wrapper.find('.heatmap-canvas').attributes('style')).toContain('width: 300px')
+    const turned = six.map((row, i) => ({ ...row, main_net: [1e7, 2e8, -9e8, 4e8, 0, 5e6][i] }))
+    await wrapper.setProps({ rows: turned })
+    await wrapper.vm.$nextTick()
+    expect(wrapper.findAll('.heat-tile').wrappers.map((w) => w.attributes('data-code'))).toEqual(wrapper.vm.tiles.map((t) => t.row.code))
+    expect(misplaced()).toEqual([])
+    expect(tile('3').element.style.background).toContain('18, 139, 116')
   })
 
   it('lists the label boards it left out, and says so when nothing is left', async () => {
