@@ -5,10 +5,10 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
-import { launchDailyFunds, fundsControl, overviewReads, setHidden, shot, OVERVIEW } from './lib/daily-funds.mjs'
+import { launchDailyFunds, fundsControl, overviewReads, setHidden, shot, OVERVIEW, TRADING_MINUTE } from './lib/daily-funds.mjs'
 
 // 10:31:20 in Beijing on a trading day; the page's clock stands still from T0 + 500 ms on
-const T0 = Date.parse('2026-12-15T10:31:20+08:00')
+const T0 = Date.parse(TRADING_MINUTE)
 const PAUSED_AT = T0 + 500
 
 const { dev, web, opened } = useBrowserSuite({ beforeEach: ({ dev }) => fundsControl(dev, '/clock', { now: T0, frozen: true }) })

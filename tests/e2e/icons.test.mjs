@@ -5,10 +5,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, shot } from './lib/workspace.mjs'
-import { fundsControl } from './lib/daily-funds.mjs'
-
-// a trading minute in Beijing: in the pre-market minutes the money-flow page has no tiles yet
-const TRADING = '2026-12-15T10:31:20+08:00'
+import { fundsControl, TRADING_MINUTE } from './lib/daily-funds.mjs'
 
 const PAGES = [
   ['ai-asset-analysis', '.analysis-view'],
@@ -24,7 +21,7 @@ describe('icons on every page', { timeout: 300000 }, () => {
   const { dev, web, opened } = useBrowserSuite()
 
   it('draws every icon of each page', async () => {
-    await fundsControl(dev, '/clock', { now: TRADING, frozen: true })
+    await fundsControl(dev, '/clock', { now: TRADING_MINUTE, frozen: true })
     const { page } = await opened(launchWorkspace(dev, web))
     for (const [route, ready] of PAGES) {
       await page.goto(`${web.origin}/#/${route}`)
