@@ -70,8 +70,10 @@ function createPacker () {
   let pieces = new Float64Array(64)
   let hits = new Int32Array(64)
   let touching = new Int32Array(64)
-  let added = new Int32Array(64)
-  let addedSide = new Uint8Array(64)
+  // the pieces a tile has added so far, in four lists by the side of the tile they lie on
+  let addedRoom = 16
+  let added = new Int32Array(4 * addedRoom)
+  const addedN = new Int32Array(4)
 
   // grids by cell width (level lx) and cell height (level ly); grid lx * levelsY + ly
   const sizeX = new Float64Array(32)
@@ -383,9 +385,11 @@ function createPacker () {
       // A piece reaches from one edge of the tile across the whole of its hit rectangle, and is
       // at least as wide and tall as the smallest tile, so a piece on one side of the tile cannot
       // hold one on another side, unless a hit rectangle only grazed the tile (within the
-      // rounding margin): then every pair is tried.
-      if (added.length < pn) { added = new Int32Array(pn); addedSide = new Uint8Array(pn) }
-      let addedN = 0
+      // rounding margin): then every pair is tried. So the pieces are kept in one list per side,
+      // and a piece is held against its own side's list only (against all four after a graze):
+      // a tile that cuts many rectangles does not try each of its pieces against every other.
+      if (addedRoom < pn / 6) { addedRoom = pn / 6; added = new Int32Array(4 * addedRoom) }
+      addedN.fill(0)
       next: for (let p = 0; p < pn; p += 6) {
         const px = pieces[p]
         const py = pieces[p + 1]
@@ -397,9 +401,13 @@ function createPacker () {
           const r = touching[k]
           if (alive[r] && px >= X[r] && py >= Y[r] && px + pw <= X[r] + W[r] && py + ph <= Y[r] + H[r]) continue next
         }
-        for (let k = 0; k < addedN; k++) {
-          const r = added[k]
-          if ((thin || addedSide[k] === side) && px >= X[r] && py >= Y[r] && px + pw <= X[r] + W[r] && py + ph <= Y[r] + H[r]) continue next
+        const firstSide = thin ? 0 : side
+        const lastSide = thin ? 3 : side
+        for (let q = firstSide; q <= lastSide; q++) {
+          for (let k = q * addedRoom, end = k + addedN[q]; k < end; k++) {
+            const r = added[k]
+            if (alive[r] && px >= X[r] && py >= Y[r] && px + pw <= X[r] + W[r] && py + ph <= Y[r] + H[r]) continue next
+          }
         }
         if (pieces[p + 5]) {
           const found = within(px, py, px + pw, py + ph)
@@ -408,16 +416,17 @@ function createPacker () {
             if (X[r] >= px && Y[r] >= py && X[r] + W[r] <= px + pw && Y[r] + H[r] <= py + ph) drop(r)
           }
         }
-        let kept = 0
-        for (let k = 0; k < addedN; k++) {
-          const r = added[k]
-          if (!alive[r]) continue
-          if ((thin || addedSide[k] === side) && X[r] >= px && Y[r] >= py && X[r] + W[r] <= px + pw && Y[r] + H[r] <= py + ph) drop(r)
-          else { added[kept] = r; addedSide[kept++] = addedSide[k] }
+        for (let q = firstSide; q <= lastSide; q++) {
+          let kept = q * addedRoom
+          for (let k = kept, end = k + addedN[q]; k < end; k++) {
+            const r = added[k]
+            if (!alive[r]) continue
+            if (X[r] >= px && Y[r] >= py && X[r] + W[r] <= px + pw && Y[r] + H[r] <= py + ph) drop(r)
+            else added[kept++] = r
+          }
+          addedN[q] = kept - q * addedRoom
         }
-        addedN = kept
-        addedSide[addedN] = side
-        added[addedN++] = add(px, py, pw, ph)
+        added[side * addedRoom + addedN[side]++] = add(px, py, pw, ph)
       }
     }
     return true
