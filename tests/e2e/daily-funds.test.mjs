@@ -127,12 +127,21 @@ describe('sector money flow', { timeout: 600000 }, () => {
         overflow: document.documentElement.scrollWidth - window.innerWidth,
         tiles: document.querySelectorAll('.heat-tile').length,
         canvas: document.querySelector('.heatmap-canvas').getBoundingClientRect().width,
-        holder: document.querySelector('.heatmap-holder').clientWidth
+        holder: document.querySelector('.heatmap-holder').clientWidth,
+        // tiles whose button does not fill its box, or that show other lines than their box's class says
+        misdrawn: [...document.querySelectorAll('.tile-place')].filter((box) => {
+          const button = box.querySelector('.heat-tile')
+          const [a, b] = [box.getBoundingClientRect(), button.getBoundingClientRect()]
+          const shown = [...button.children].filter((line) => line.getClientRects().length > 0).length
+          return Math.abs(a.width - b.width) > 0.01 || Math.abs(a.height - b.height) > 0.01 || Math.abs(a.left - b.left) > 0.01 ||
+            Math.abs(a.top - b.top) > 0.01 || !box.classList.contains('lines-' + shown)
+        }).map((box) => box.querySelector('.heat-tile').dataset.code)
       }))
       assert.equal(state.dark, theme !== 'light')
       assert.ok(state.overflow <= 0, `no sideways scrolling at ${width} px`)
       assert.ok(state.tiles > 20)
       assert.equal(Math.round(state.canvas), state.holder)
+      assert.deepEqual(state.misdrawn, [])
       await shot(page, `daily-funds-${width}-${theme}`)
       await browser.close()
       browser = null

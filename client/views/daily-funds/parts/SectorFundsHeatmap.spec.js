@@ -31,6 +31,8 @@ afterEach(() => {
 
 const six = [9e8, -4e8, 1e8, 0, undefined, 2.5e7].map((v, i) => ({ code: String(i + 1), name: '板块' + (i + 1), main_net: v, change_pct: 1.5 }))
 const tile = (code) => wrapper.find(`.heat-tile[data-code="${code}"]`)
+// the box that places a tile, and whose class says how many lines it shows
+const place = (code) => tile(code).element.parentElement
 
 describe('SectorFundsHeatmap', () => {
   it('draws the tiles with contents by size, full labels and the selection', async () => {
@@ -39,12 +41,10 @@ describe('SectorFundsHeatmap', () => {
     expect(tile('1').find('.tile-name').text()).toBe('板块1')
     expect(tile('1').find('.tile-amount').text()).toBe('+9.00亿')
     expect(tile('1').find('.tile-change').text()).toBe('涨跌幅 +1.50%')
-    expect(tile('3').find('.tile-change').exists()).toBe(true)
-    expect(tile('6').find('.tile-change').exists()).toBe(false)
-    expect(tile('6').find('.tile-amount').exists()).toBe(true)
-    expect(tile('6').classes()).not.toContain('compact')
-    expect(tile('4').classes()).toContain('compact')
-    expect(tile('4').find('.tile-amount').exists()).toBe(false)
+    // sides 559.97, 186.66, 93.33 and 49.82: three lines, three, two, one; compact below 85 px
+    expect(['1', '3', '6', '4'].map((code) => place(code).className)).toEqual([
+      'tile-place lines-3', 'tile-place lines-3', 'tile-place lines-2', 'tile-place lines-1 compact'
+    ])
     expect(tile('4').attributes('title')).toBe('板块4（4）· 主力净额 0.00元 · 涨跌幅 +1.50%')
     expect(tile('5').attributes('aria-label')).toBe('板块5（5）· 主力净额 — · 涨跌幅 +1.50%')
     expect(tile('2').attributes('aria-pressed')).toBe('true')
@@ -60,7 +60,7 @@ describe('SectorFundsHeatmap', () => {
     const small = wrapper.vm.tiles.find((t) => t.width < 42)
     expect(small).toBeTruthy()
     const el = tile(small.row.code)
-    expect(el.text()).toBe('')
+    expect(place(small.row.code).className).toBe('tile-place lines-0 compact')
     expect(el.attributes('aria-label')).toBe(`${small.row.name}（${small.row.code}）· 主力净额 +100.00万 · 涨跌幅 —`)
     await el.trigger('click')
     expect(wrapper.emitted('select')).toEqual([[small.row.code]])
@@ -73,7 +73,7 @@ describe('SectorFundsHeatmap', () => {
 
   it('packs again when its box changes size, and not on a selection change', async () => {
     await mountHeatmap({ rows: six, width: 1000 })
-    const before = tile('1').attributes('style')
+    const before = place('1').getAttribute('style')
     const holder = wrapper.find('.heatmap-holder').element
     expect(observers[0].targets).toEqual([holder])
     vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function () {
@@ -82,20 +82,23 @@ describe('SectorFundsHeatmap', () => {
     observers[0].callback([])
     await wrapper.vm.$nextTick()
     expect(wrapper.find('.heatmap-canvas').attributes('style')).toContain('width: 400px')
-    expect(tile('1').attributes('style')).not.toBe(before)
+    expect(place('1').getAttribute('style')).not.toBe(before)
     const tiles = wrapper.vm.tiles
     await wrapper.setProps({ selectedCode: '3' })
     expect(wrapper.vm.tiles).toBe(tiles)
   })
 
-  it('puts every button at its tile in its colour, after a resize and after new rows, and renders nothing again for a resize alone', async () => {
+  it('puts every tile at its place in its colour with its lines, after a resize and after new rows, and renders nothing again for a resize alone', async () => {
     await mountHeatmap({ rows: six, width: 1000 })
-    // what the button of each tile should carry, written as the component writes it
+    // what each tile's box and button should carry, written as the component writes it
     const misplaced = () => wrapper.vm.tiles.filter((t) => {
       const want = document.createElement('div').style
       Object.assign(want, tileStyle(t, largestMagnitude(wrapper.vm.rows)))
-      const style = tile(t.row.code).element.style
-      return ['left', 'top', 'width', 'height', 'background'].some((key) => style[key] !== want[key])
+      const box = place(t.row.code)
+      const lines = t.width >= 95 ? 3 : t.width >= 62 ? 2 : t.width >= 42 ? 1 : 0
+      return ['left', 'top', 'width', 'height'].some((key) => box.style[key] !== want[key]) ||
+        tile(t.row.code).element.style.background !== want.background ||
+        box.className !== `tile-place lines-${lines}${t.width < 85 ? ' compact' : ''}`
     }).map((t) => t.row.code)
     const resize = async (width) => {
       vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function () {
@@ -108,9 +111,9 @@ describe('SectorFundsHeatmap', () => {
     expect(misplaced()).toEqual([])
     let renders = 0
     wrapper.vm.$on('hook:updated', () => { renders++ })
-    const before = tile('1').attributes('style')
+    const before = place('1').getAttribute('style')
     await resize(900)
-    expect(tile('1').attributes('style')).not.toBe(before)
+    expect(place('1').getAttribute('style')).not.toBe(before)
     expect(misplaced()).toEqual([])
     expect(renders).toBe(0)
     await resize(300)
