@@ -119,6 +119,10 @@ describe('SectorFundsHeatmap', () => {
     await resize(300)
     expect(misplaced()).toEqual([])
     expect(wrapper.find('.heatmap-canvas').attributes('style')).toContain('width: 300px')
+    // a selection renders the tiles again, and must leave the boxes' classes as they were written
+    await wrapper.setProps({ selectedCode: '2' })
+    expect(tile('2').classes()).toContain('selected')
+    expect(misplaced()).toEqual([])
     const turned = six.map((row, i) => ({ ...row, main_net: [1e7, 2e8, -9e8, 4e8, 0, 5e6][i] }))
     await wrapper.setProps({ rows: turned })
     await wrapper.vm.$nextTick()
