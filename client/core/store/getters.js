@@ -1,7 +1,11 @@
+import { isDarkTheme } from '@/core/utils/theme'
+
 const getters = {
   isMobile: (state) => state.app.isMobile,
   lang: (state) => state.app.lang,
   theme: (state) => state.app.theme,
+  // both dark themes ("dark" and "realdark") draw the pages dark
+  isDarkTheme: (state) => isDarkTheme(state.app.theme),
   color: (state) => state.app.color,
   multiTab: (state) => state.app.multiTab,
   token: (state) => state.user.token,

@@ -6,6 +6,7 @@ import request from '@/core/request'
 import brand, { BRAND_CONFIG_CACHE_KEY, defaultBrandConfig, mergeBrandConfig } from '@/core/store/modules/brand'
 import policy, { POLICY_CACHE_KEY, defaultBrokerMarketPolicy, mergeBrokerMarketPolicy } from '@/core/store/modules/policy'
 import app from '@/core/store/modules/app'
+import getters from '@/core/store/getters'
 import { appStorage } from '@/core/storage'
 
 Vue.use(Vuex)
@@ -139,4 +140,9 @@ describe('app module', () => {
     expect(localStorage.getItem('auto_hide_header')).toBeNull()
     expect(store.state.app.autoHideHeader).toBeUndefined()
   })
+
+  it.each([['dark', true], ['realdark', true], ['light', false], [undefined, false], ['DARK', false]])(
+    'draws the pages dark for theme %s: %s', (theme, dark) => {
+      expect(getters.isDarkTheme({ app: { theme } })).toBe(dark)
+    })
 })

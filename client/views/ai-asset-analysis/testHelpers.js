@@ -13,7 +13,7 @@ export function makeMocks ({ userInfo = { id: 7, email: 'demo@orvanti.local' }, 
   return {
     $t: translator,
     $store: {
-      getters: { lang, userInfo },
+      getters: { lang, userInfo, isDarkTheme: false },
       state: { app: { theme: 'light', color: '' } },
       commit: vi.fn()
     },

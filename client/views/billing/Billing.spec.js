@@ -17,7 +17,7 @@ describe('MarketPage', { timeout: 30000 }, () => {
     dialog = { show: vi.fn(), resumeOrder: vi.fn() }
     wrapper = shallowMount(MarketPage, {
       mocks: { $t: (k) => k, $route: { query }, $message: { error: vi.fn(), success: vi.fn() } },
-      computed: { navTheme: () => 'dark' },
+      computed: { isDarkTheme: () => true },
       stubs: { 'payment-dialog': { render: (h) => h('div'), methods: dialog } }
     })
     return wrapper.vm

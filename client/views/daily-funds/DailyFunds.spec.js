@@ -3,6 +3,7 @@ import { shallowMount } from '@vue/test-utils'
 import { setHidden, resetVisibility, settle, deferred } from './testHelpers.js'
 import DailyFunds from './DailyFunds.vue'
 import { getSectorFundsOverview } from './dailyFundsApi.js'
+import { isDarkTheme } from '@/core/utils/theme'
 
 vi.mock('./dailyFundsApi.js', () => ({ getSectorFundsOverview: vi.fn(), getSectorStocks: vi.fn() }))
 
@@ -24,7 +25,7 @@ function reply (data = {}) {
 
 let wrapper
 function mountPage (theme = 'light') {
-  wrapper = shallowMount(DailyFunds, { mocks: { $store: { getters: { theme } } } })
+  wrapper = shallowMount(DailyFunds, { mocks: { $store: { getters: { theme, isDarkTheme: isDarkTheme(theme) } } } })
   return wrapper
 }
 

@@ -48,7 +48,7 @@ let router
 async function mountPage (query = {}) {
   router = { push: vi.fn() }
   wrapper = mount(DomesticFutures, {
-    mocks: { $route: { query }, $router: router, $store: { state: { app: { theme: 'light' } } } },
+    mocks: { $route: { query }, $router: router, $store: { state: { app: { theme: 'light' } }, getters: { isDarkTheme: false } } },
     stubs: { FuturesChart: true, RouterLink: RouterLinkStub },
     provide: { configProvider }
   })

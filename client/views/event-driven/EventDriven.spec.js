@@ -36,7 +36,7 @@ let visibility
 async function mountPage () {
   router = { push: vi.fn() }
   wrapper = mount(EventDriven, {
-    mocks: { $router: router, $store: { state: { app: { theme: 'dark' } } } },
+    mocks: { $router: router, $store: { state: { app: { theme: 'dark' } }, getters: { isDarkTheme: true } } },
     provide: { configProvider }
   })
   await flush()

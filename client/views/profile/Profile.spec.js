@@ -26,7 +26,7 @@ function profileReply (fields = {}) {
 function mountProfile (query = {}) {
   const route = { path: '/profile', query }
   const router = { replace: vi.fn((to) => { route.query = to.query; return Promise.resolve() }), push: vi.fn() }
-  const store = { state: { app: { theme: 'light' } }, commit: vi.fn(), dispatch: vi.fn().mockResolvedValue() }
+  const store = { state: { app: { theme: 'light' } }, getters: { isDarkTheme: false }, commit: vi.fn(), dispatch: vi.fn().mockResolvedValue() }
   const message = { success: vi.fn(), error: vi.fn(), warning: vi.fn() }
   const wrapper = mount(Profile, {
     // the kit's empty-list renderer, which the root's configuration provider hands down in the app

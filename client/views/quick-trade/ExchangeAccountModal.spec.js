@@ -18,7 +18,7 @@ function mountModal () {
     provide: { configProvider: { getPrefixCls: (name, custom) => custom || 'ant-' + name, renderEmpty: () => null } },
     mocks: {
       $t: (key) => key,
-      $store: { state: { app: { theme: 'light' } } },
+      $store: { state: { app: { theme: 'light' } }, getters: { isDarkTheme: false } },
       $message: { success: vi.fn(), error: vi.fn(), warning: vi.fn() }
     }
   })

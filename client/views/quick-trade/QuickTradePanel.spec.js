@@ -34,7 +34,7 @@ function mountPanel (props = {}) {
     mocks: {
       $t: (key) => key,
       $te: () => true,
-      $store: { getters: { userInfo: { id: 7 } }, state: { app: { theme: 'light' } }, commit: vi.fn() },
+      $store: { getters: { userInfo: { id: 7 }, isDarkTheme: false }, state: { app: { theme: 'light' } }, commit: vi.fn() },
       $message: { success: vi.fn(), error: vi.fn(), warning: vi.fn() },
       $notification: { error: vi.fn() }
     }

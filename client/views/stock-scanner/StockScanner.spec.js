@@ -47,7 +47,7 @@ const signals = (rows, total = rows.length) => ok({ signals: rows, total })
 function makeMocks (token = TOKEN) {
   return {
     $t: (key) => key,
-    $store: { getters: { token, theme: 'light' }, state: { brand: { config: {} } } },
+    $store: { getters: { token, theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
     $message: { success: vi.fn(), error: vi.fn(), warning: vi.fn(), info: vi.fn() },
     $notification: { open: vi.fn() },
     $router: { push: vi.fn() },

@@ -1,6 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { fullResult, minimalResult, malformedResult } from './testFixtures'
 import { scoreColor, scoreTagColor } from './reportView'
+import { isDarkTheme } from '@/core/utils/theme'
 
 const api = vi.hoisted(() => ({
   getAnalysisPerformance: vi.fn(),
@@ -29,7 +30,7 @@ let message
 function mountReport (propsData = {}, { lang = 'zh-CN', theme = 'light' } = {}) {
   const close = vi.fn()
   message = { info: vi.fn(), success: vi.fn(), warning: vi.fn(), error: vi.fn(), loading: vi.fn(() => close), close }
-  return mountPart(FastAnalysisReport, propsData, lang, { mocks: { $message: message, $store: { getters: { theme } } } })
+  return mountPart(FastAnalysisReport, propsData, lang, { mocks: { $message: message, $store: { getters: { theme, isDarkTheme: isDarkTheme(theme) } } } })
 }
 
 beforeEach(() => {
