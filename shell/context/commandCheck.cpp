@@ -5,6 +5,8 @@
 #include "config/permissions/permissionData.hpp"
 #include "context/commandName.hpp"
 #include "context/serving.hpp"
+#include "context/unicodeText.hpp"
+#include "context/url.hpp"
 
 namespace orvanti::context {
 namespace {
@@ -207,17 +209,13 @@ CommandCheckResult PermissionTable::check_command(std::string_view command, std:
 }
 
 bool url_fit_for_handler(std::string_view url) {
-  // A control character could split the address or hide part of it from whoever reads it next.
-  for (unsigned char c : url)
-    if (c < 0x20 || c == 0x7f) return false;
+  // A control or formatting character could split the address or change how it reads to whoever
+  // sees it next ("https://example.com/\u202Egpj.exe" shows as ".../exe.jpg").
+  if (!plain_text(url)) return false;
   for (std::string_view web : {"http://", "https://"}) {
     if (!url.starts_with(web)) continue;
     std::string_view authority = url.substr(web.size());
-    authority = authority.substr(0, authority.find_first_of("/?#\\"));
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    std::string_view host = authority;
-    if (!host.starts_with('[')) host = host.substr(0, host.rfind(':'));
-    return !host.empty();
+    return valid_web_authority(authority.substr(0, authority.find_first_of("/?#\\")));
   }
   return true;
 }

@@ -117,8 +117,9 @@ class PermissionTable {
 
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__ORVANTI_CHANNEL__|fetch";
 
-// Whether an address may go to the system's handler at all: no control character in it, and a
-// web address names a host ("http://" alone does not).
+// Whether an address may go to the system's handler at all: well-formed UTF-8 with no control or
+// formatting character in it, and a web address names a valid host and port ("http://",
+// "http://[]/" and "https://%20/" do not).
 bool url_fit_for_handler(std::string_view url);
 
 // The opener's URL rule for "plugin:opener|open_url": refused when the address is not fit for the

@@ -153,7 +153,8 @@ TEST(OpenerScope, OnlyTheFourSchemes) {
   const CommandCheckResult r = table().check_command("plugin:opener|open_url", "main", "main", RequestOrigin::Local());
   ASSERT_TRUE(r.allowed);
   for (const char* ok : {"https://example.com/a?b#c", "http://127.0.0.1:8730/x", "mailto:someone@example.com",
-                         "tel:+8612345", "http://[::1]/", "https://user@example.com/", "http://example.com:8080"})
+                         "tel:+8612345", "http://[::1]/", "https://user@example.com/", "http://example.com:8080",
+                         "https://例子.中国/路径?q=值", "https://%65xample.com/", "http://127.0.0.1:/", "https://a_b.example/"})
     EXPECT_EQ(check_open_url(r, ok), std::nullopt) << ok;
   for (const char* bad : {"file:///etc/passwd", "ftp://example.com", "javascript:alert(1)", "HTTPS://example.com",
                           "Mailto:x", " https://example.com", "https:/example.com", "data:text/html,x", "",
@@ -161,7 +162,13 @@ TEST(OpenerScope, OnlyTheFourSchemes) {
                           "http://", "https://", "http:///etc/passwd", "https://:443/x", "http://user@/x", "https://?q",
                           // control characters anywhere in the address
                           "https://example.com/a\nb", "https://example.com/\r\nSet-Cookie: x", "https://exa\tmple.com/",
-                          "mailto:a@example.com\n", "tel:+86\x7f" "1"}) {
+                          "mailto:a@example.com\n", "tel:+86\x7f" "1",
+                          // hosts that a browser's parser does not read as one
+                          "http://[]/", "http:// /", "https://%20/", "https://exa mple.com/", "http://[::1/",
+                          "http://1.2.3.256/", "https://example.com:65536/", "https://example.com:8o/",
+                          // Unicode controls and bidirectional formatting, and bytes that are not UTF-8
+                          "https://example.com/\u202Egpj.exe", "https://example.com/\u0085x", "https://example.com/\u2066",
+                          "mailto:a\u200F@example.com", "https://example.com/\xff"}) {
     EXPECT_EQ(check_open_url(r, bad), "Not allowed to open url " + std::string(bad)) << bad;
   }
   const std::string with_nul("https://example.com/\0.png", 24);

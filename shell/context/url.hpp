@@ -34,4 +34,15 @@ struct ServiceOrigins {
 };
 std::variant<ServiceOrigins, UrlError> service_origins(std::string_view server_url);
 
+// Whether `host`, the host of a web address as written (still percent-encoded, without its port),
+// names a host as a browser's address parser reads it: an IPv6 address in brackets, an IPv4
+// address, or a domain that, percent-decoded, is well-formed UTF-8 holding no space, no control
+// or formatting character and none of the characters an address reserves ("%", "/", ":", "@" ...).
+// "[]", " " and "%20" name none.
+bool valid_web_host(std::string_view host);
+
+// Whether `authority`, the part of a web address between "//" and its path, names a valid host
+// (after any user information) and, when it has one, a port of at most 65535.
+bool valid_web_authority(std::string_view authority);
+
 }  // namespace orvanti::context

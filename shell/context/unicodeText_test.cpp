@@ -1,0 +1,44 @@
+#include "context/unicodeText.hpp"
+
+#include <gtest/gtest.h>
+
+namespace orvanti::context {
+namespace {
+
+TEST(UnicodeText, ReadsWellFormedUtf8Only) {
+  struct Case {
+    std::string text;
+    std::optional<char32_t> first;
+  };
+  const Case cases[] = {
+      {"a", U'a'}, {"\xc3\xa9", U'\u00e9'}, {"\xe4\xb8\xad", U'\u4e2d'}, {"\xf0\x9f\x98\x80", U'\U0001f600'},
+      {std::string("\0", 1), U'\0'},
+      {"", std::nullopt}, {"\x80", std::nullopt}, {"\xc0\x80", std::nullopt}, {"\xc3", std::nullopt},
+      {"\xe0\x80\xaf", std::nullopt}, {"\xed\xa0\x80", std::nullopt}, {"\xf4\x90\x80\x80", std::nullopt},
+      {"\xe4\xb8", std::nullopt}, {"\xe4\x28\xad", std::nullopt}, {"\xff", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto cp = next_code_point(c.text);
+    ASSERT_EQ(cp.has_value(), c.first.has_value()) << c.text;
+    if (cp) {
+      EXPECT_EQ(cp->value, *c.first) << c.text;
+      EXPECT_EQ(cp->length, c.text.size()) << c.text;
+    }
+  }
+  std::string out;
+  for (char32_t c : {U'a', U'\u00e9', U'\u4e2d', U'\U0001f600'}) append_utf8(out, c);
+  EXPECT_EQ(out, "a\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80");
+}
+
+TEST(UnicodeText, PlainTextHoldsNothingThatActsOnTheText) {
+  for (const char* plain : {"", "https://example.com/a?b#c", "买入信号 600519", "\xe2\x80\x8b"})
+    EXPECT_TRUE(plain_text(plain)) << plain;
+  for (const char* acting : {"a\tb", "a\nb", "\x7f", "a\xc2\x85" "b", "a\xc2\x9f", "\xd8\x9c", "\xe2\x80\x8e",
+                             "\xe2\x80\x8f", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x80\xaa", "\xe2\x80\xae",
+                             "\xe2\x81\xa6", "\xe2\x81\xa9", "\xff"})
+    EXPECT_FALSE(plain_text(acting)) << acting;
+  EXPECT_FALSE(plain_text(std::string("a\0b", 3)));
+}
+
+}  // namespace
+}  // namespace orvanti::context
