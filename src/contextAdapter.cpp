@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "context/webViewPolicy.hpp"
+
 namespace orvanti {
 
 namespace {
@@ -43,7 +45,10 @@ runtime::WindowConfig window_config(const context::MainWindowSpec& spec) {
 }  // namespace
 
 ContextAdapter::ContextAdapter(context::AppContext context)
-    : context_(std::move(context)), window_(window_config(context_.settings.main_window())) {}
+    : context_(std::move(context)), window_(window_config(context_.settings.main_window())) {
+  const auto& csp = context_.settings.security.csp;
+  if (auto frames = csp.find("frame-src"); frames != csp.end()) frame_sources_ = context::csp_source_list(frames->second);
+}
 
 runtime::ServedResponse ContextAdapter::serve(std::string_view url_path) const {
   context::ServedAsset asset = context::serve_asset(context_.assets, context_.settings.security, url_path);
@@ -71,6 +76,10 @@ std::optional<std::string> ContextAdapter::check_open_url(std::string_view url) 
       "plugin:opener|open_url", label, label, context::RequestOrigin::Local());
   if (!admitted.allowed) return context::url_refusal_text(url);
   return context::check_open_url(admitted, url);
+}
+
+bool ContextAdapter::frame_may_load(std::string_view url) const {
+  return context::frame_source_admits(frame_sources_, url);
 }
 
 }  // namespace orvanti

@@ -20,10 +20,12 @@ class ContextAdapter final : public runtime::ContextPort {
   }
   runtime::CommandDecision check_command(std::string_view command, const runtime::Caller& caller) const override;
   std::optional<std::string> check_open_url(std::string_view url) const override;
+  bool frame_may_load(std::string_view url) const override;
 
  private:
   context::AppContext context_;
   runtime::WindowConfig window_;
+  std::vector<std::string> frame_sources_;
 };
 
 }  // namespace orvanti

@@ -1,25 +1,39 @@
 #include "context/webViewPolicy.hpp"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
+#include <variant>
 
 #include "context/commandCheck.hpp"
+#include "context/url.hpp"
 
 namespace orvanti::context {
 
-bool main_frame_may_show(std::string_view uri) {
-  // The scheme as RFC 3986 gives it: a letter, then letters, digits, "+", "-" or ".", then ":".
-  const auto colon = uri.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(uri[0]))) return false;
-  std::string scheme;
-  for (char c : uri.substr(0, colon)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') return false;
-    scheme.push_back(static_cast<char>(std::tolower(u)));
+namespace {
+
+bool web_address(std::string_view url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+}  // namespace
+
+bool main_frame_may_show(std::string_view uri) { return is_app_page_url(uri); }
+
+bool frame_source_admits(const std::vector<std::string>& frame_sources, std::string_view url) {
+  if (!web_address(url)) return false;
+  auto parsed = parse_url(url);
+  if (!std::holds_alternative<Url>(parsed)) return false;
+  const std::string origin = std::get<Url>(parsed).origin();
+  for (const std::string& source : frame_sources) {
+    auto listed = parse_url(source);
+    if (std::holds_alternative<Url>(listed) && std::get<Url>(listed).origin() == origin) return true;
   }
-  static constexpr std::string_view shown[] = {"app", "http", "https", "about", "data", "blob"};
-  return std::find(std::begin(shown), std::end(shown), scheme) != std::end(shown);
+  return false;
+}
+
+NavigationAction navigation_action(const Navigation& n) {
+  if (is_app_page_url(n.url) || n.url == "about:blank" || n.url == "about:srcdoc") return NavigationAction::Allow;
+  if (!web_address(n.url)) return NavigationAction::Refuse;
+  if (n.frame_source) return NavigationAction::Allow;
+  const bool asked = n.type == NavigationType::LinkClick || (n.type == NavigationType::Other && n.user_gesture);
+  if (asked && !n.redirect && n.in_opener_scope) return NavigationAction::HandToSystem;
+  return NavigationAction::Refuse;
 }
 
 bool permission_granted(PermissionKind kind) {

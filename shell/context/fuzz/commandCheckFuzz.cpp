@@ -1,8 +1,8 @@
 // Command names, labels, origins and URLs of any bytes: the check answers allowed or the refusal
 // text, and never admits anything but the granted commands from `main`; the bridge request's
 // rules (command grammar, caller origin, transport, routing, core answers, body length, the main
-// frame's schemes) take any input without a crash, and an address let through has no control
-// character.
+// frame's documents, navigations) take any input without a crash, an address let through is plain
+// text, and a navigation allowed stays on the application's origin.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,6 +11,7 @@
 #include "context/bridgeRequest.hpp"
 #include "context/commandCheck.hpp"
 #include "context/commandName.hpp"
+#include "context/unicodeText.hpp"
 #include "context/webViewPolicy.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool granted = table.grants().allowed_commands.count(std::string(f[0])) == 1;
     if (f[0].starts_with("plugin:") && f[0] != kChannelFetchCommand && (!granted || f[1] != "main" || !origin.local))
       std::abort();
-    if (!check_open_url(r, f[5]))
-      for (unsigned char c : f[5])
-        if (c < 0x20 || c == 0x7f) std::abort();
+    if (!check_open_url(r, f[5]) && !plain_text(f[5])) std::abort();
   } else if (r.error != acl_refusal_text(f[0])) {
     std::abort();
   }
@@ -43,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)core_command_answer(f[0], f[5], {"Orvanti", "3.0.19", "com.orvanti.desktop"});
   (void)check_declared_length(f[2], kFileBodyLimit);
   (void)main_frame_may_show(f[4]);
+  (void)frame_source_admits({"https://challenges.example"}, f[4]);
+  if (navigation_action({f[4], NavigationType::LinkClick, true, false, false, true}) == NavigationAction::Allow &&
+      !is_app_page_url(f[4]) && f[4] != "about:blank" && f[4] != "about:srcdoc")
+    std::abort();
   (void)wildcard_match(f[5], f[1]);
   (void)LabelPattern::compile(f[5]);
   return 0;

@@ -37,13 +37,26 @@ bool SystemNotifications::registered() {
 }
 
 void SystemNotifications::show(WebKitNotification* notification) {
+  if (!rate_.admit(std::chrono::steady_clock::now())) {
+    // Not shown: the page hears that it closed, once WebKit is done handing it over.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) {
+          webkit_notification_close(WEBKIT_NOTIFICATION(data));
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(notification), g_object_unref);
+    return;
+  }
   const char* title = webkit_notification_get_title(notification);
   const char* body = webkit_notification_get_body(notification);
   const char* tag = webkit_notification_get_tag(notification);
-  std::string id = context::notification_id(tag ? tag : "", ++serial_);
+  const context::NotificationContent content =
+      context::bounded_notification(title ? title : "", body ? body : "", tag ? tag : "");
+  std::string id = context::notification_id(content.tag, ++serial_);
 
   if (record_) {
-    std::string line = context::notification_record_line(title ? title : "", body ? body : "", tag ? tag : "");
+    std::string line = context::notification_record_line(content.title, content.body, content.tag);
     if (std::FILE* file = std::fopen(std::string(context::kNotificationRecordFile).c_str(), "a")) {
       std::fwrite(line.data(), 1, line.size(), file);
       std::fclose(file);
@@ -51,8 +64,8 @@ void SystemNotifications::show(WebKitNotification* notification) {
   }
   if (!registered()) return;
 
-  GNotification* shown = g_notification_new(title ? title : "");
-  if (body && *body) g_notification_set_body(shown, body);
+  GNotification* shown = g_notification_new(content.title.c_str());
+  if (!content.body.empty()) g_notification_set_body(shown, content.body.c_str());
   g_application_send_notification(application_, id.c_str(), shown);
   g_object_unref(shown);
   // A notification the page closes (or replaces) leaves the system's list too.

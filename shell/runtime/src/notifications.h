@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "context/notifications.hpp"
+
 namespace orvanti::runtime {
 
 class SystemNotifications {
@@ -19,7 +21,8 @@ class SystemNotifications {
   // Notifications are sent as the application `identifier`; without a session bus they are still
   // recorded, only not shown.
   void initialise(const std::string& identifier, bool record);
-  // The web view's "show-notification": shown, and withdrawn when the page closes it.
+  // The web view's "show-notification": shown within the rate and size bounds, and withdrawn when
+  // the page closes it.
   void show(WebKitNotification* notification);
 
  private:
@@ -31,6 +34,7 @@ class SystemNotifications {
   bool registered_ = false;
   bool record_ = false;
   std::uint64_t serial_ = 0;
+  context::NotificationRate rate_;
 };
 
 }  // namespace orvanti::runtime

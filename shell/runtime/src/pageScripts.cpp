@@ -8,13 +8,18 @@ namespace orvanti::runtime {
 
 namespace {
 
-// Runs before any script of the page. The fetch, Headers and JSON functions are taken now, so a
-// page that later replaces its globals cannot reroute or read the bridge's traffic.
+// Runs before any script of the page, in the application's own documents only. The fetch,
+// Headers and JSON functions are taken now, so a page that later replaces its globals cannot
+// reroute or read the bridge's traffic. A request's headers and options are objects without a
+// prototype, so fetch reads their own properties only: no function the page puts on a prototype
+// (an iterator of Headers, a getter of Object.prototype) runs while a request that holds the
+// secret is built.
 constexpr const char* kBridgeScript = R"JS((function () {
   'use strict';
   var fetchFn = window.fetch.bind(window);
   var HeadersCtor = window.Headers;
-  var setHeader = HeadersCtor.prototype.set;
+  var headersForEach = HeadersCtor.prototype.forEach;
+  var create = Object.create;
   var apply = Reflect.apply;
   var BlobCtor = typeof Blob !== 'undefined' ? Blob : null;
   var blobBytes = BlobCtor ? BlobCtor.prototype.arrayBuffer : null;
@@ -28,12 +33,22 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var encode = window.encodeURIComponent;
-  var endpoint = window.location.protocol === 'app:' ? '/__ipc/' : 'app://localhost/__ipc/';
+  var endpoint = '/__ipc/';
   var callbacks = new Map();
   var nextCallback = 1;
 
   function isBytes(value) {
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  }
+
+  // The caller's headers, read once through Headers (names in lower case), and none of the page's
+  // code afterwards.
+  function requestHeaders(given) {
+    var headers = create(null);
+    if (given) {
+      apply(headersForEach, new HeadersCtor(given), [function (value, name) { headers[name] = value; }]);
+    }
+    return headers;
   }
 
   function invoke(cmd, args, options) {
@@ -43,7 +58,7 @@ constexpr const char* kBridgeScript = R"JS((function () {
     }
     var headers;
     try {
-      headers = new HeadersCtor((options && options.headers) || {});
+      headers = requestHeaders(options && options.headers);
     } catch (error) {
       return PromiseCtor.reject(error);
     }
@@ -51,8 +66,8 @@ constexpr const char* kBridgeScript = R"JS((function () {
     var rest = null;
     if (isBytes(args)) {
       body = args;
-      apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
-      apply(setHeader, headers, ['X-Orvanti-Body-Length', String(args.byteLength)]);
+      headers['content-type'] = 'application/octet-stream';
+      headers['x-orvanti-body-length'] = String(args.byteLength);
       if (args.byteLength > pieceSize) {
         // A large body goes in pieces: this request carries the first, the rest follow one by one.
         var all = args instanceof ArrayBuffer ? new Uint8ArrayCtor(args)
@@ -61,15 +76,15 @@ constexpr const char* kBridgeScript = R"JS((function () {
         randomValues(id);
         var upload = '';
         for (var i = 0; i < id.length; i++) upload += (id[i] < 16 ? '0' : '') + id[i].toString(16);
-        apply(setHeader, headers, ['X-Orvanti-Upload', upload]);
+        headers['x-orvanti-upload'] = upload;
         body = apply(subarray, all, [0, pieceSize]);
         rest = { all: all, upload: upload };
       }
     } else {
       body = stringify(args === undefined ? {} : args);
-      apply(setHeader, headers, ['Content-Type', 'application/json']);
+      headers['content-type'] = 'application/json';
     }
-    apply(setHeader, headers, ['X-Orvanti-Bridge', secret]);
+    headers['x-orvanti-bridge'] = secret;
     var answer = send(String(cmd), body, headers);
     if (rest) sendPieces(rest.all, rest.upload, answer);
     return answer;
@@ -82,10 +97,10 @@ constexpr const char* kBridgeScript = R"JS((function () {
     var offset = pieceSize;
     function next() {
       if (settled || offset >= all.byteLength) return;
-      var headers = new HeadersCtor();
-      apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
-      apply(setHeader, headers, ['X-Orvanti-Upload', upload]);
-      apply(setHeader, headers, ['X-Orvanti-Bridge', secret]);
+      var headers = create(null);
+      headers['content-type'] = 'application/octet-stream';
+      headers['x-orvanti-upload'] = upload;
+      headers['x-orvanti-bridge'] = secret;
       var piece = apply(subarray, all, [offset, offset + pieceSize]);
       offset += pieceSize;
       send(pieceCommand, piece, headers).then(next, function () {});
@@ -94,10 +109,14 @@ constexpr const char* kBridgeScript = R"JS((function () {
   }
 
   function send(cmd, body, headers) {
-    return fetchFn(endpoint + encode(cmd), {
-      method: 'POST', body: body, headers: headers, cache: 'no-store', credentials: 'same-origin',
-      referrerPolicy: 'same-origin'
-    }).then(function (response) {
+    var init = create(null);
+    init.method = 'POST';
+    init.body = body;
+    init.headers = headers;
+    init.cache = 'no-store';
+    init.credentials = 'same-origin';
+    init.referrerPolicy = 'same-origin';
+    return fetchFn(endpoint + encode(cmd), init).then(function (response) {
       return response.text().then(function (text) {
         if (!response.ok) throw text;
         return text === '' ? null : parse(text);
@@ -134,6 +153,49 @@ constexpr const char* kBridgeScript = R"JS((function () {
 })();
 )JS";
 
+// WebKit hands a notification's title, body and tag to the shell as C strings, which end at a
+// NUL; here a NUL becomes U+FFFD, the mark the shell gives every other control character, so the
+// rest of the text arrives too. Everything else of the Notification API stays as it is.
+constexpr const char* kNotificationScript = R"JS((function () {
+  'use strict';
+  var Native = window.Notification;
+  if (typeof Native !== 'function') return;
+  var construct = Reflect.construct;
+  var get = Reflect.get;
+  var apply = Reflect.apply;
+  var replaceAll = String.prototype.replaceAll;
+  var ProxyCtor = Proxy;
+  var StringCtor = String;
+  var nul = StringCtor.fromCharCode(0);
+  var mark = StringCtor.fromCharCode(0xfffd);
+
+  function carried(value) {
+    if (value === undefined || value === null || typeof value === 'symbol') return value;
+    return apply(replaceAll, StringCtor(value), [nul, mark]);
+  }
+
+  var carriedOptions = {
+    get: function (target, key, receiver) {
+      var value = get(target, key, receiver);
+      return key === 'body' || key === 'tag' ? carried(value) : value;
+    }
+  };
+
+  var Wrapped = new ProxyCtor(Native, {
+    construct: function (target, args, newTarget) {
+      var given = [];
+      for (var i = 0; i < args.length; i++) given[i] = args[i];
+      if (given.length > 0) given[0] = carried(given[0]);
+      if (given.length > 1 && given[1] !== null && typeof given[1] === 'object') {
+        given[1] = new ProxyCtor(given[1], carriedOptions);
+      }
+      return construct(target, given, newTarget === Wrapped ? target : newTarget);
+    }
+  });
+  Object.defineProperty(window, 'Notification', { value: Wrapped, writable: true, enumerable: false, configurable: true });
+})();
+)JS";
+
 void replace_all(std::string& text, const std::string& what, const std::string& with) {
   for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size()))
     text.replace(pos, what.size(), with);
@@ -151,5 +213,7 @@ std::string bridge_page_script(const std::string& window_label, const std::strin
   replace_all(script, "__WEBVIEW_LABEL__", nlohmann::json(webview_label).dump());
   return script;
 }
+
+std::string notification_page_script() { return kNotificationScript; }
 
 }  // namespace orvanti::runtime

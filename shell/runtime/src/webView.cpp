@@ -10,13 +10,17 @@ namespace orvanti::runtime {
 void Runtime::create_web_view() {
   const WindowConfig& spec = context_->window();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  std::vector<std::string> scripts{bridge_page_script(spec.label, spec.label, bridge_secret_)};
+  std::vector<std::string> scripts{bridge_page_script(spec.label, spec.label, bridge_secret_),
+                                   notification_page_script()};
   for (const auto& service : services_) {
     if (auto script = service->page_script(); !script.empty()) scripts.push_back(std::move(script));
   }
+  // The application's own documents only: the bridge's script carries the start's secret.
+  const std::string documents(context::kPageScriptDocuments);
+  const gchar* const allowed[] = {documents.c_str(), nullptr};
   for (const auto& source : scripts) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
   }
@@ -60,11 +64,24 @@ void Runtime::create_web_view() {
 
 // The address whose document the main frame now shows. The address the web view reports runs
 // ahead to a page still loading, while the document before it keeps running its scripts; who
-// calls is judged by the document in place.
+// calls is judged by the document in place. A document of another origin that got into the main
+// frame all the same (an empty one, which no response announces) is replaced by the start page.
 void Runtime::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* self = static_cast<Runtime*>(data);
   const char* uri = webkit_web_view_get_uri(view);
-  static_cast<Runtime*>(data)->committed_uri_ = uri ? uri : "";
+  self->committed_uri_ = uri ? uri : "";
+  if (context::main_frame_may_show(self->committed_uri_)) return;
+  g_idle_add(
+      [](gpointer data) {
+        auto* self = static_cast<Runtime*>(data);
+        if (self->web_view_ && !context::main_frame_may_show(self->committed_uri_)) {
+          std::string start = std::string(context::kAppOrigin) + self->context_->window().start_path;
+          webkit_web_view_load_uri(self->web_view_, start.c_str());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      self);
 }
 
 // A request for a new window: no second window opens, so none escapes the policy.
@@ -79,13 +96,61 @@ GtkWidget* Runtime::on_create(WebKitWebView*, WebKitNavigationAction* action, gp
   return nullptr;
 }
 
-gboolean Runtime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+namespace {
+
+context::NavigationType navigation_type(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return context::NavigationType::LinkClick;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return context::NavigationType::FormSubmission;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return context::NavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return context::NavigationType::Reload;
+    default:
+      return context::NavigationType::Other;
+  }
+}
+
+}  // namespace
+
+// Navigations of every frame, and the main frame's responses: the main frame stays on the
+// application's origin, and a web address the user asked for goes to the system's browser.
+gboolean Runtime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+  auto* self = static_cast<Runtime*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (uri && context::main_frame_may_show(uri)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri && context::main_frame_may_show(uri)) return FALSE;
+  if (!uri) uri = "";
+  context::Navigation navigation{uri,
+                                 navigation_type(webkit_navigation_action_get_navigation_type(action)),
+                                 webkit_navigation_action_is_user_gesture(action) != FALSE,
+                                 webkit_navigation_action_is_redirect(action) != FALSE,
+                                 self->context_->frame_may_load(uri),
+                                 *uri && !self->context_->check_open_url(uri)};
+  switch (context::navigation_action(navigation)) {
+    case context::NavigationAction::Allow:
+      return FALSE;
+    case context::NavigationAction::HandToSystem:
+      self->launch_uri(uri, nullptr);
+      break;
+    case context::NavigationAction::Refuse:
+      break;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -78,6 +78,9 @@ class ContextPort {
 
   // The opener's URL scope: none when `url` may be opened, else the refusal text.
   virtual std::optional<std::string> check_open_url(std::string_view url) const = 0;
+
+  // Whether the page's policy admits `url` as the address of a frame (its frame sources).
+  virtual bool frame_may_load(std::string_view url) const = 0;
 };
 
 }  // namespace orvanti::runtime
