@@ -71,7 +71,11 @@ class Runtime final : public App, public ServiceHost {
   GtkWidget* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   std::string committed_uri_;  // the main frame's document now in place
-  std::string bridge_secret_;  // made at start; only the bridge's page script knows it
+  // Made at start, one for the run: it lives only in the bridge script's closure in the app's own
+  // documents, and a request is judged by its origin and the main frame's document besides, so a
+  // copy carried elsewhere opens nothing. A secret per document would have to reach the web
+  // process before each new document starts, and a page restored from history would keep a stale one.
+  std::string bridge_secret_;
 };
 
 // The embedded application icons (PNG files, smallest first).

@@ -1,5 +1,5 @@
-// The bridge and the web view under attack, from inside the real window: a page of another origin,
-// markup that posts to the bridge's path, bodies beyond the limit, bursts of writes, special mode
+// The bridge and the web view under attack, from inside the real window: a page of another origin
+// that would open addresses, markup that posts to the bridge's path, bodies beyond the limit, bursts of writes, special mode
 // bits and addresses that no handler should see. Each case here once got through.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -37,22 +37,24 @@ describe('shell bridge defences', { skip: skip ?? false, timeout: 400000 }, () =
     await until('the entry page', async () => (await driver.execute('return document.readyState')) === 'complete');
   };
 
-  it('opens nothing for window.open on a page of another origin', async () => {
+  it('opens nothing for window.open on a page of another origin, which never gets into the window', async () => {
     const urls = ['https://example.com/orvanti-e2e/elsewhere', 'mailto:elsewhere@example.com', 'tel:+861', 'http://example.com/x'];
-    // Buttons that open the addresses when clicked: a user's click lets a page open windows.
+    // A page whose scripts would open the addresses at once.
+    const hits = [];
     const server = createServer((req, res) => {
+      hits.push(req.url);
       res.writeHead(200, { 'content-type': 'text/html' });
-      res.end(`<!doctype html><title>elsewhere</title>${urls.map((url, i) =>
-        `<button id="b${i}" style="display:block;width:300px;height:40px" onclick='window.open(${JSON.stringify(url)})'>${i}</button>`).join('')}`);
+      res.end(`<!doctype html><title>elsewhere</title><script>${urls.map((url) => `window.open(${JSON.stringify(url)});`).join('')}</script>`);
     });
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     try {
-      await driver.navigate(`http://127.0.0.1:${server.address().port}/`);
       const count = desktop.opened().length;
-      for (let i = 0; i < urls.length; i += 1) await driver.click(await driver.findCss(`#b${i}`));
+      // The main frame stays on the app's own origin: the page is not even asked for.
+      await driver.execute('window.__e2eDocument = 1; location.href = arguments[0]', `http://127.0.0.1:${server.address().port}/`);
       await nothingOpenedSince(count);
-      // The same click on the app's own page does hand the address on, so the clicks above were real.
-      await backHome();
+      assert.deepEqual(await driver.execute('return [location.origin, window.__e2eDocument]'), ['app://localhost', 1]);
+      assert.deepEqual(hits, []);
+      // The same call on the app's own page does hand the address on, after a click.
       await driver.execute(`const b = document.createElement('button'); b.id = 'e2e-open'; b.textContent = 'open';
         b.style.cssText = 'position:fixed;left:10px;top:10px;z-index:99999;width:200px;height:40px';
         b.onclick = () => window.open('mailto:home@example.com'); document.body.appendChild(b);`);

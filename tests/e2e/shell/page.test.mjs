@@ -338,26 +338,26 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
     assert.equal(enforced.value.inlineRan, false);
   });
 
-  it('refuses bridge requests from any other origin', async () => {
+  it('refuses bridge requests from any other origin: no page of one gets into the window', async () => {
+    const hits = [];
     const server = createServer((req, res) => {
+      hits.push(req.url);
       res.writeHead(200, { 'content-type': 'text/html' });
-      res.end('<!doctype html><title>elsewhere</title><p>elsewhere</p>');
+      // A simple no-cors POST would reach the scheme without a preflight.
+      res.end(`<!doctype html><title>elsewhere</title><script>
+        fetch('app://localhost/__ipc/' + encodeURIComponent('plugin:opener|open_url'),
+          { method: 'POST', mode: 'no-cors', body: JSON.stringify({ url: 'https://example.com/orvanti-e2e/from-elsewhere' }) });
+        if (window.__ORVANTI_BRIDGE__) window.__ORVANTI_BRIDGE__.invoke('plugin:opener|open_url', { url: 'https://example.com/orvanti-e2e/from-elsewhere' });
+        </script>`);
     });
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     try {
-      const origin = `http://127.0.0.1:${server.address().port}`;
-      await driver.navigate(`${origin}/`);
       const count = desktop.opened().length;
-      const url = 'https://example.com/orvanti-e2e/from-elsewhere';
-      // A simple no-cors POST reaches the scheme without a preflight; the shell must refuse it.
-      const sent = await driver.executeAsync(`
-        await fetch('app://localhost/__ipc/' + encodeURIComponent('plugin:opener|open_url'),
-          { method: 'POST', mode: 'no-cors', body: JSON.stringify({ url: args[0] }) }).catch(() => {});
-        const viaBridge = await window.__ORVANTI_BRIDGE__.invoke('plugin:opener|open_url', { url: args[0] }).then(() => 'resolved', () => 'rejected');
-        return { marker: window.__ORVANTI_DESKTOP__, viaBridge };`, url);
-      assert.deepEqual(sent.value, { marker: true, viaBridge: 'rejected' });
+      await driver.execute('location.href = arguments[0]', `http://127.0.0.1:${server.address().port}/`);
       await sleep(1500);
       assert.deepEqual(desktop.opened().slice(count), []);
+      assert.deepEqual(hits, []);
+      assert.ok((await driver.execute('return location.href')).startsWith('app://localhost/'));
     } finally {
       await driver.navigate('app://localhost/index.html');
       server.close();
