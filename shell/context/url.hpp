@@ -1,6 +1,7 @@
 #pragma once
 // A small absolute-URL parser for the compiled-in addresses (development server, service
-// origin). It accepts scheme://host[:port][/path]; anything else is an error.
+// origin): it accepts scheme://host[:port][/path], anything else is an error. And the host check
+// of web addresses that come from a page, read as a browser's address parser reads them.
 #include <cstdint>
 #include <optional>
 #include <string>
