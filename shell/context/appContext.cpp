@@ -224,8 +224,8 @@ ContextThreadResult run_context_thread(AssetTable descriptor, std::function<AppC
   }
 }
 
-AppContext start_app_context_or_exit() {
-  ContextThreadResult r = run_context_thread(embedded_asset_table());
+AppContext start_app_context_or_exit(AssetTable descriptor) {
+  ContextThreadResult r = run_context_thread(std::move(descriptor));
   if (!r.context) {
     std::fprintf(stderr, "%s\n", r.failure.c_str());
     std::fflush(stderr);
