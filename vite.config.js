@@ -62,6 +62,6 @@ export default defineConfig({
     // a bound for a hung test, not a speed target: a busy machine must not fail a sound run
     testTimeout: 30000,
     hookTimeout: 30000,
-    include: ['client/**/*.spec.js', 'dev-service/**/*.spec.js', 'vite-plugins/**/*.spec.js']
+    include: ['client/**/*.spec.js', 'dev-service/**/*.spec.js', 'vite-plugins/**/*.spec.js', 'scripts/**/*.spec.js']
   }
 })

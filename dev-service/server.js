@@ -44,7 +44,15 @@ async function main () {
     process.exit(2)
   }
   const service = await createDevService({ ...opts, log: (line) => console.error(line) })
-  const addr = await service.listen(opts.port, opts.host)
+  let addr
+  try {
+    addr = await service.listen(opts.port, opts.host)
+  } catch (err) {
+    // a port held by another program is the common case: say so in one line
+    const why = err.code === 'EADDRINUSE' ? 'is already in use by another program' : `cannot be used (${err.message})`
+    console.error(`dev-service: ${opts.host}:${opts.port} ${why}`)
+    process.exit(1)
+  }
   const host = addr.family === 'IPv6' ? `[${addr.address}]` : addr.address
   console.log(`dev-service listening on http://${host}:${addr.port}${opts.testMode ? ' (test mode)' : ''}`)
   // the password is the caller's setting and not echoed here

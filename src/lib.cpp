@@ -30,7 +30,7 @@ void run_app() {
 #endif
 
   // Ends the process with 101 when the thread cannot start or the creation fails.
-  context::AppContext app_context = context::start_app_context_or_exit();
+  context::AppContext app_context = context::start_app_context_or_exit(context::embedded_asset_table());
 
   auto built = builder.build(std::make_unique<ContextAdapter>(std::move(app_context)));
   if (auto* error = std::get_if<runtime::RuntimeError>(&built))

@@ -9,7 +9,12 @@ namespace orvanti::config {
 
 inline constexpr std::string_view kProductName = "Orvanti";
 inline constexpr std::string_view kVersion = "3.0.19";
+// The window `main`: its title, its initial size and the smallest the user can make it.
 inline constexpr std::string_view kWindowTitle = "Orvanti";
+inline constexpr double kWindowWidth = 1440;
+inline constexpr double kWindowHeight = 960;
+inline constexpr double kWindowMinWidth = 900;
+inline constexpr double kWindowMinHeight = 640;
 inline constexpr std::string_view kAuthors = "Orvanti";
 inline constexpr std::string_view kDescription = "Orvanti online desktop client";
 inline constexpr std::string_view kPackageName = "app";

@@ -121,15 +121,13 @@ AppContext build_app_context(AssetTable assets) {
   std::string version_text(config::kVersion);
   std::string identifier(kAppIdentifier);
 
-  // 2. the window
+  // 2. the window: `main` keeps the runtime's label and first page, with a title and sizes of its own
   MainWindowSpec window;
-  window.label = "main";
-  window.url = "index.html";
   window.title = std::string(config::kWindowTitle);
-  window.width = 1440;
-  window.height = 960;
-  window.minWidth = 900;
-  window.minHeight = 640;
+  window.width = config::kWindowWidth;
+  window.height = config::kWindowHeight;
+  window.minWidth = config::kWindowMinWidth;
+  window.minHeight = config::kWindowMinHeight;
 
   // 3. the policy
   const ServiceOrigins service = unwrap(service_origins(config::kServerUrl));
@@ -224,8 +222,8 @@ ContextThreadResult run_context_thread(AssetTable descriptor, std::function<AppC
   }
 }
 
-AppContext start_app_context_or_exit() {
-  ContextThreadResult r = run_context_thread(embedded_asset_table());
+AppContext start_app_context_or_exit(AssetTable descriptor) {
+  ContextThreadResult r = run_context_thread(std::move(descriptor));
   if (!r.context) {
     std::fprintf(stderr, "%s\n", r.failure.c_str());
     std::fflush(stderr);

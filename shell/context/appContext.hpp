@@ -91,8 +91,8 @@ ContextThreadResult run_context_thread(AssetTable descriptor);
 ContextThreadResult run_context_thread(AssetTable descriptor, std::function<AppContext(AssetTable)> build,
                                        std::size_t stack_size = kContextThreadStackSize);
 
-// For run_app: the context built from the embedded table, or the failure line written to
-// standard error and the process ended with exit code 101.
-AppContext start_app_context_or_exit();
+// For run_app: the context built from `descriptor` (the embedded client's table), or the failure
+// line written to standard error and the process ended with exit code 101.
+AppContext start_app_context_or_exit(AssetTable descriptor);
 
 }  // namespace orvanti::context

@@ -158,7 +158,7 @@ TEST(ContextThread, ThreadThatCannotStart) {
 }
 
 TEST(ContextThread, StartOrExitWithTheEmbeddedTable) {
-  const AppContext ctx = start_app_context_or_exit();
+  const AppContext ctx = start_app_context_or_exit(embedded_asset_table());
   EXPECT_NE(ctx.assets.lookup("/index.html"), nullptr);
 }
 

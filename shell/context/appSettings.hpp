@@ -34,8 +34,9 @@ struct Rgba {
   std::uint8_t r, g, b, a;
 };
 
-// Every key of the runtime's window settings, by its settings name; values are those of the
-// window `main`, every other key at the runtime's default.
+// Every key of the runtime's window settings, by its settings name, at the runtime's default;
+// build_app_context gives the window `main` its own title and sizes (shell/config/settings.hpp)
+// and keeps the rest, its label and first page too.
 struct MainWindowSpec {
   std::string label = "main";
   bool create = true;
@@ -45,10 +46,10 @@ struct MainWindowSpec {
   bool center = false;
   std::optional<double> x;
   std::optional<double> y;
-  double width = 1440;
-  double height = 960;
-  std::optional<double> minWidth = 900;
-  std::optional<double> minHeight = 640;
+  double width = 800;
+  double height = 600;
+  std::optional<double> minWidth;
+  std::optional<double> minHeight;
   std::optional<double> maxWidth;
   std::optional<double> maxHeight;
   std::optional<std::variant<bool, PreventOverflowMargin>> preventOverflow;
@@ -56,7 +57,7 @@ struct MainWindowSpec {
   bool maximizable = true;
   bool minimizable = true;
   bool closable = true;
-  std::string title = "Orvanti";
+  std::string title;  // empty: the runtime's own title
   bool fullscreen = false;
   bool focus = true;
   bool focusable = true;

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "context/serving.hpp"
-#include "perfectHash.hpp"
+#include "generators/perfectHash.hpp"
 #include "testSupport.hpp"
 
 namespace orvanti::context {

@@ -76,14 +76,15 @@ int main(int argc, char** argv) {
   }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1440, 960);
+  const orvanti::context::MainWindowSpec& spec = context.settings.main_window();
+  gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(spec.width), static_cast<int>(spec.height));
   gtk_window_set_title(GTK_WINDOW(window), "bare");
   view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "is-controlled-by-automation",
                                       automation ? TRUE : FALSE, nullptr));
   if (automation) g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_widget_destroy(GTK_WIDGET(w)); }), window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_uri(view, "app://localhost/index.html");
+  webkit_web_view_load_uri(view, ("app://localhost/" + spec.url).c_str());
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

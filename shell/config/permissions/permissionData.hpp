@@ -1,6 +1,7 @@
 #pragma once
 // The permission manifests and resolved grants as constant tables, generated at build time from
-// the JSON files of this folder (permissionGen.cpp). Scope entries are kept as JSON texts.
+// the JSON files of this folder (shell/generators/permissionGen.cpp). Scope entries are kept as
+// JSON texts.
 #include <span>
 #include <string_view>
 

@@ -9,7 +9,7 @@
 
 #include "context/appContext.hpp"
 #include "context/serving.hpp"
-#include "perfectHash.hpp"
+#include "generators/perfectHash.hpp"
 
 namespace orvanti::testdata {
 context::AssetTable fixture_asset_table() noexcept;

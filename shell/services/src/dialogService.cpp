@@ -2,6 +2,7 @@
 // confirm with the message box command (which the grants refuse).
 #include <gtk/gtk.h>
 
+#include "context/bridgeRequest.hpp"
 #include "orvanti/services/dialogRequest.h"
 #include "orvanti/services/fsRequest.h"
 #include "orvanti/services/services.h"
@@ -40,7 +41,7 @@ class DialogService final : public runtime::Service {
 
   void handle(runtime::Invocation invocation) override {
     if (invocation.service_command == "save") return save(std::move(invocation));
-    invocation.reply.fail("command " + invocation.command + " not found");
+    invocation.reply.fail(context::command_not_found_text(invocation.command));
   }
 
  private:

@@ -61,7 +61,7 @@ class FsService final : public runtime::Service {
     if (command == "write_file") return write_file(std::move(invocation));
     if (command == "open") return open(std::move(invocation));
     if (command == "write") return write(std::move(invocation));
-    invocation.reply.fail("command " + invocation.command + " not found");
+    invocation.reply.fail(context::command_not_found_text(invocation.command));
   }
 
  private:

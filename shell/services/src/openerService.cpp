@@ -2,6 +2,7 @@
 // opener's URL scope), shows a saved file in the file manager, and places the link-click script.
 #include <gio/gio.h>
 
+#include "context/bridgeRequest.hpp"
 #include "orvanti/services/openerRequest.h"
 #include "orvanti/services/services.h"
 
@@ -58,7 +59,7 @@ class OpenerService final : public runtime::Service {
   void handle(runtime::Invocation invocation) override {
     if (invocation.service_command == "open_url") return open_url(std::move(invocation));
     if (invocation.service_command == "reveal_item_in_dir") return reveal(std::move(invocation));
-    invocation.reply.fail("command " + invocation.command + " not found");
+    invocation.reply.fail(context::command_not_found_text(invocation.command));
   }
 
  private:

@@ -7,7 +7,7 @@ import { mkdtemp, rm } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { startStaticServer as serveFolder } from './static-server.mjs'
+import { startStaticServer as serveFolder } from '../../../scripts/static-server.mjs'
 
 export const ROOT = fileURLToPath(new URL('../../../', import.meta.url))
 export const DEV_PORT = Number(process.env.ORVANTI_TEST_DEV_PORT || 18730)
@@ -102,7 +102,7 @@ export async function startDevService ({ port = DEV_PORT, demoPassword = DEMO_PA
 }
 
 // Serves the browser build (or another folder) on the loopback port of the tests; the
-// options are those of static-server.mjs.
+// options are those of scripts/static-server.mjs.
 export function startStaticServer (dir = BROWSER_BUILD, { port = STATIC_PORT, ...options } = {}) {
   return serveFolder(dir, { port, ...options })
 }

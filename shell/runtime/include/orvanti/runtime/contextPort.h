@@ -9,11 +9,12 @@
 
 namespace orvanti::runtime {
 
-// The window the runtime creates at start, in the runtime's own terms.
+// The window the runtime creates at start, in the runtime's own terms (the context gives its
+// label, title, first page and sizes).
 struct WindowConfig {
-  std::string label = "main";
+  std::string label;
   std::string title;
-  std::string start_path = "/index.html";  // path on the application's own origin
+  std::string start_path;  // path on the application's own origin, e.g. "/index.html"
   int width = 800;
   int height = 600;
   std::optional<int> min_width, min_height, max_width, max_height;

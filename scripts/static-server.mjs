@@ -1,6 +1,6 @@
 #!/usr/bin/env node
-// A static server for a client build, on loopback only. Used by the end-to-end tests and by
-// scripts/run without a display: node tests/e2e/lib/static-server.mjs --root DIR [--port N]
+// A static server for a client build, on loopback only. Used by scripts/run without a display
+// (node scripts/static-server.mjs --root DIR --port N) and by the end-to-end tests.
 import http from 'node:http'
 import { readFile, stat } from 'node:fs/promises'
 import { realpathSync } from 'node:fs'
@@ -49,8 +49,8 @@ if (isEntry()) {
   const args = process.argv.slice(2)
   const opt = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined }
   const root = opt('--root')
-  const port = Number(opt('--port') || 8731)
-  if (!root || !Number.isInteger(port)) {
+  const port = Number(opt('--port') || 0)
+  if (!root || !Number.isInteger(port) || port < 0 || port > 65535) {
     console.error('usage: static-server.mjs --root DIR [--port N]')
     process.exit(2)
   }
