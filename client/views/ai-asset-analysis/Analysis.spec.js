@@ -24,8 +24,15 @@ vi.mock('@/core/api/authApi', async (importOriginal) => ({ ...(await importOrigi
 vi.mock('@/core/authSession', () => ({ handleUnauthorized: vi.fn(), isUnauthorizedError: () => false }))
 vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
 vi.mock('@/layouts/mixins/freeAccessMixin', () => ({ freeAccessMixin: { computed: { freeAccessActive: () => false } } }))
+// the positions and tasks of the watchlist column are tested beside it; here there are none
+vi.mock('./portfolio/portfolioApi', () => {
+  const none = () => Promise.resolve({ code: 1, data: [] })
+  return { getPositions: none, getMonitors: none, addPosition: none, addMonitor: none, updateMonitor: none, deleteMonitor: none }
+})
 
 const { default: Analysis } = await import('./Analysis.vue')
+const { default: AnalysisToolbar } = await import('./parts/AnalysisToolbar.vue')
+const { default: WatchlistRegion } = await import('./parts/WatchlistRegion.vue')
 
 const ENT_FREE = { ai_analysis: { unlimited: false, used_today: 0, daily_limit: 3, remaining_free: 3, overflow_credits: 10 }, credits: 50, watchlist: { count: 2, limit: 5, remaining: 3 } }
 const ENT_PAID = { ai_analysis: { unlimited: false, used_today: 3, daily_limit: 3, remaining_free: 0, overflow_credits: 10 }, credits: 50 }
@@ -34,16 +41,23 @@ function historyWith (rows) {
   return { code: 1, data: { list: rows, total: rows.length } }
 }
 
-function mountView (mocks) {
-  return shallowMount(Analysis, { mocks, propsData: { embedded: true } })
+// The toolbar and the watchlist column render for real (their own parts stay stubbed): they
+// show the quota the view loaded.
+const REAL_REGIONS = { AnalysisToolbar, WatchlistRegion }
+
+function mountView (mocks, propsData = { embedded: true }) {
+  return shallowMount(Analysis, { mocks, propsData, stubs: REAL_REGIONS })
 }
 
+const toolbarOf = (wrapper) => wrapper.findComponent(AnalysisToolbar).vm
+const watchlistColumnOf = (wrapper) => wrapper.findComponent(WatchlistRegion).vm
+
 async function askAndSubmit (vm, { symbol = 'CNStock:600519', timeframe = '1D' } = {}) {
-  vm.selectedSymbol = symbol
-  vm.selectedTimeframe = timeframe
-  vm.startFastAnalysis()
-  vm.setAnalysisHasPosition(false)
-  return vm.submitPositionAnalysis()
+  vm.ws.state.selectedSymbol = symbol
+  vm.ws.state.selectedTimeframe = timeframe
+  vm.ws.startFastAnalysis()
+  vm.ws.setAnalysisHasPosition(false)
+  return vm.ws.submitPositionAnalysis()
 }
 
 describe('Analysis run', () => {
@@ -71,27 +85,27 @@ describe('Analysis run', () => {
       .mockResolvedValueOnce(historyWith([{ id: 42, status: 'processing' }]))
       .mockResolvedValueOnce(historyWith([{ id: 42, status: 'completed', full_result: full }]))
 
-    vm.selectedSymbol = 'CNStock:600519'
-    vm.startFastAnalysis()
-    vm.setAnalysisHasPosition(true)
-    vm.analysisHoldingCost = '12.5'
-    await vm.submitPositionAnalysis()
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.startFastAnalysis()
+    vm.ws.setAnalysisHasPosition(true)
+    vm.ws.state.analysisHoldingCost = '12.5'
+    await vm.ws.submitPositionAnalysis()
 
     expect(api.submitAnalysis).toHaveBeenCalledTimes(1)
     expect(api.submitAnalysis.mock.calls[0][0]).toEqual({
       market: 'CNStock', symbol: '600519', timeframe: '1D', language: 'en-US', has_position: true, holding_cost: 12.5
     })
     expect(mocks.$message.success).toHaveBeenCalledWith('fastAnalysis.analysisSubmittedWithCredits {"remaining":"40"}')
-    expect(vm.analyzing).toBe(true)
-    expect(vm.showAnalysisPositionModal).toBe(false)
+    expect(vm.ws.state.analyzing).toBe(true)
+    expect(vm.ws.state.showAnalysisPositionModal).toBe(false)
     expect(api.getAnalysisHistory).toHaveBeenCalledWith({ page: 1, pagesize: 50 })
 
     await vi.advanceTimersByTimeAsync(2500)
-    expect(vm.analysisResult).toBe(null)
+    expect(vm.ws.state.analysisResult).toBe(null)
     await vi.advanceTimersByTimeAsync(2500)
-    expect(vm.analysisResult).toBe(full)
-    expect(vm.analyzing).toBe(false)
-    expect(vm.currentTaskId).toBe(null)
+    expect(vm.ws.state.analysisResult).toBe(full)
+    expect(vm.ws.state.analyzing).toBe(false)
+    expect(vm.ws.state.currentTaskId).toBe(null)
     expect(api.getAnalysisHistory).toHaveBeenCalledTimes(3)
     await vi.advanceTimersByTimeAsync(10000)
     expect(api.getAnalysisHistory).toHaveBeenCalledTimes(3)
@@ -127,11 +141,11 @@ describe('Analysis run', () => {
       .mockResolvedValueOnce(historyWith([{ id: 8, status: 'completed', full_result: { symbol: 'AG0' } }]))
     await askAndSubmit(vm, { symbol: 'CNFutures:AG0', timeframe: '4H' })
     vm.handleSymbolChange('CNStock:600519')
-    expect(vm.selectedSymbol).toBe('CNStock:600519')
+    expect(vm.ws.state.selectedSymbol).toBe('CNStock:600519')
     await vi.advanceTimersByTimeAsync(2500)
-    expect(vm.analysisResult).toEqual({ symbol: 'AG0' })
-    expect(vm.selectedSymbol).toBe('CNFutures:AG0')
-    expect(vm.selectedTimeframe).toBe('4H')
+    expect(vm.ws.state.analysisResult).toEqual({ symbol: 'AG0' })
+    expect(vm.ws.state.selectedSymbol).toBe('CNFutures:AG0')
+    expect(vm.ws.state.selectedTimeframe).toBe('4H')
   })
 
   it('shows a completed task without a full result under its own timeframe, rebuilt without made-up levels', async () => {
@@ -142,12 +156,12 @@ describe('Analysis run', () => {
       .mockResolvedValueOnce(historyWith([{ id: 8, status: 'completed', market: 'CNFutures', symbol: 'AG0', decision: 'BUY', price: 100 }]))
     await askAndSubmit(vm, { symbol: 'CNFutures:AG0', timeframe: '1W' })
     vm.handleSymbolChange('CNStock:600519')
-    vm.selectedTimeframe = '1H'
+    vm.ws.state.selectedTimeframe = '1H'
     await vi.advanceTimersByTimeAsync(2500)
-    expect(vm.selectedSymbol).toBe('CNFutures:AG0')
-    expect(vm.selectedTimeframe).toBe('1W')
-    expect(vm.analysisResult.trading_plan).toEqual({ entry_price: 100, stop_loss: null, take_profit: null })
-    expect(vm.analyzing).toBe(false)
+    expect(vm.ws.state.selectedSymbol).toBe('CNFutures:AG0')
+    expect(vm.ws.state.selectedTimeframe).toBe('1W')
+    expect(vm.ws.state.analysisResult.trading_plan).toEqual({ entry_price: 100, stop_loss: null, take_profit: null })
+    expect(vm.ws.state.analyzing).toBe(false)
   })
 
   it('ends the polling at the cap even when the processing answer names no usable task id', async () => {
@@ -155,9 +169,9 @@ describe('Analysis run', () => {
     api.submitAnalysis.mockResolvedValue({ code: 1, data: { status: 'processing' } })
     api.getAnalysisHistory.mockResolvedValue(historyWith([{ id: 9, status: 'pending' }]))
     await askAndSubmit(vm)
-    expect(vm.analyzing).toBe(true)
+    expect(vm.ws.state.analyzing).toBe(true)
     await vi.advanceTimersByTimeAsync(182500)
-    expect(vm.analyzing).toBe(false)
+    expect(vm.ws.state.analyzing).toBe(false)
     expect(mocks.$message.warning).toHaveBeenCalledWith('fastAnalysis.analysisStillProcessing')
     const calls = api.getAnalysisHistory.mock.calls.length
     await vi.advanceTimersByTimeAsync(10000)
@@ -166,16 +180,16 @@ describe('Analysis run', () => {
 
   it('ends a task still pending past three minutes with the still-processing warning', async () => {
     const { vm } = mountView(mocks)
-    vm.analysisResult = { symbol: 'before' }
+    vm.ws.state.analysisResult = { symbol: 'before' }
     api.submitAnalysis.mockResolvedValue({ code: 1, data: { status: 'processing', task_id: 9 } })
     api.getAnalysisHistory.mockResolvedValue(historyWith([{ id: 9, status: 'pending' }]))
     await askAndSubmit(vm)
     await vi.advanceTimersByTimeAsync(177500)
-    expect(vm.analyzing).toBe(true)
+    expect(vm.ws.state.analyzing).toBe(true)
     await vi.advanceTimersByTimeAsync(5000)
-    expect(vm.analyzing).toBe(false)
+    expect(vm.ws.state.analyzing).toBe(false)
     expect(mocks.$message.warning).toHaveBeenCalledWith('fastAnalysis.analysisStillProcessing')
-    expect(vm.analysisResult).toEqual({ symbol: 'before' })
+    expect(vm.ws.state.analysisResult).toEqual({ symbol: 'before' })
     const calls = api.getAnalysisHistory.mock.calls.length
     await vi.advanceTimersByTimeAsync(10000)
     expect(api.getAnalysisHistory.mock.calls.length).toBe(calls)
@@ -186,17 +200,17 @@ describe('Analysis run', () => {
     api.submitAnalysis.mockResolvedValue({ code: 1, data: { status: 'processing', task_id: 3 } })
     api.getAnalysisHistory.mockResolvedValue(historyWith([{ id: 3, status: 'FAILED', error_message: 'no data' }]))
     await askAndSubmit(vm)
-    expect(vm.analysisError).toBe('no data')
-    expect(vm.analysisErrorTone).toBe('error')
-    expect(vm.analyzing).toBe(false)
+    expect(vm.ws.state.analysisError).toBe('no data')
+    expect(vm.ws.state.analysisErrorTone).toBe('error')
+    expect(vm.ws.state.analyzing).toBe(false)
   })
 
   it('takes a finished answer without its billing fields', async () => {
     const { vm } = mountView(mocks)
     api.submitAnalysis.mockResolvedValue({ code: 1, data: { symbol: '600519', decision: 'HOLD', credits_charged: 10, remaining_credits: 12.5 } })
     await askAndSubmit(vm)
-    expect(vm.analysisResult).toEqual({ symbol: '600519', decision: 'HOLD' })
-    expect(vm.analyzing).toBe(false)
+    expect(vm.ws.state.analysisResult).toEqual({ symbol: '600519', decision: 'HOLD' })
+    expect(vm.ws.state.analyzing).toBe(false)
     expect(mocks.$message.success).toHaveBeenCalledWith('fastAnalysis.analysisCompleteWithCredits {"remaining":"12.50"}')
   })
 
@@ -209,9 +223,9 @@ describe('Analysis run', () => {
     const { vm } = mountView(mocks)
     api.submitAnalysis.mockRejectedValue(Object.assign(new Error('Request failed'), { response }))
     await askAndSubmit(vm)
-    expect(vm.analysisError).toBe(text)
-    expect(vm.analysisErrorTone).toBe(tone)
-    expect(vm.analyzing).toBe(false)
+    expect(vm.ws.state.analysisError).toBe(text)
+    expect(vm.ws.state.analysisErrorTone).toBe(tone)
+    expect(vm.ws.state.analyzing).toBe(false)
     expect(mocks.$message[tone]).toHaveBeenCalledWith(text)
   })
 
@@ -222,69 +236,71 @@ describe('Analysis run', () => {
     const before = api.getEntitlements.mock.calls.length
     await askAndSubmit(vm)
     expect(api.getEntitlements.mock.calls.length).toBe(before + 2)
-    expect(vm.analysisError).toBe('full')
+    expect(vm.ws.state.analysisError).toBe('full')
   })
 
   it('sends one request for two quick confirmations of the position question', async () => {
     const { vm } = mountView(mocks)
     api.submitAnalysis.mockResolvedValue({ code: 1, data: { symbol: '600519' } })
-    vm.selectedSymbol = 'CNStock:600519'
-    vm.startFastAnalysis()
-    vm.setAnalysisHasPosition(false)
-    await Promise.all([vm.submitPositionAnalysis(), vm.submitPositionAnalysis()])
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.startFastAnalysis()
+    vm.ws.setAnalysisHasPosition(false)
+    await Promise.all([vm.ws.submitPositionAnalysis(), vm.ws.submitPositionAnalysis()])
     expect(api.submitAnalysis).toHaveBeenCalledTimes(1)
   })
 
   it('asks before a paid run, and a declined charge sends nothing and keeps the dialog', async () => {
     api.getEntitlements.mockResolvedValue({ code: 1, data: ENT_PAID })
-    const { vm } = mountView(mocks)
-    vm.selectedSymbol = 'CNStock:600519'
-    vm.startFastAnalysis()
-    vm.setAnalysisHasPosition(false)
-    const run = vm.submitPositionAnalysis()
+    const wrapper = mountView(mocks)
+    const { vm } = wrapper
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.startFastAnalysis()
+    vm.ws.setAnalysisHasPosition(false)
+    const run = vm.ws.submitPositionAnalysis()
     await flush()
     expect(mocks.confirms).toHaveLength(1)
     expect(mocks.confirms[0].content).toBe('aiAssetAnalysis.quota.overflowConfirmContent {"used":3,"limit":3,"cost":10,"credits":"50"}')
     mocks.confirms[0].onCancel()
     await run
     expect(api.submitAnalysis).not.toHaveBeenCalled()
-    expect(vm.showAnalysisPositionModal).toBe(true)
-    expect(vm.positionSubmitting).toBe(false)
-    expect(vm.analyzeButtonLabel).toBe('aiAssetAnalysis.quota.analyzeWithCredits {"cost":10}')
+    expect(vm.ws.state.showAnalysisPositionModal).toBe(true)
+    expect(vm.ws.state.positionSubmitting).toBe(false)
+    expect(toolbarOf(wrapper).analyzeButtonLabel).toBe('aiAssetAnalysis.quota.analyzeWithCredits {"cost":10}')
   })
 
   it('names a cost of 100 when the service names none', async () => {
     api.getEntitlements.mockResolvedValue({ code: 1, data: { ai_analysis: { remaining_free: 0, used_today: 3, daily_limit: 3 }, credits: 500 } })
-    const { vm } = mountView(mocks)
-    vm.selectedSymbol = 'CNStock:600519'
-    vm.startFastAnalysis()
-    vm.setAnalysisHasPosition(false)
-    vm.submitPositionAnalysis()
+    const wrapper = mountView(mocks)
+    const { vm } = wrapper
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.startFastAnalysis()
+    vm.ws.setAnalysisHasPosition(false)
+    vm.ws.submitPositionAnalysis()
     await flush()
     expect(mocks.confirms[0].content).toContain('"cost":100')
-    expect(vm.analyzeButtonLabel).toBe('fastAnalysis.startAnalysis')
+    expect(toolbarOf(wrapper).analyzeButtonLabel).toBe('fastAnalysis.startAnalysis')
   })
 
   it('keeps the dialog open with a warning for an unanswered question', async () => {
     const { vm } = mountView(mocks)
-    vm.selectedSymbol = 'CNStock:600519'
-    vm.startFastAnalysis()
-    vm.analysisHoldingCost = 5
-    vm.setAnalysisHasPosition(true)
-    expect(vm.analysisHoldingCost).toBe(null)
-    vm.analysisHasPosition = null
-    await vm.submitPositionAnalysis()
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.startFastAnalysis()
+    vm.ws.state.analysisHoldingCost = 5
+    vm.ws.setAnalysisHasPosition(true)
+    expect(vm.ws.state.analysisHoldingCost).toBe(null)
+    vm.ws.state.analysisHasPosition = null
+    await vm.ws.submitPositionAnalysis()
     expect(mocks.$message.warning).toHaveBeenCalledWith('fastAnalysis.selectPosition')
-    expect(vm.showAnalysisPositionModal).toBe(true)
+    expect(vm.ws.state.showAnalysisPositionModal).toBe(true)
   })
 
   it('sends a guest to sign in', async () => {
     core.token = ''
     const { vm } = mountView(mocks)
-    vm.selectedSymbol = 'CNStock:600519'
-    vm.startFastAnalysis()
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.startFastAnalysis()
     expect(mocks.$router.push).toHaveBeenCalledWith({ path: '/user/login', query: { redirect: '/ai-asset-analysis' } })
-    expect(vm.showAnalysisPositionModal).toBe(false)
+    expect(vm.ws.state.showAnalysisPositionModal).toBe(false)
     expect(api.getEntitlements).not.toHaveBeenCalled()
   })
 
@@ -297,6 +313,21 @@ describe('Analysis run', () => {
     wrapper.destroy()
     await vi.advanceTimersByTimeAsync(10000)
     expect(api.getAnalysisHistory.mock.calls.length).toBe(calls)
+  })
+
+  it('starts no polling for a run the service answers after the view was destroyed', async () => {
+    const wrapper = mountView(mocks)
+    const answer = deferred()
+    api.submitAnalysis.mockReturnValue(answer.promise)
+    api.getAnalysisHistory.mockResolvedValue(historyWith([{ id: 4, status: 'pending' }]))
+    const run = askAndSubmit(wrapper.vm)
+    await flush(12)
+    expect(api.submitAnalysis).toHaveBeenCalledTimes(1)
+    wrapper.destroy()
+    answer.resolve({ code: 1, data: { status: 'processing', task_id: 4 } })
+    await run
+    await vi.advanceTimersByTimeAsync(10000)
+    expect(api.getAnalysisHistory).not.toHaveBeenCalled()
   })
 })
 
@@ -313,13 +344,14 @@ describe('Analysis selection, history rows and watchlist', () => {
   })
 
   it('loads the watchlist with its prices and falls back to the built-in markets', async () => {
-    const { vm } = mountView(mocks)
+    const wrapper = mountView(mocks)
+    const { vm } = wrapper
     await flush(12)
     expect(api.getWatchlist).toHaveBeenCalledWith({ userid: 7 })
-    expect(vm.watchlist.map((w) => [w.symbol, w.price, w.changePercent])).toEqual([['600519', 1650, -0.6], ['00700', 0, 0]])
-    expect(vm.watchlistPrices).toEqual({ 'CNStock:600519': { price: 1650, change: -0.6 } })
-    expect(vm.marketTypes.map((m) => m.value)).toEqual(['CNStock', 'HKStock', 'CNFutures'])
-    expect(vm.watchlistQuotaLabel).toBe('2/5')
+    expect(vm.ws.state.watchlist.map((w) => [w.symbol, w.price, w.changePercent])).toEqual([['600519', 1650, -0.6], ['00700', 0, 0]])
+    expect(vm.ws.state.watchlistPrices).toEqual({ 'CNStock:600519': { price: 1650, change: -0.6 } })
+    expect(vm.ws.state.marketTypes.map((m) => m.value)).toEqual(['CNStock', 'HKStock', 'CNFutures'])
+    expect(watchlistColumnOf(wrapper).quotaLabel).toBe('2/5')
   })
 
   it.each([
@@ -329,7 +361,7 @@ describe('Analysis selection, history rows and watchlist', () => {
     api.getMarketTypes.mockReset().mockResolvedValue({ code: 1, data: listed })
     const { vm } = mountView(mocks)
     await flush(12)
-    expect(vm.marketTypes).toEqual(offered)
+    expect(vm.ws.state.marketTypes).toEqual(offered)
   })
 
   it.each([
@@ -342,7 +374,7 @@ describe('Analysis selection, history rows and watchlist', () => {
     else core.requestUserInfo.mockReset().mockResolvedValue(answer)
     const { vm } = mountView(mocks)
     await flush(12)
-    expect(vm.userId).toBe(userId)
+    expect(vm.ws.state.userId).toBe(userId)
     if (userId) {
       expect(mocks.$store.commit).toHaveBeenCalledWith('SET_INFO', answer.data)
       expect(api.getWatchlist).toHaveBeenCalledWith({ userid: 9 })
@@ -354,51 +386,53 @@ describe('Analysis selection, history rows and watchlist', () => {
 
   it('shows a guest no quota tag and loads nothing personal', async () => {
     core.token = ''
-    const { vm } = mountView(mocks)
+    const wrapper = mountView(mocks)
+    const { vm } = wrapper
     await flush(12)
-    expect(vm.watchlistQuotaLabel).toBe('')
+    expect(watchlistColumnOf(wrapper).quotaLabel).toBe('')
     expect(api.getWatchlist).not.toHaveBeenCalled()
     expect(api.getEntitlements).not.toHaveBeenCalled()
-    vm.openAddStockModal()
+    vm.ws.openAddStockModal()
     expect(mocks.$router.push).toHaveBeenCalledWith({ path: '/user/login', query: { redirect: '/ai-asset-analysis' } })
     expect(mocks.$message.warning).not.toHaveBeenCalled()
   })
 
   it('marks a full watchlist and warns instead of opening the add dialog', async () => {
     api.getEntitlements.mockResolvedValue({ code: 1, data: { watchlist: { count: 5, limit: 5, remaining: 0 } } })
-    const { vm } = mountView(mocks)
+    const wrapper = mountView(mocks)
+    const { vm } = wrapper
     await flush(12)
-    expect(vm.watchlistAtLimit).toBe(true)
-    vm.openAddStockModal()
-    expect(vm.showAddStockModal).toBe(false)
+    expect(watchlistColumnOf(wrapper).atLimit).toBe(true)
+    vm.ws.openAddStockModal()
+    expect(vm.ws.state.showAddStockModal).toBe(false)
     expect(mocks.$message.warning).toHaveBeenCalledWith('aiAssetAnalysis.quota.watchlistFull {"limit":5}')
   })
 
   it('opens a pending history row as a rebuilt report without made-up levels, but not a processing row', async () => {
     const { vm } = mountView(mocks)
-    vm.analysisError = 'old'
-    vm.showHistoryModal = true
-    vm.viewHistoryResult({ id: 3, status: 'processing', market: 'CNStock', symbol: '600519' })
+    vm.ws.state.analysisError = 'old'
+    vm.ws.state.showHistoryModal = true
+    vm.ws.viewHistoryResult({ id: 3, status: 'processing', market: 'CNStock', symbol: '600519' })
     expect(mocks.$message.info).toHaveBeenCalledWith('fastAnalysis.analysisStillProcessing')
-    expect(vm.analysisError).toBe('old')
-    vm.viewHistoryResult({ id: 4, status: 'pending', market: 'HKStock', symbol: '00700', decision: 'SELL', price: 100 })
-    expect(vm.analysisError).toBe(null)
-    expect(vm.analysisResult.trading_plan).toEqual({ entry_price: 100, stop_loss: null, take_profit: null })
-    expect(vm.selectedSymbol).toBe('HKStock:00700')
-    expect(vm.showHistoryModal).toBe(false)
+    expect(vm.ws.state.analysisError).toBe('old')
+    vm.ws.viewHistoryResult({ id: 4, status: 'pending', market: 'HKStock', symbol: '00700', decision: 'SELL', price: 100 })
+    expect(vm.ws.state.analysisError).toBe(null)
+    expect(vm.ws.state.analysisResult.trading_plan).toEqual({ entry_price: 100, stop_loss: null, take_profit: null })
+    expect(vm.ws.state.selectedSymbol).toBe('HKStock:00700')
+    expect(vm.ws.state.showHistoryModal).toBe(false)
   })
 
   it('handles the select: the add entry opens the dialog and empties the select; clearing emits nothing', async () => {
     const wrapper = mountView(mocks)
     const { vm } = wrapper
-    vm.analysisResult = { symbol: 'x' }
+    vm.ws.state.analysisResult = { symbol: 'x' }
     vm.handleSymbolChange('__add_stock_option__')
     await vm.$nextTick()
-    expect(vm.showAddStockModal).toBe(true)
-    expect(vm.selectedSymbol).toBe(null)
-    expect(vm.analysisResult).toEqual({ symbol: 'x' })
+    expect(vm.ws.state.showAddStockModal).toBe(true)
+    expect(vm.ws.state.selectedSymbol).toBe(null)
+    expect(vm.ws.state.analysisResult).toEqual({ symbol: 'x' })
     vm.handleSymbolChange(undefined)
-    expect(vm.analysisResult).toBe(null)
+    expect(vm.ws.state.analysisResult).toBe(null)
     expect(wrapper.emitted('symbol-change')).toEqual([[undefined]])
   })
 
@@ -408,24 +442,24 @@ describe('Analysis selection, history rows and watchlist', () => {
     api.getWatchlist.mockClear()
     api.getEntitlements.mockClear()
     api.removeWatchlist.mockResolvedValueOnce({ code: 1 })
-    await vm.removeFromWatchlist(vm.watchlist[1])
+    await vm.ws.removeFromWatchlist(vm.ws.state.watchlist[1])
     expect(api.removeWatchlist).toHaveBeenCalledWith({ userid: 7, symbol: '00700', market: 'HKStock' })
     expect(mocks.$message.success).toHaveBeenCalledWith('dashboard.analysis.message.removeStockSuccess')
     expect(api.getWatchlist).toHaveBeenCalledTimes(1)
     expect(api.getEntitlements).toHaveBeenCalledTimes(1)
     api.removeWatchlist.mockResolvedValueOnce({ code: 0, msg: 'not yours' })
-    await vm.removeFromWatchlist(vm.watchlist[0])
+    await vm.ws.removeFromWatchlist(vm.ws.state.watchlist[0])
     expect(mocks.$message.error).toHaveBeenCalledWith('not yours')
     api.removeWatchlist.mockRejectedValueOnce(new Error('offline'))
-    await vm.removeFromWatchlist(vm.watchlist[0])
+    await vm.ws.removeFromWatchlist(vm.ws.state.watchlist[0])
     expect(mocks.$message.error).toHaveBeenLastCalledWith('dashboard.analysis.message.removeStockFailed')
-    expect(vm.watchlist).toHaveLength(2)
+    expect(vm.ws.state.watchlist).toHaveLength(2)
   })
 
   it('applies later preset changes only', async () => {
     const wrapper = shallowMount(Analysis, { mocks, propsData: { presetSymbol: 'CNStock:600519' } })
-    expect(wrapper.vm.selectedSymbol).toBe(null)
+    expect(wrapper.vm.ws.state.selectedSymbol).toBe(null)
     await wrapper.setProps({ presetSymbol: 'CNFutures:AG0' })
-    expect(wrapper.vm.selectedSymbol).toBe('CNFutures:AG0')
+    expect(wrapper.vm.ws.state.selectedSymbol).toBe('CNFutures:AG0')
   })
 })

@@ -1,5 +1,6 @@
-// Pure rules of the analysis workspace: number texts, select labels, the watchlist sparkline,
-// the add-stock checks, the rebuilt report of a history row and the task poller's end rule.
+// Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
+// labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
+// report of a history row and the task poller's end rule.
 import { isSuccess } from '@/core/envelope'
 
 export const ADD_STOCK_OPTION = '__add_stock_option__'
@@ -11,6 +12,26 @@ export const MARKET_KEY_PREFIX = 'dashboard.analysis.market.'
 export const TASK_POLL_INTERVAL_MS = 2500
 export const TASK_POLL_CAP_MS = 180000
 export const TASK_POLL_PAGE_SIZE = 50
+
+// credits a paid run costs when the service names no cost
+export const DEFAULT_RUN_COST = 100
+const ANALYSIS_LANGUAGES = ['zh-CN', 'zh-TW', 'en-US']
+
+// The language an analysis is asked in: the interface's when the service knows it, else zh-CN.
+export function analysisLanguage (lang) {
+  return ANALYSIS_LANGUAGES.includes(lang) ? lang : 'zh-CN'
+}
+
+// The catalogue's text of a key, or the fallback where no catalogue holds the key.
+export function textOr (t, key, fallback) {
+  const text = t(key)
+  return text === key ? fallback : text
+}
+
+// A market's name as the workspace shows it: the catalogue's text, else the market code itself.
+export function marketNameOf (t, market) {
+  return textOr(t, MARKET_KEY_PREFIX + market, market)
+}
 
 // A report is shown, never edited. Frozen, its record is left unobserved by Vue, which would
 // otherwise make every candle of a long history reactive (50,000 candles cost seconds) although
@@ -98,6 +119,46 @@ export function sparklinePoints (priceRecord, symbol) {
     const y = 20 - ((v - min) / range) * 16 - 2
     return x.toFixed(1) + ',' + y.toFixed(1)
   }).join(' ')
+}
+
+// What the entitlements allow. Each reads null entitlements (a guest, or not loaded yet) as
+// nothing known.
+export function aiEntitlementOf (entitlements) {
+  return (entitlements && entitlements.ai_analysis) || null
+}
+
+export function watchlistEntitlementOf (entitlements) {
+  return (entitlements && entitlements.watchlist) || null
+}
+
+export function watchlistAtLimit (entitlements) {
+  const w = watchlistEntitlementOf(entitlements)
+  return !!w && !w.unlimited && w.remaining <= 0
+}
+
+// the free runs left today, 0 when unknown
+export function dailyFreeRemaining (entitlements) {
+  const ai = aiEntitlementOf(entitlements)
+  return ai ? ai.remaining_free : 0
+}
+
+// the credits of one paid run, as the monitor dialogs name them
+export function overflowCreditsCost (entitlements) {
+  const ai = aiEntitlementOf(entitlements)
+  const cost = ai && ai.overflow_credits
+  return typeof cost === 'number' ? cost : DEFAULT_RUN_COST
+}
+
+// A run is charged, and so confirmed first, when no free run is left and it costs something.
+export function runNeedsChargeConfirmation (entitlements) {
+  const ai = aiEntitlementOf(entitlements)
+  return !!ai && !ai.unlimited && !(ai.remaining_free > 0) && ai.overflow_credits !== 0
+}
+
+// The analyse button names the cost only when the service names one above 0.
+export function runCostShown (entitlements) {
+  const ai = aiEntitlementOf(entitlements)
+  return !!ai && !ai.unlimited && !(ai.remaining_free > 0) && ai.overflow_credits > 0
 }
 
 // The market a typed code belongs to must match the chosen one; the empty text means valid.

@@ -2,7 +2,8 @@ import { describe, it, expect } from 'vitest'
 import {
   sparklinePoints, validateWatchlistPair, marketMismatchHint, taskPollVerdict, rebuildResultFromRow,
   formatNum, formatPrice, formatCreditNum, formatHistoryNumber, watchlistSelectLabel, filterSymbolOption,
-  filterAppMarketTypes, shownResult, ADD_STOCK_OPTION
+  filterAppMarketTypes, shownResult, ADD_STOCK_OPTION, watchlistAtLimit, dailyFreeRemaining, overflowCreditsCost,
+  runNeedsChargeConfirmation, runCostShown, analysisLanguage, marketNameOf
 } from './workspaceModel'
 import Vue from 'vue'
 import { toAnalysisKey } from './analysisKey'
@@ -119,6 +120,37 @@ describe('number texts and labels', () => {
 
   it('offers only the three domestic markets', () => {
     expect(filterAppMarketTypes([{ value: 'USStock' }, null, { value: 'HKStock' }, { value: 'Crypto' }])).toEqual([{ value: 'HKStock' }])
+  })
+})
+
+describe('what the entitlements allow', () => {
+  const ai = (fields) => ({ ai_analysis: { used_today: 3, daily_limit: 3, ...fields } })
+  // entitlements, [confirm a charge, name the cost on the button, free runs left, cost of a run]
+  it.each([
+    ['none loaded', null, [false, false, 0, 100]],
+    ['free runs left', ai({ remaining_free: 2, overflow_credits: 10 }), [false, false, 2, 10]],
+    ['unlimited', ai({ unlimited: true, remaining_free: 0, overflow_credits: 10 }), [false, false, 0, 10]],
+    ['paid run', ai({ remaining_free: 0, overflow_credits: 10 }), [true, true, 0, 10]],
+    ['paid run at no cost', ai({ remaining_free: 0, overflow_credits: 0 }), [false, false, 0, 0]],
+    ['paid run without a named cost', ai({ remaining_free: 0 }), [true, false, 0, 100]]
+  ])('%s', (_, entitlements, expected) => {
+    expect([runNeedsChargeConfirmation(entitlements), runCostShown(entitlements), dailyFreeRemaining(entitlements),
+      overflowCreditsCost(entitlements)]).toEqual(expected)
+  })
+
+  it.each([
+    [null, false],
+    [{ watchlist: { count: 4, limit: 5, remaining: 1 } }, false],
+    [{ watchlist: { count: 5, limit: 5, remaining: 0 } }, true],
+    [{ watchlist: { unlimited: true, remaining: 0 } }, false]
+  ])('watchlist %j at its limit: %s', (entitlements, full) => {
+    expect(watchlistAtLimit(entitlements)).toBe(full)
+  })
+
+  it('asks in a language the service knows, and names a market by its text or its code', () => {
+    expect(['zh-TW', 'en-US', 'de-DE', undefined].map(analysisLanguage)).toEqual(['zh-TW', 'en-US', 'zh-CN', 'zh-CN'])
+    const t = (key) => (key === 'dashboard.analysis.market.HKStock' ? '港股' : key)
+    expect([marketNameOf(t, 'HKStock'), marketNameOf(t, 'Crypto')]).toEqual(['港股', 'Crypto'])
   })
 })
 

@@ -18,6 +18,12 @@ export const CHANNELS = Object.freeze([
 ])
 
 export const instrumentKey = (market, symbol) => market + ':' + symbol
+
+// The message of a failed request: the error reply's `msg`, else the error's own, else the fallback.
+export function failureMessage (error, fallback) {
+  const body = error && error.response && error.response.data
+  return (body && typeof body === 'object' && body.msg) || (error && error.message) || fallback
+}
 const num = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0)
 
 export function emptyScheduleForm () {

@@ -4,10 +4,9 @@ import { shallowMount } from '@vue/test-utils'
 const api = vi.hoisted(() => ({
   getPositions: vi.fn(), addPosition: vi.fn(), getMonitors: vi.fn(), addMonitor: vi.fn(), updateMonitor: vi.fn(), deleteMonitor: vi.fn()
 }))
-vi.mock('./portfolioApi', () => api)
-vi.mock('@/core/request', () => ({ readAccessToken: () => 'tok' }))
+vi.mock('../portfolio/portfolioApi', () => api)
 
-const { default: portfolio } = await import('./portfolioMixin')
+const { default: WatchlistRegion } = await import('./WatchlistRegion.vue')
 
 const flush = async () => { for (let i = 0; i < 10; i++) await Promise.resolve() }
 const WATCHLIST = [{ market: 'CNStock', symbol: '600519', name: '贵州茅台' }, { market: 'HKStock', symbol: '00700', name: '腾讯控股' }]
@@ -18,11 +17,13 @@ const TASKS = [
 ]
 
 function mountHost () {
-  return shallowMount({
-    mixins: [portfolio],
-    data: () => ({ watchlist: WATCHLIST, dailyFreeRemaining: 3, overflowCreditsCost: 10, freeAccessActive: false }),
-    render: (h) => h('div')
-  }, {
+  return shallowMount(WatchlistRegion, {
+    propsData: {
+      items: WATCHLIST,
+      entitlements: { ai_analysis: { remaining_free: 3, overflow_credits: 10 } },
+      signedIn: true,
+      freeAccess: false
+    },
     mocks: {
       $t: (key) => key,
       $store: { getters: { lang: 'zh-CN', userInfo: { timezone: 'Asia/Shanghai' } } },

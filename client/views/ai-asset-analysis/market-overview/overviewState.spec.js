@@ -1,5 +1,4 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { shallowMount } from '@vue/test-utils'
 import { flush, deferred } from '../testHelpers'
 
 const api = vi.hoisted(() => ({
@@ -11,10 +10,9 @@ const api = vi.hoisted(() => ({
 }))
 vi.mock('../globalMarketApi', () => api)
 
-const { default: marketOverview } = await import('./marketOverviewMixin')
+const { createMarketOverview } = await import('./overviewState')
 const { sessionCache, marketCacheKeys } = await import('../sessionCache')
 
-const Host = { mixins: [marketOverview], render: (h) => h('div') }
 const T0 = Date.UTC(2026, 11, 15, 8, 0, 0)
 const cells = (n, tag = 'c') => Array.from({ length: n }, (_, i) => ({ name: tag + i, value: i }))
 const FULL_HEATMAP = {
@@ -30,12 +28,13 @@ function answerAll () {
   api.getEconomicCalendar.mockResolvedValue({ code: 1, data: [{ id: 1, name: 'CPI' }] })
 }
 
-let wrapper
-const mounted = []
-function mountHost () {
-  wrapper = shallowMount(Host)
-  mounted.push(wrapper)
-  return wrapper.vm
+// Each overview made here is disposed of after its test, as the page disposes of its own.
+let overview
+const made = []
+function makeOverview () {
+  overview = createMarketOverview()
+  made.push(overview)
+  return overview
 }
 
 beforeEach(() => {
@@ -46,8 +45,8 @@ beforeEach(() => {
   vi.spyOn(console, 'warn').mockImplementation(() => {})
 })
 afterEach(() => {
-  for (const w of mounted.splice(0)) w.destroy()
-  wrapper = null
+  for (const o of made.splice(0)) o.dispose()
+  overview = null
   vi.useRealTimers()
   vi.restoreAllMocks()
   sessionStorage.clear()
@@ -56,28 +55,28 @@ afterEach(() => {
 describe('market overview loads', () => {
   it('writes every cache entry with its lifetime and, within it, sends nothing again after a reload', async () => {
     answerAll()
-    const vm = mountHost()
-    await vm.loadMarketData()
+    const ov = makeOverview()
+    await ov.loadMarketData()
     await flush()
-    expect(vm.loadingMarket).toBe(false)
+    expect(ov.state.loadingMarket).toBe(false)
     expect(sessionCache.expiresAt(marketCacheKeys.sentiment)).toBe(T0 + 300000)
     expect(sessionCache.expiresAt(marketCacheKeys.indices)).toBe(T0 + 120000)
     expect(sessionCache.expiresAt(marketCacheKeys.heatmap)).toBe(T0 + 120000)
     expect(sessionCache.expiresAt(marketCacheKeys.calendar)).toBe(T0 + 600000)
-    wrapper.destroy()
+    overview.dispose()
 
     Object.values(api).forEach((f) => f.mockClear())
     vi.setSystemTime(T0 + 119000)
-    const again = mountHost()
+    const again = makeOverview()
     again.hydrateMarketCache()
-    expect(again.marketData.fearGreed).toBe(62)
-    expect(again.marketData.indices).toHaveLength(1)
-    expect(again.marketData.heatmap.cn_stocks).toHaveLength(3)
-    expect(again.marketData.calendar).toHaveLength(1)
+    expect(again.state.marketData.fearGreed).toBe(62)
+    expect(again.state.marketData.indices).toHaveLength(1)
+    expect(again.state.marketData.heatmap.cn_stocks).toHaveLength(3)
+    expect(again.state.marketData.calendar).toHaveLength(1)
     await again.loadMarketData()
     await flush()
     for (const f of Object.values(api)) expect(f).not.toHaveBeenCalled()
-    expect(again.loadingMarket).toBe(false)
+    expect(again.state.loadingMarket).toBe(false)
 
     // past the index strip's two minutes only the strip is asked for
     vi.setSystemTime(T0 + 121000)
@@ -90,18 +89,18 @@ describe('market overview loads', () => {
     answerAll()
     const indices = deferred()
     api.getMarketOverview.mockReturnValue(indices.promise)
-    const vm = mountHost()
-    const run = vm.loadMarketData()
+    const ov = makeOverview()
+    const run = ov.loadMarketData()
     expect(api.getMarketHeatmap).toHaveBeenCalledTimes(1)
     indices.resolve({ code: 1, data: { profile: 'domestic', indices: [] } })
     await run
 
-    const vm2 = mountHost()
-    vm2.marketProfile = 'global'
+    const ov2 = makeOverview()
+    ov2.state.marketProfile = 'global'
     const late = deferred()
     api.getMarketOverview.mockReturnValue(late.promise)
     api.getMarketHeatmap.mockClear()
-    const run2 = vm2.loadMarketData(true)
+    const run2 = ov2.loadMarketData(true)
     expect(api.getMarketHeatmap).not.toHaveBeenCalled()
     late.resolve({ code: 1, data: { profile: 'global', indices: [] } })
     await run2
@@ -109,19 +108,19 @@ describe('market overview loads', () => {
   })
 
   it('a failed or unusable heatmap keeps the cells as previous data, cached with lifetime 0', async () => {
-    const vm = mountHost()
+    const ov = makeOverview()
     api.getMarketHeatmap.mockResolvedValueOnce({ code: 1, data: FULL_HEATMAP })
-    await vm.loadHeatmapData()
+    await ov.loadHeatmapData()
     api.getMarketHeatmap.mockResolvedValueOnce({ code: 1, data: { ...FULL_HEATMAP, cn_sectors: [] } })
-    await vm.loadHeatmapData(true)
-    expect(vm.marketData.heatmap.cn_sectors).toHaveLength(2)
-    expect(vm.marketData.heatmap.sections.cn_sectors.status).toBe('stale')
+    await ov.loadHeatmapData(true)
+    expect(ov.state.marketData.heatmap.cn_sectors).toHaveLength(2)
+    expect(ov.state.marketData.heatmap.sections.cn_sectors.status).toBe('stale')
     expect(sessionCache.isFresh(marketCacheKeys.heatmap)).toBe(false)
 
     api.getMarketHeatmap.mockRejectedValueOnce(new Error('timeout'))
-    await vm.loadHeatmapData(true)
-    expect(vm.marketData.heatmap.sections.cn_stocks.status).toBe('stale')
-    expect(vm.marketData.heatmap.cn_stocks).toHaveLength(3)
+    await ov.loadHeatmapData(true)
+    expect(ov.state.marketData.heatmap.sections.cn_stocks.status).toBe('stale')
+    expect(ov.state.marketData.heatmap.cn_stocks).toHaveLength(3)
     expect(sessionCache.read(marketCacheKeys.heatmap, 86400000).cn_stocks).toHaveLength(3)
     expect(console.warn).toHaveBeenCalledWith('Load heatmap failed:', expect.any(Error))
   })
@@ -129,13 +128,13 @@ describe('market overview loads', () => {
   it('a heatmap load while one is in flight does nothing, forced or not', async () => {
     const pending = deferred()
     api.getMarketHeatmap.mockReturnValue(pending.promise)
-    const vm = mountHost()
-    vm.loadHeatmapData()
-    await vm.loadHeatmapData(true)
+    const ov = makeOverview()
+    ov.loadHeatmapData()
+    await ov.loadHeatmapData(true)
     expect(api.getMarketHeatmap).toHaveBeenCalledTimes(1)
     pending.resolve({ code: 0 })
     await flush()
-    expect(vm.loadingHeatmap).toBe(false)
+    expect(ov.state.loadingHeatmap).toBe(false)
   })
 
   it('hydration: a heatmap 23 hours past its expiry shows stale; 25 hours past it is gone; broken items are ignored', () => {
@@ -144,19 +143,19 @@ describe('market overview loads', () => {
     sessionStorage.setItem('tv:cache:' + marketCacheKeys.indices, JSON.stringify({ v: { not: 'a list' }, e: T0 + 1e6 }))
     sessionCache.write(marketCacheKeys.calendar, 'not a list', 1e6)
     vi.setSystemTime(T0 + 120000 + 23 * 3600000)
-    const vm = mountHost()
-    expect(() => vm.hydrateMarketCache()).not.toThrow()
-    expect(vm.marketData.heatmap.cn_stocks).toHaveLength(3)
-    expect(vm.marketData.heatmap.sections.cn_stocks.status).toBe('stale')
-    expect(vm.marketData.fearGreed).toBeNull()
-    expect(vm.marketData.indices).toEqual([])
-    expect(vm.marketData.calendar).toEqual([])
-    expect(vm.marketProfile).toBe('domestic')
+    const ov = makeOverview()
+    expect(() => ov.hydrateMarketCache()).not.toThrow()
+    expect(ov.state.marketData.heatmap.cn_stocks).toHaveLength(3)
+    expect(ov.state.marketData.heatmap.sections.cn_stocks.status).toBe('stale')
+    expect(ov.state.marketData.fearGreed).toBeNull()
+    expect(ov.state.marketData.indices).toEqual([])
+    expect(ov.state.marketData.calendar).toEqual([])
+    expect(ov.state.marketProfile).toBe('domestic')
 
     vi.setSystemTime(T0 + 120000 + 25 * 3600000)
-    const later = mountHost()
+    const later = makeOverview()
     later.hydrateMarketCache()
-    expect(later.marketData.heatmap.cn_stocks).toEqual([])
+    expect(later.state.marketData.heatmap.cn_stocks).toEqual([])
     expect(sessionStorage.getItem('tv:cache:' + marketCacheKeys.heatmap)).toBeNull()
   })
 })
@@ -168,22 +167,22 @@ describe('event insight', () => {
 
   it('re-polls every 2 s while generating, 16 requests at most, then shows the record and stops', async () => {
     api.getCalendarEventDetail.mockResolvedValue(generating)
-    const vm = mountHost()
-    vm.openCalendarDetail(cpi)
+    const ov = makeOverview()
+    ov.openCalendarDetail(cpi)
     await flush()
     for (let i = 0; i < 20; i++) {
       await vi.advanceTimersByTimeAsync(2000)
     }
     expect(api.getCalendarEventDetail).toHaveBeenCalledTimes(16)
-    expect(vm.calendarDetailLoading).toBe(false)
-    expect(vm.calendarDetailExtra).toEqual({ status: 'generating' })
-    expect(vm.calendarDetailPollTimer).toBeNull()
+    expect(ov.state.calendarDetailLoading).toBe(false)
+    expect(ov.state.calendarDetailExtra).toEqual({ status: 'generating' })
+    expect(ov.state.calendarDetailPollTimer).toBeNull()
   })
 
   it('retries a failed request at 1.5 s, twice, then gives up', async () => {
     api.getCalendarEventDetail.mockRejectedValue(new Error('offline'))
-    const vm = mountHost()
-    vm.openCalendarDetail(cpi)
+    const ov = makeOverview()
+    ov.openCalendarDetail(cpi)
     await flush()
     expect(api.getCalendarEventDetail).toHaveBeenCalledTimes(1)
     await vi.advanceTimersByTimeAsync(1500)
@@ -192,42 +191,41 @@ describe('event insight', () => {
     expect(api.getCalendarEventDetail).toHaveBeenCalledTimes(3)
     await vi.advanceTimersByTimeAsync(5000)
     expect(api.getCalendarEventDetail).toHaveBeenCalledTimes(3)
-    expect(vm.calendarDetailLoading).toBe(false)
-    expect(vm.calendarDetailExtra).toBeNull()
+    expect(ov.state.calendarDetailLoading).toBe(false)
+    expect(ov.state.calendarDetailExtra).toBeNull()
   })
 
   it('drops a late reply for an event that is no longer open', async () => {
     const slow = deferred()
     api.getCalendarEventDetail.mockReturnValueOnce(slow.promise).mockResolvedValueOnce({ code: 1, data: { status: 'ready', summary: 'PPI insight' } })
-    const vm = mountHost()
-    vm.openCalendarDetail(cpi)
-    vm.openCalendarDetail(ppi)
+    const ov = makeOverview()
+    ov.openCalendarDetail(cpi)
+    ov.openCalendarDetail(ppi)
     await flush()
-    expect(vm.calendarDetailExtra.summary).toBe('PPI insight')
+    expect(ov.state.calendarDetailExtra.summary).toBe('PPI insight')
     slow.resolve({ code: 1, data: { status: 'ready', summary: 'CPI insight' } })
     await flush()
-    expect(vm.calendarDetailExtra.summary).toBe('PPI insight')
-    expect(vm.calendarDetailLoading).toBe(false)
+    expect(ov.state.calendarDetailExtra.summary).toBe('PPI insight')
+    expect(ov.state.calendarDetailLoading).toBe(false)
 
     // closed: a late reply shows nothing and schedules nothing
     const late = deferred()
     api.getCalendarEventDetail.mockReturnValueOnce(late.promise)
-    vm.openCalendarDetail(cpi)
-    vm.closeCalendarDetail()
+    ov.openCalendarDetail(cpi)
+    ov.closeCalendarDetail()
     late.resolve(generating)
     await flush()
-    expect(vm.calendarDetailExtra).toBeNull()
-    expect(vm.calendarDetailPollTimer).toBeNull()
+    expect(ov.state.calendarDetailExtra).toBeNull()
+    expect(ov.state.calendarDetailPollTimer).toBeNull()
   })
 
   it('closing or leaving the view cancels the scheduled re-poll', async () => {
     api.getCalendarEventDetail.mockResolvedValue(generating)
-    const vm = mountHost()
-    vm.openCalendarDetail(cpi)
+    const ov = makeOverview()
+    ov.openCalendarDetail(cpi)
     await flush()
-    expect(vm.calendarDetailPollTimer).not.toBeNull()
-    wrapper.destroy()
-    wrapper = null
+    expect(ov.state.calendarDetailPollTimer).not.toBeNull()
+    overview.dispose()
     await vi.advanceTimersByTimeAsync(10000)
     expect(api.getCalendarEventDetail).toHaveBeenCalledTimes(1)
   })
