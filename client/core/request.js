@@ -7,7 +7,7 @@ import 'ant-design-vue/es/notification/style'
 import { serverConfig } from './serverConfig'
 import { appStorage, ACCESS_TOKEN, SESSION_COOKIE_COPY, SESSION_COOKIE_TTL_MS } from './storage'
 import { handleUnauthorizedReply, isLoginExempt, translateOr, USER_INFO_PATH } from './authSession'
-import { isPlainRecord } from './utils/jsonCache'
+import { isPlainRecord } from './utils/valueShape'
 
 export const DEFAULT_TIMEOUT_MS = 30000
 const SESSION_COOKIE = 'PHPSESSID'

@@ -1,15 +1,13 @@
 // Small JSON documents kept directly in local or session storage. A missing, unparsable or
 // non-object value counts as absent; reads and writes never throw.
+import { isPlainRecord } from './valueShape'
+
 function storageArea (name) {
   try {
     return typeof window !== 'undefined' ? window[name] : undefined
   } catch (e) {
     return undefined
   }
-}
-
-export function isPlainRecord (value) {
-  return value !== null && typeof value === 'object' && !Array.isArray(value)
 }
 
 export function readJsonRecord (areaName, key) {

@@ -1,7 +1,8 @@
 // The operator's brand configuration: cached in local storage, reloaded once at every start and
 // merged over the built-in defaults. A failed load keeps whatever is in place.
 import { getBrandConfig } from '@/core/api/settingsApi'
-import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+import { readJsonRecord, writeJsonRecord } from '@/core/utils/jsonCache'
+import { isPlainRecord } from '@/core/utils/valueShape'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const BRAND_CONFIG_CACHE_KEY = 'orvanti.brand-config.v1'

@@ -1,7 +1,8 @@
 // The service's statement of which markets each broker or exchange serves. Cached for the web
 // view's session, reloaded once at every start; the client draws no decision from it.
 import { getBrokerMarketPolicy } from '@/core/api/policyApi'
-import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+import { readJsonRecord, writeJsonRecord } from '@/core/utils/jsonCache'
+import { isPlainRecord } from '@/core/utils/valueShape'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const POLICY_CACHE_KEY = 'trelvoss.broker-market-policy.v1'
