@@ -2,7 +2,7 @@
 // run, the request with its answers and refusals, the polling of a task the service finishes
 // later, and the user's quota as the view loads and shows it.
 import { buildPositionContext, submitAnalysis, getAnalysisHistory, getEntitlements } from '../workspaceApi'
-import { readAccessToken } from '@/core/request'
+import { readAccessToken } from '@/core/storage'
 import { requestUserInfo } from '@/core/api/authApi'
 import {
   formatCreditNum, splitInstrumentKey, taskPollVerdict, shownResult,

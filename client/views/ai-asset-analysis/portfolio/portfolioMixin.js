@@ -4,7 +4,7 @@
 // nothing here. Every save or action sends one request per press.
 import { getPositions, addPosition, getMonitors, addMonitor, updateMonitor, deleteMonitor } from './portfolioApi'
 import { isSuccess, replyMessage } from '@/core/envelope'
-import { readAccessToken } from '@/core/request'
+import { readAccessToken } from '@/core/storage'
 import {
   buildPositionSummary, monitorMeta, watchlistTotals, positionIdsOf, linkedMonitors, positionFormFrom, validPositionForm,
   formatIntervalText, formatNextRunText, dailyRuns, batchDailyEstimateText, buildMonitorTask, buildTaskEdit, editFormFrom,

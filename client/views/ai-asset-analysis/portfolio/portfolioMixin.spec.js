@@ -5,7 +5,7 @@ const api = vi.hoisted(() => ({
   getPositions: vi.fn(), addPosition: vi.fn(), getMonitors: vi.fn(), addMonitor: vi.fn(), updateMonitor: vi.fn(), deleteMonitor: vi.fn()
 }))
 vi.mock('./portfolioApi', () => api)
-vi.mock('@/core/request', () => ({ readAccessToken: () => 'tok' }))
+vi.mock('@/core/storage', async (importOriginal) => ({ ...(await importOriginal()), readAccessToken: () => 'tok' }))
 
 const { default: portfolio } = await import('./portfolioMixin')
 
