@@ -3,7 +3,7 @@
 import notification from 'ant-design-vue/es/notification'
 import 'ant-design-vue/es/notification/style'
 import { clearAuthStorage } from './storage'
-import { isPlainRecord } from './utils/jsonCache'
+import { isPlainRecord } from './utils/valueShape'
 import { LOGIN_PATH, guestHomePath } from './router/paths'
 
 export { clearAuthStorage }

@@ -5,9 +5,9 @@ import axios from 'axios'
 import notification from 'ant-design-vue/es/notification'
 import 'ant-design-vue/es/notification/style'
 import { serverConfig } from './serverConfig'
-import { appStorage, ACCESS_TOKEN, SESSION_COOKIE_COPY, SESSION_COOKIE_TTL_MS } from './storage'
+import { appStorage, readAccessToken, SESSION_COOKIE_COPY, SESSION_COOKIE_TTL_MS } from './storage'
 import { handleUnauthorizedReply, isLoginExempt, translateOr, USER_INFO_PATH } from './authSession'
-import { isPlainRecord } from './utils/jsonCache'
+import { isPlainRecord } from './utils/valueShape'
 
 export const DEFAULT_TIMEOUT_MS = 30000
 const SESSION_COOKIE = 'PHPSESSID'
@@ -16,17 +16,6 @@ const SESSION_COOKIE = 'PHPSESSID'
 const buildSettings = typeof __BUILD_SETTINGS__ !== 'undefined' ? __BUILD_SETTINGS__ : {}
 // The service's cookie domain for the re-written session cookie of browser builds (optional).
 const SESSION_COOKIE_DOMAIN = String(buildSettings.SESSION_COOKIE_DOMAIN || '').trim().replace(/^\.+/, '')
-
-export function readAccessToken () {
-  const stored = appStorage.get(ACCESS_TOKEN)
-  if (typeof stored === 'string') return stored !== '' ? stored : null
-  if (isPlainRecord(stored)) {
-    for (const member of ['token', 'value']) {
-      if (typeof stored[member] === 'string' && stored[member] !== '') return stored[member]
-    }
-  }
-  return null
-}
 
 // --- the session-cookie copy of browser builds ---
 

@@ -5,7 +5,7 @@ vi.mock('ant-design-vue/es/notification', () => ({ default: { error: vi.fn() } }
 vi.mock('ant-design-vue/es/notification/style', () => ({}))
 
 const { default: notification } = await import('ant-design-vue/es/notification')
-const { request, readAccessToken } = await import('@/core/request')
+const { request } = await import('@/core/request')
 const { appStorage } = await import('@/core/storage')
 const { setTranslator } = await import('@/core/authSession')
 
@@ -50,18 +50,6 @@ describe('request headers', () => {
     const h = mock.history.post[0].headers
     expect([h['X-App-Lang'], h['Accept-Language']]).toEqual(['zh-TW', 'zh-TW'])
     expect([h.Authorization, h['Access-Token'], h.token]).toEqual(['Bearer abc', 'abc', 'abc'])
-  })
-
-  it.each([
-    ['a text', 'tok', 'tok'],
-    ['a record with token', { token: 't1', value: 'v1' }, 't1'],
-    ['a record with value only', { value: 'v1' }, 'v1'],
-    ['an empty text', '', null],
-    ['a number', 42, null],
-    ['nothing', undefined, null]
-  ])('readAccessToken from %s', (_n, stored, expected) => {
-    if (stored !== undefined) localStorage.setItem('Access-Token', JSON.stringify(stored))
-    expect(readAccessToken()).toBe(expected)
   })
 
   it('warns without printing anything stored when the user-info read has no token', async () => {

@@ -7,6 +7,7 @@ import sessionStorage from 'store/storages/sessionStorage'
 import cookieStorage from 'store/storages/cookieStorage'
 import memoryStorage from 'store/storages/memoryStorage'
 import expirePlugin from 'store/plugins/expire'
+import { isPlainRecord } from './utils/valueShape'
 
 export const ACCESS_TOKEN = 'Access-Token'
 export const USER_INFO = 'User-Info'
@@ -57,6 +58,19 @@ installStorageExpiry()
 // Expiry time of a login key written now.
 export function loginExpiry (now = Date.now()) {
   return now + LOGIN_TTL_MS
+}
+
+// The stored session token: a non-empty text; a value kept as a record gives its `token`
+// member, else its `value` member; anything else, and the empty text, gives none (null).
+export function readAccessToken () {
+  const stored = appStorage.get(ACCESS_TOKEN)
+  if (typeof stored === 'string') return stored !== '' ? stored : null
+  if (isPlainRecord(stored)) {
+    for (const member of ['token', 'value']) {
+      if (typeof stored[member] === 'string' && stored[member] !== '') return stored[member]
+    }
+  }
+  return null
 }
 
 // Writes one login key with a fresh 7-day expiry.

@@ -1,5 +1,5 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
-import { appStorage, setLoginKey, clearAuthStorage, LOGIN_TTL_MS, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '@/core/storage'
+import { appStorage, setLoginKey, clearAuthStorage, readAccessToken, LOGIN_TTL_MS, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '@/core/storage'
 
 const companion = (key) => '__storejs_expire_mixin_' + key
 
@@ -69,5 +69,17 @@ describe('appStorage', () => {
     appStorage.set('lang', 'en-US')
     clearAuthStorage()
     expect(Object.keys(localStorage).sort()).toEqual(['lang'])
+  })
+
+  it.each([
+    ['a text', 'tok', 'tok'],
+    ['a record with token', { token: 't1', value: 'v1' }, 't1'],
+    ['a record with value only', { value: 'v1' }, 'v1'],
+    ['an empty text', '', null],
+    ['a number', 42, null],
+    ['nothing', undefined, null]
+  ])('readAccessToken from %s', (_n, stored, expected) => {
+    if (stored !== undefined) localStorage.setItem('Access-Token', JSON.stringify(stored))
+    expect(readAccessToken()).toBe(expected)
   })
 })

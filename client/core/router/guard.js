@@ -3,7 +3,7 @@
 // fetches the user's roles.
 import NProgress from 'nprogress'
 import 'nprogress/nprogress.css'
-import { readAccessToken } from '@/core/request'
+import { readAccessToken } from '@/core/storage'
 import { i18nRender } from '@/core/i18n'
 import { applyDocumentTitle, pageTitle } from '@/core/utils/documentTitle'
 import { LOGIN_PATH, guestHomePath } from './paths'

@@ -1,6 +1,6 @@
 // The start-up load shared by the brand and policy modules: one request at a time, once per page
 // life unless forced; a failed load or a refused reply keeps the record in place (cached or built in).
-import { isPlainRecord } from '@/core/utils/jsonCache'
+import { isPlainRecord } from '@/core/utils/valueShape'
 import { isSuccess } from '@/core/envelope'
 
 export function loadServiceRecordAction ({ name, fetch, merge, loadingMutation, recordMutation }) {

@@ -5,7 +5,7 @@ import { makeMocks, flush } from './testHelpers'
 const api = vi.hoisted(() => ({ getTradingOpportunities: vi.fn() }))
 const core = vi.hoisted(() => ({ token: null }))
 vi.mock('./globalMarketApi', () => api)
-vi.mock('@/core/request', async (importOriginal) => ({
+vi.mock('@/core/storage', async (importOriginal) => ({
   ...(await importOriginal()),
   readAccessToken: () => core.token
 }))

@@ -19,7 +19,7 @@ vi.mock('./globalMarketApi', () => {
   const none = () => Promise.resolve({ code: 0, msg: 'off', data: null })
   return { getMarketSentiment: none, getMarketOverview: none, getMarketHeatmap: none, getEconomicCalendar: none, getCalendarEventDetail: none }
 })
-vi.mock('@/core/request', async (importOriginal) => ({ ...(await importOriginal()), readAccessToken: () => core.token || null }))
+vi.mock('@/core/storage', async (importOriginal) => ({ ...(await importOriginal()), readAccessToken: () => core.token || null }))
 vi.mock('@/core/api/authApi', async (importOriginal) => ({ ...(await importOriginal()), requestUserInfo: core.requestUserInfo }))
 vi.mock('@/core/authSession', () => ({ handleUnauthorized: vi.fn(), isUnauthorizedError: () => false }))
 vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))

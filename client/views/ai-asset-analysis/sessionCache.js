@@ -1,6 +1,8 @@
 // The workspace's market data kept for the window's session: small entries in session storage
 // under "tv:cache:<name>", each {"v": value, "e": expiry in epoch ms}. No storage failure ever
 // reaches a caller: a broken or foreign value reads as absent.
+import { readJsonRecord, writeJson, removeEntry, SESSION } from '@/core/utils/browserStorage'
+
 const PREFIX = 'tv:cache:'
 const DEFAULT_LIFETIME_MS = 300000
 
@@ -21,62 +23,34 @@ export const MARKET_CACHE_TTL = {
 // A stale heatmap is still shown for a day after its expiry.
 export const HEATMAP_GRACE_MS = 86400000
 
-function area () {
-  try {
-    return typeof window !== 'undefined' ? window.sessionStorage : null
-  } catch (e) {
-    return null
-  }
-}
-
-function parse (name) {
-  const store = area()
-  if (!store) return null
-  const text = store.getItem(PREFIX + name)
-  if (text === null || text === undefined) return null
-  const item = JSON.parse(text)
-  return item !== null && typeof item === 'object' && !Array.isArray(item) ? item : null
+function entry (name) {
+  return readJsonRecord(SESSION, PREFIX + name)
 }
 
 function remove (name) {
-  try {
-    const store = area()
-    if (store) store.removeItem(PREFIX + name)
-  } catch (e) { /* storage refused */ }
+  removeEntry(SESSION, PREFIX + name)
 }
 
 export const sessionCache = {
   write (name, value, lifetime = DEFAULT_LIFETIME_MS) {
-    try {
-      const store = area()
-      if (!store) return
-      const ms = typeof lifetime === 'number' && Number.isFinite(lifetime) ? Math.max(0, lifetime) : 0
-      store.setItem(PREFIX + name, JSON.stringify({ v: value, e: Date.now() + ms }))
-    } catch (e) { /* quota or serialisation */ }
+    const ms = typeof lifetime === 'number' && Number.isFinite(lifetime) ? Math.max(0, lifetime) : 0
+    writeJson(SESSION, PREFIX + name, { v: value, e: Date.now() + ms })
   },
 
   read (name, grace = 0) {
-    try {
-      const item = parse(name)
-      if (!item) return null
-      const g = typeof grace === 'number' && Number.isFinite(grace) ? Math.max(0, grace) : 0
-      if (typeof item.e !== 'number' || Date.now() > item.e + g) {
-        remove(name)
-        return null
-      }
-      return item.v === undefined ? null : item.v
-    } catch (e) {
+    const item = entry(name)
+    if (!item) return null
+    const g = typeof grace === 'number' && Number.isFinite(grace) ? Math.max(0, grace) : 0
+    if (typeof item.e !== 'number' || Date.now() > item.e + g) {
+      remove(name)
       return null
     }
+    return item.v === undefined ? null : item.v
   },
 
   expiresAt (name) {
-    try {
-      const item = parse(name)
-      return item && typeof item.e === 'number' ? item.e : 0
-    } catch (e) {
-      return 0
-    }
+    const item = entry(name)
+    return item && typeof item.e === 'number' ? item.e : 0
   },
 
   isFresh (name) {

@@ -11,7 +11,7 @@
 // `knownUser()` (the store's user record) and `setUser(record)` (replaces it).
 import Vue from 'vue'
 import { getWatchlist, getWatchlistPrices, removeWatchlist, getEntitlements, getMarketTypes } from './workspaceApi'
-import { readAccessToken } from '@/core/request'
+import { readAccessToken } from '@/core/storage'
 import { requestUserInfo } from '@/core/api/authApi'
 import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
 import { isSuccess } from '@/core/envelope'

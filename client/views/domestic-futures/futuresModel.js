@@ -1,6 +1,8 @@
 // The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
 // movers and linkage triggers, the list filter and the page's number and time formats. Every
 // rule takes the time `now` (ms) from the page; none reads the clock itself.
+import { readJson, writeJson } from '@/core/utils/browserStorage'
+import { isPlainRecord } from '@/core/utils/valueShape'
 
 export const PREFERENCES_KEY = 'orvanti.domestic-futures.v1'
 export const DEFAULT_SYMBOL = 'CU0'
@@ -37,28 +39,12 @@ export function defaultFuturesFilters () {
   return { group: '', exchange: '', search: '', sort: 'desc', favorites: false }
 }
 
-// The page's local storage, or null when the browser refuses access to it.
-export function futuresStorage () {
-  try {
-    const storage = window.localStorage
-    storage.getItem(PREFERENCES_KEY)
-    return storage
-  } catch (e) {
-    return null
-  }
-}
-
-// The stored preferences, each field checked on its own; never throws.
+// The stored preferences in the page's local storage, each field checked on its own; a missing,
+// unreadable or broken record gives the defaults. Never throws.
 export function readFuturesPreferences (storage) {
   const result = defaultFuturesPreferences()
-  let stored
-  try {
-    const text = storage ? storage.getItem(PREFERENCES_KEY) : null
-    stored = JSON.parse(text === null || text === undefined ? '{}' : text)
-  } catch (e) {
-    return result
-  }
-  if (!stored || typeof stored !== 'object' || Array.isArray(stored)) return result
+  const stored = readJson(storage, PREFERENCES_KEY)
+  if (!isPlainRecord(stored)) return result
   if (Array.isArray(stored.favorites)) {
     const seen = new Set()
     for (const symbol of stored.favorites) {
@@ -74,12 +60,7 @@ export function readFuturesPreferences (storage) {
 
 // Writes the whole record; false when the browser refused the write.
 export function writeFuturesPreferences (storage, { favorites, threshold }) {
-  try {
-    storage.setItem(PREFERENCES_KEY, JSON.stringify({ favorites, threshold }))
-    return true
-  } catch (e) {
-    return false
-  }
+  return writeJson(storage, PREFERENCES_KEY, { favorites, threshold })
 }
 
 // The query's symbol in capitals when it names a main contract, else the default instrument.

@@ -1,5 +1,6 @@
 // The event calendar's data rules: Beijing dates, the seven-day window and its limits, the
 // bookmarks kept in local storage, the event filter, the sector grouping and the display words.
+import { readJson, writeJson } from '@/core/utils/browserStorage'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
 export const MAX_BOOKMARKS = 100
@@ -40,14 +41,9 @@ export function defaultEventFilters () {
   return { day: '', country: '', importance: '', category: '', search: '', bookmarked: false }
 }
 
+// The bookmarks in the page's local storage; a missing, unreadable or broken list gives none.
 export function readEventBookmarks (storage) {
-  let stored
-  try {
-    const text = storage ? storage.getItem(BOOKMARKS_KEY) : null
-    stored = JSON.parse(text === null || text === undefined ? '[]' : text)
-  } catch (e) {
-    return []
-  }
+  const stored = readJson(storage, BOOKMARKS_KEY)
   if (!Array.isArray(stored)) return []
   const ids = []
   for (const value of stored) {
@@ -68,22 +64,9 @@ export function toggledBookmarks (bookmarks, id) {
   return { bookmarks: [...bookmarks, id], refused: false }
 }
 
+// Writes the whole list; false when the browser refused the write.
 export function writeEventBookmarks (storage, bookmarks) {
-  try {
-    storage.setItem(BOOKMARKS_KEY, JSON.stringify(bookmarks))
-    return true
-  } catch (e) {
-    return false
-  }
-}
-
-// The local storage, or null when the browser refuses access to it.
-export function eventStorage () {
-  try {
-    return window.localStorage
-  } catch (e) {
-    return null
-  }
+  return writeJson(storage, BOOKMARKS_KEY, bookmarks)
 }
 
 // A list field of a service record, or an empty list when the field is missing or not a list.

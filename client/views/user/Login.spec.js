@@ -267,14 +267,14 @@ describe('Login page', () => {
   })
 
   it.each([
-    ['registration', 'registerForm', 'password', 'validateRegConfirmPassword'],
-    ['reset', 'resetPwdForm', 'new_password', 'validateResetConfirmPassword']
-  ])('%s: a typed confirmation must equal the password, an empty one is left to its required rule', async (_name, form, field, validator) => {
+    ['registration', 'registerForm', 'password'],
+    ['reset', 'resetPwdForm', 'new_password']
+  ])('%s: a typed confirmation must equal the password, an empty one is left to its required rule', async (_name, form, field) => {
     const m = await mountOnResetStep2('a@example.com', '1')
     wrapper = m.wrapper
     fill(wrapper, form, { [field]: 'secret' })
-    const host = part(wrapper, PART_OF_FORM[form])
-    const check = (value) => new Promise((resolve) => host[validator](null, value, resolve))
+    const fields = part(wrapper, PART_OF_FORM[form]).$refs.passwordFields
+    const check = (value) => new Promise((resolve) => fields.checkConfirmation(null, value, resolve))
     expect(await check('other')).toBe('user.register.passwordMismatch')
     expect(await check('secret')).toBe(undefined)
     expect(await check('')).toBe(undefined)

@@ -72,8 +72,3 @@ export function rolesFromRole (role) {
 export function rejectionBody (err) {
   return (err && err.response && err.response.data) || null
 }
-
-// A confirmation passes when it is empty (its required rule speaks then) or equals the password.
-export function confirmsPassword (confirmation, password) {
-  return !confirmation || confirmation === password
-}

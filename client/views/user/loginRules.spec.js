@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import Schema from 'async-validator'
-import { extractReferralCode, usernameRules, countFailure, rolesFromRole, confirmsPassword } from './loginRules'
+import { extractReferralCode, usernameRules, countFailure, rolesFromRole } from './loginRules'
 
 Schema.warning = () => {}
 
@@ -70,17 +70,5 @@ describe('rolesFromRole', () => {
     [[{ id: 'a' }], [{ id: 'a' }]]
   ])('%j', (role, expected) => {
     expect(rolesFromRole(role)).toEqual(expected)
-  })
-})
-
-describe('confirmsPassword', () => {
-  it.each([
-    ['other', 'secret', false],
-    ['secret', 'secret', true],
-    ['', 'secret', true],
-    [undefined, 'secret', true],
-    ['secret', undefined, false]
-  ])('%j against %j', (confirmation, password, expected) => {
-    expect(confirmsPassword(confirmation, password)).toBe(expected)
   })
 })

@@ -1,7 +1,8 @@
 // The operator's brand configuration: cached in local storage, reloaded once at every start and
 // merged over the built-in defaults. A failed load keeps whatever is in place.
 import { getBrandConfig } from '@/core/api/settingsApi'
-import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+import { readJsonRecord, writeJson, LOCAL } from '@/core/utils/browserStorage'
+import { isPlainRecord } from '@/core/utils/valueShape'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const BRAND_CONFIG_CACHE_KEY = 'orvanti.brand-config.v1'
@@ -38,7 +39,7 @@ function hasUsableShape (record) {
 }
 
 export function readCachedBrandConfig () {
-  const cached = readJsonRecord('localStorage', BRAND_CONFIG_CACHE_KEY)
+  const cached = readJsonRecord(LOCAL, BRAND_CONFIG_CACHE_KEY)
   return cached && hasUsableShape(cached) ? cached : null
 }
 
@@ -84,7 +85,7 @@ const brand = {
     SET_BRAND_CONFIG (state, config) {
       state.config = config || defaultBrandConfig()
       state.loaded = true
-      writeJsonRecord('localStorage', BRAND_CONFIG_CACHE_KEY, state.config)
+      writeJson(LOCAL, BRAND_CONFIG_CACHE_KEY, state.config)
       applyBrandToDocument(state.config)
     }
   },

@@ -1,7 +1,8 @@
 // The service's statement of which markets each broker or exchange serves. Cached for the web
 // view's session, reloaded once at every start; the client draws no decision from it.
 import { getBrokerMarketPolicy } from '@/core/api/policyApi'
-import { readJsonRecord, writeJsonRecord, isPlainRecord } from '@/core/utils/jsonCache'
+import { readJsonRecord, writeJson, SESSION } from '@/core/utils/browserStorage'
+import { isPlainRecord } from '@/core/utils/valueShape'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const POLICY_CACHE_KEY = 'trelvoss.broker-market-policy.v1'
@@ -47,7 +48,7 @@ function hasUsableShape (record) {
 }
 
 export function readCachedPolicy () {
-  const cached = readJsonRecord('sessionStorage', POLICY_CACHE_KEY)
+  const cached = readJsonRecord(SESSION, POLICY_CACHE_KEY)
   return cached && hasUsableShape(cached) ? cached : null
 }
 
@@ -69,7 +70,7 @@ const policy = {
     SET_POLICY_CONFIG (state, config) {
       state.config = config || defaultBrokerMarketPolicy()
       state.loaded = true
-      writeJsonRecord('sessionStorage', POLICY_CACHE_KEY, state.config)
+      writeJson(SESSION, POLICY_CACHE_KEY, state.config)
     }
   },
   actions: {

@@ -3,17 +3,13 @@
 import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USER_ROLES } from '../../storage'
 import { login, logout, requestUserInfo } from '../../api/authApi'
 import { expireSessionCookie } from '../../request'
-import { isPlainRecord } from '../../utils/jsonCache'
+import { isPlainRecord, isSet } from '../../utils/valueShape'
 import { isSuccess } from '@/core/envelope'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'
 
 export function defaultRole () {
   return { id: 'default', permissionList: [] }
-}
-
-function isSet (value) {
-  return value !== undefined && value !== null && value !== ''
 }
 
 function isNonEmptyText (value) {

@@ -2,24 +2,16 @@
 // language the report's own texts follow.
 // Pure and never throwing: a value that does not read as a number gives "--".
 import { currencySymbol } from '@/core/utils/market'
-import { isPlainRecord } from '@/core/utils/jsonCache'
+import { isPlainRecord, isPresent, isSet } from '@/core/utils/valueShape'
 
 const EMPTY = '--'
 
-// Shapes of the service's fields: a record is a plain object; a value is present unless absent or
-// null, and set when it is not the empty text either.
+// Shapes of the service's fields, under the report's names.
 export const isRecord = isPlainRecord
+export { isPresent, isSet }
 
 export function asRecord (value) {
   return isPlainRecord(value) ? value : {}
-}
-
-export function isPresent (value) {
-  return value !== undefined && value !== null
-}
-
-export function isSet (value) {
-  return isPresent(value) && value !== ''
 }
 
 // Reading "as a decimal number": a leading decimal number counts, like the service's own texts.
