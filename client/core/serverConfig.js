@@ -1,20 +1,17 @@
 // Where the service lives and how it is reached, fixed when the client is built.
 // A client build (native shell) names an explicit origin and sends no cookies; a browser
 // build may leave the origin unset, calls its own origin then, and sends cookies.
+import { isSet } from './utils/valueShape'
 
 const ORIGIN_MESSAGE = 'SERVER_URL must be an HTTP(S) origin, without a path or credentials'
 const HTTP_MESSAGE = 'HTTP client connections require CLIENT_ALLOW_HTTP=true'
 const MISSING_MESSAGE = 'Set SERVER_URL before building a native client'
 
-function isGiven (value) {
-  return value !== undefined && value !== null && value !== ''
-}
-
 export function resolveServerConfig (settings = {}) {
   const client = settings.CLIENT === 'true'
-  const picked = isGiven(settings.SERVER_URL)
+  const picked = isSet(settings.SERVER_URL)
     ? settings.SERVER_URL
-    : (isGiven(settings.API_BASE_URL) ? settings.API_BASE_URL : '')
+    : (isSet(settings.API_BASE_URL) ? settings.API_BASE_URL : '')
   const raw = String(picked).trim().replace(/\/+$/, '')
   // an origin written as ".../api" is taken as the bare origin; only the lower-case ending
   let origin = raw.replace(/\/api$/, '')
