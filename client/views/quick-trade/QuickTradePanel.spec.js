@@ -21,7 +21,7 @@ vi.mock('./quickTradeApi', () => ({
   closeQuickTradePosition: api.closeQuickTradePosition,
   fetchCryptoPrice: api.fetchCryptoPrice
 }))
-vi.mock('@/views/ai-asset-analysis/workspaceApi', () => ({ getWatchlist: api.getWatchlist, searchSymbols: api.searchSymbols }))
+vi.mock('@/core/api/marketApi', () => ({ getWatchlist: api.getWatchlist, searchSymbols: api.searchSymbols }))
 vi.mock('@/core/api/authApi', () => ({ requestUserInfo: vi.fn() }))
 
 const { default: QuickTradePanel } = await import('./QuickTradePanel.vue')

@@ -1,10 +1,14 @@
 // The quick-trade panel's view rules: number formats, the price step of the price fields, the
-// percentage buttons, the balance it keeps and the text of a balance problem. Pure functions.
+// percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
+// trades, pair suggestions), the text of a balance problem, and how positions, trades and a
+// saved account are shown or chosen. Pure functions.
 import { isSuccess } from '@/core/envelope'
 
 export const QUICK_AMOUNT_PCTS = Object.freeze([10, 25, 50, 75, 100])
 export const LEVERAGE_MARKS = Object.freeze(Object.fromEntries([1, 25, 50, 100, 125].map((v) => [v, v + 'x'])))
 export const RAW_ERROR_MAX = 120
+const STATUS_COLORS = Object.freeze({ filled: '#52c41a', failed: '#f5222d' })
+const OPEN_STATUS_COLOR = '#faad14'
 // Bitget's code for a caller whose address is not on the key's whitelist.
 const IP_WHITELIST_ERROR = /40018|invalid ip/i
 
@@ -94,4 +98,66 @@ export function toSuggestions (rows, { cryptoOnly = false } = {}) {
   return rows
     .filter((r) => r && r.symbol && (!cryptoOnly || String(r.market || '').toLowerCase() === 'crypto'))
     .map((r) => ({ value: r.symbol, symbol: r.symbol, name: r.name || '' }))
+}
+
+// Suggestions from a search reply (its `items`, else its data); any other outcome offers none.
+export function readSearchSuggestions (reply) {
+  const rows = isSuccess(reply) && reply.data ? (reply.data.items || reply.data) : []
+  return toSuggestions(rows)
+}
+
+// The crypto rows of a watchlist reply as suggestions; null when the reply changes nothing.
+export function readWatchlistSuggestions (reply) {
+  return isSuccess(reply) && reply.data ? toSuggestions(reply.data, { cryptoOnly: true }) : null
+}
+
+// The last price of a price reply; 0 when it has none above 0.
+export function readPrice (reply) {
+  const price = isSuccess(reply) && reply.data ? Number(reply.data.price) : 0
+  return price > 0 ? price : 0
+}
+
+// The limit price follows the market until the user types one of their own.
+export function limitFollowsMarket (limitPrice, presetPrice) {
+  return !limitPrice || limitPrice === presetPrice
+}
+
+// The positions of a position reply; entries that are not records are left out.
+export function readPositions (reply) {
+  const list = isSuccess(reply) && reply.data && Array.isArray(reply.data.positions) ? reply.data.positions : []
+  return list.filter(isRecord)
+}
+
+// The trades of a history reply; null when the reply changes nothing.
+export function readTrades (reply) {
+  if (!isSuccess(reply) || !reply.data) return null
+  return Array.isArray(reply.data.trades) ? reply.data.trades.filter(isRecord) : []
+}
+
+export function positionSide (position) {
+  return String((position && position.side) || '').toLowerCase()
+}
+
+// Any side but "long" counts as short.
+export function isLongPosition (position) {
+  return positionSide(position) === 'long'
+}
+
+export function hasMarkPrice (position) {
+  const v = position.mark_price
+  return v !== undefined && v !== null && v !== ''
+}
+
+export function tradeStatusColor (status) {
+  return STATUS_COLORS[status] || OPEN_STATUS_COLOR
+}
+
+// The account to choose after one was saved in the dialog: the saved one when the panel
+// offers it, else the only one when none was chosen before; null for none.
+export function accountToChoose (saved, credentials, hadChoice) {
+  const id = saved && (saved.id !== undefined && saved.id !== null ? saved.id : saved.credential_id)
+  // a broker the panel does not offer (IBKR, MT5) is stored but not chosen here
+  if (id !== undefined && id !== null && credentials.some((c) => String(c.id) === String(id))) return id
+  if (!hadChoice && credentials.length === 1) return credentials[0].id
+  return null
 }
