@@ -1,5 +1,9 @@
 import { describe, it, expect } from 'vitest'
-import { priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions } from './quickTradeModel'
+import {
+  priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions, readSearchSuggestions,
+  readWatchlistSuggestions, readPrice, limitFollowsMarket, readPositions, readTrades, isLongPosition, hasMarkPrice,
+  tradeStatusColor, accountToChoose
+} from './quickTradeModel'
 
 describe('quick-trade view rules', () => {
   it.each([
@@ -55,5 +59,57 @@ describe('quick-trade view rules', () => {
     expect(toSuggestions(rows, { cryptoOnly: true })).toEqual([{ value: 'BTC/USDT', symbol: 'BTC/USDT', name: 'Bitcoin' }])
     expect(toSuggestions(rows)).toHaveLength(2)
     expect(toSuggestions(null)).toEqual([])
+  })
+
+  describe('what the panel keeps of a reply', () => {
+    const btc = { market: 'Crypto', symbol: 'BTC/USDT', name: 'Bitcoin' }
+    const pair = { value: 'BTC/USDT', symbol: 'BTC/USDT', name: 'Bitcoin' }
+    const long = { side: 'long', size: '0.1' }
+    it.each([
+      ['search items', readSearchSuggestions, { code: 1, data: { items: [btc] } }, [pair]],
+      ['a search list', readSearchSuggestions, { code: 1, data: [btc, { symbol: '' }] }, [pair]],
+      ['a refused search offers none', readSearchSuggestions, { code: 0, msg: 'busy' }, []],
+      ['the watchlist\'s crypto rows', readWatchlistSuggestions, { code: 1, data: [btc, { market: 'CNStock', symbol: '600519' }] }, [pair]],
+      ['a refused watchlist changes nothing', readWatchlistSuggestions, { code: 0, data: [btc] }, null],
+      ['a price', readPrice, { code: 1, data: { price: '65432.1' } }, 65432.1],
+      ['no price above 0', readPrice, { code: 1, data: { price: -3 } }, 0],
+      ['an unreadable price', readPrice, { code: 1, data: { price: 'n/a' } }, 0],
+      ['a refused price', readPrice, { code: 0, data: { price: 5 } }, 0],
+      ['positions, records only', readPositions, { code: 1, data: { positions: [long, null, 'x', [1]] } }, [long]],
+      ['positions that are no list', readPositions, { code: 1, data: { positions: {} } }, []],
+      ['refused positions', readPositions, { code: 0, data: { positions: [long] } }, []],
+      ['trades, records only', readTrades, { code: 1, data: { trades: [{ id: 1 }, 7] } }, [{ id: 1 }]],
+      ['data without trades', readTrades, { code: 1, data: {} }, []],
+      ['refused trades change nothing', readTrades, { code: 0, msg: 'x' }, null]
+    ])('%s', (_, read, reply, kept) => {
+      expect(read(reply)).toEqual(kept)
+    })
+  })
+
+  it.each([
+    [0, 0, true], [65000, 0, false], [60000, 60000, true], [null, 60000, true], ['', 0, true]
+  ])('a limit price of %j with the preset %j follows the market: %s', (limit, preset, follows) => {
+    expect(limitFollowsMarket(limit, preset)).toBe(follows)
+  })
+
+  it('shows a long position, its mark price when it has one and a trade\'s status colour', () => {
+    expect([{ side: 'LONG' }, { side: 'short' }, { side: 'both' }, {}].map(isLongPosition)).toEqual([true, false, false, false])
+    expect([{ mark_price: 0 }, { mark_price: '' }, { mark_price: null }, {}].map(hasMarkPrice)).toEqual([true, false, false, false])
+    expect(['filled', 'failed', 'pending', undefined].map(tradeStatusColor)).toEqual(['#52c41a', '#f5222d', '#faad14', '#faad14'])
+  })
+
+  describe('the account chosen after a save', () => {
+    const offered = [{ id: 101 }, { id: 102 }]
+    it.each([
+      ['the saved id, offered', { id: 102 }, offered, true, 102],
+      ['the saved id as text', { id: '101' }, offered, true, '101'],
+      ['credential_id without id', { credential_id: 102 }, offered, false, 102],
+      ['a saved broker not offered, with a choice', { id: 900 }, offered, true, null],
+      ['a saved broker not offered, the only offered one', { id: 900 }, [{ id: 101 }], false, 101],
+      ['the only offered one, one already chosen', { id: 900 }, [{ id: 101 }], true, null],
+      ['no data, none offered', null, [], false, null]
+    ])('%s', (_, saved, credentials, hadChoice, chosen) => {
+      expect(accountToChoose(saved, credentials, hadChoice)).toBe(chosen)
+    })
   })
 })
