@@ -1,8 +1,9 @@
 // The quick-trade panel's view rules: number formats, the price step of the price fields, the
 // percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
-// saved account are shown or chosen. Pure functions.
+// saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
 import { isSuccess } from '@/core/envelope'
+import { ORDER_NUMBER_RANGES, inRange } from './trading'
 
 export const QUICK_AMOUNT_PCTS = Object.freeze([10, 25, 50, 75, 100])
 export const LEVERAGE_MARKS = Object.freeze(Object.fromEntries([1, 25, 50, 100, 125].map((v) => [v, v + 'x'])))
@@ -66,6 +67,8 @@ const numberOr0 = (v) => {
   return Number.isFinite(n) ? n : 0
 }
 const text = (v) => (typeof v === 'string' ? v : '')
+const filledText = (v) => typeof v === 'string' && v.trim() !== ''
+const isId = (v) => (typeof v === 'number' && Number.isFinite(v)) || filledText(v)
 
 // What the panel keeps of a balance reply: each part's available funds, the first error of
 // the account, of its swap part and of its spot part, and the service's hint and address.
@@ -92,12 +95,13 @@ export function balanceErrorMessage (balance, { t, te }) {
   return error.length > RAW_ERROR_MAX ? error.slice(0, RAW_ERROR_MAX) + '…' : error
 }
 
-// Pair-select entries from watchlist or search rows; rows without a symbol are left out.
+// Pair-select entries from watchlist or search rows; rows that are no record or have no symbol
+// text are left out.
 export function toSuggestions (rows, { cryptoOnly = false } = {}) {
   if (!Array.isArray(rows)) return []
   return rows
-    .filter((r) => r && r.symbol && (!cryptoOnly || String(r.market || '').toLowerCase() === 'crypto'))
-    .map((r) => ({ value: r.symbol, symbol: r.symbol, name: r.name || '' }))
+    .filter((r) => isRecord(r) && filledText(r.symbol) && (!cryptoOnly || String(r.market || '').toLowerCase() === 'crypto'))
+    .map((r) => ({ value: r.symbol, symbol: r.symbol, name: text(r.name) }))
 }
 
 // Suggestions from a search reply (its `items`, else its data); any other outcome offers none.
@@ -122,16 +126,18 @@ export function limitFollowsMarket (limitPrice, presetPrice) {
   return !limitPrice || limitPrice === presetPrice
 }
 
-// The positions of a position reply; entries that are not records are left out.
+// The positions of a position reply; entries that are no record or name no side (which the card
+// shows and a close sends) are left out.
 export function readPositions (reply) {
   const list = isSuccess(reply) && reply.data && Array.isArray(reply.data.positions) ? reply.data.positions : []
-  return list.filter(isRecord)
+  return list.filter((p) => isRecord(p) && filledText(p.side))
 }
 
-// The trades of a history reply; null when the reply changes nothing.
+// The trades of a history reply; null when the reply changes nothing. Entries that are no record
+// or have no id (the row's key) are left out.
 export function readTrades (reply) {
   if (!isSuccess(reply) || !reply.data) return null
-  return Array.isArray(reply.data.trades) ? reply.data.trades.filter(isRecord) : []
+  return Array.isArray(reply.data.trades) ? reply.data.trades.filter((t) => isRecord(t) && isId(t.id)) : []
 }
 
 export function positionSide (position) {
@@ -160,4 +166,25 @@ export function accountToChoose (saved, credentials, hadChoice) {
   if (id !== undefined && id !== null && credentials.some((c) => String(c.id) === String(id))) return id
   if (!hadChoice && credentials.length === 1) return credentials[0].id
   return null
+}
+
+// The number fields of the order form: the order number each one gives, and whether it may be
+// empty (none).
+export const FORM_NUMBER_FIELDS = Object.freeze({
+  limitPrice: Object.freeze({ range: ORDER_NUMBER_RANGES.price, optional: true }),
+  amount: Object.freeze({ range: ORDER_NUMBER_RANGES.amount }),
+  leverage: Object.freeze({ range: ORDER_NUMBER_RANGES.leverage }),
+  tpPrice: Object.freeze({ range: ORDER_NUMBER_RANGES.tp_price, optional: true }),
+  slPrice: Object.freeze({ range: ORDER_NUMBER_RANGES.sl_price, optional: true })
+})
+
+// The value a number field of the order form keeps when the kit's number box reports `value`.
+// The box reports '' or null once emptied, text while a number is half typed ("1.") and, until
+// it loses the focus, numbers beyond its bounds. A number in the field's range is kept; an
+// emptied optional field keeps none; anything else keeps `last`, which the box shows again once
+// it loses the focus.
+export function keptNumber (field, value, last) {
+  const { range, optional } = FORM_NUMBER_FIELDS[field]
+  if (optional && (value === '' || value === null || value === undefined)) return null
+  return inRange(value, range) ? value : last
 }

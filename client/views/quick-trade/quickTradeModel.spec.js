@@ -2,8 +2,9 @@ import { describe, it, expect } from 'vitest'
 import {
   priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions, readSearchSuggestions,
   readWatchlistSuggestions, readPrice, limitFollowsMarket, readPositions, readTrades, isLongPosition, hasMarkPrice,
-  tradeStatusColor, accountToChoose
+  tradeStatusColor, accountToChoose, keptNumber
 } from './quickTradeModel'
+import { offeredCredentials } from './trading'
 
 describe('quick-trade view rules', () => {
   it.each([
@@ -110,6 +111,36 @@ describe('quick-trade view rules', () => {
       ['no data, none offered', null, [], false, null]
     ])('%s', (_, saved, credentials, hadChoice, chosen) => {
       expect(accountToChoose(saved, credentials, hadChoice)).toBe(chosen)
+    })
+  })
+
+  describe('a list of a reply keeps only the records the panel can draw', () => {
+    const junk = (valid) => [null, {}, 'BTC/USDT', 42, [valid]]
+    it.each([
+      ['positions', readPositions, (list) => ({ code: 1, data: { positions: list } }), { side: 'short', size: '2' }],
+      ['recent trades', readTrades, (list) => ({ code: 1, data: { trades: list } }), { id: 'q1', side: 'buy', symbol: 'BTC/USDT', amount: 50 }],
+      ['search items', readSearchSuggestions, (list) => ({ code: 1, data: { items: list } }), { symbol: 'ETH/USDT', name: 'Ether' }],
+      ['a search list', readSearchSuggestions, (list) => ({ code: 1, data: list }), { symbol: 'ETH/USDT', name: 'Ether' }],
+      ['watchlist rows', readWatchlistSuggestions, (list) => ({ code: 1, data: list }), { market: 'Crypto', symbol: 'ETH/USDT', name: 'Ether' }],
+      ['account items', offeredCredentials, (list) => ({ code: 1, data: { items: list } }), { id: 101, exchange_id: 'okx', name: 'Main' }],
+      ['an account list', offeredCredentials, (list) => ({ code: 1, data: list }), { id: '7', exchange_id: 'bybit' }]
+    ])('%s', (_, read, reply, valid) => {
+      const kept = read(reply([valid, ...junk(valid)]))
+      expect(kept).toHaveLength(1)
+      expect(kept).toEqual(read(reply([valid])))
+      expect(read(reply(junk(valid)))).toEqual([])
+    })
+  })
+
+  describe('what a number field keeps of its box', () => {
+    it.each([
+      ['leverage', 20, 5, 20], ['leverage', '', 5, 5], ['leverage', null, 5, 5], ['leverage', 200, 5, 5], ['leverage', 0, 5, 5],
+      ['leverage', 2.5, 5, 5], ['leverage', 125, 5, 125], ['leverage', '1.', 5, 5],
+      ['amount', 50, 100, 50], ['amount', '', 100, 100], ['amount', null, 100, 100], ['amount', 0, 100, 100], ['amount', NaN, 100, 100],
+      ['limitPrice', 64000.5, 65000, 64000.5], ['limitPrice', null, 65000, null], ['limitPrice', -1, 65000, 65000],
+      ['tpPrice', '', 70000, null], ['tpPrice', 0, 70000, 0], ['slPrice', Infinity, 60000, 60000], ['slPrice', '6.', 60000, 60000]
+    ])('%s reported as %j after %j keeps %j', (field, value, last, kept) => {
+      expect(keptNumber(field, value, last)).toBe(kept)
     })
   })
 })
