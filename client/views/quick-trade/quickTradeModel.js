@@ -3,7 +3,7 @@
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
 // saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
 import { isSuccess } from '@/core/envelope'
-import { ORDER_NUMBER_RANGES, inRange } from './trading'
+import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
 export const QUICK_AMOUNT_PCTS = Object.freeze([10, 25, 50, 75, 100])
 export const LEVERAGE_MARKS = Object.freeze(Object.fromEntries([1, 25, 50, 100, 125].map((v) => [v, v + 'x'])))
@@ -61,14 +61,12 @@ export function emptyBalance () {
   return { swap: { available: 0 }, spot: { available: 0 }, error: '', error_hint_key: '', request_ip: '' }
 }
 
-const isRecord = (v) => !!v && typeof v === 'object' && !Array.isArray(v)
 const numberOr0 = (v) => {
   const n = parseFloat(v)
   return Number.isFinite(n) ? n : 0
 }
 const text = (v) => (typeof v === 'string' ? v : '')
 const filledText = (v) => typeof v === 'string' && v.trim() !== ''
-const isId = (v) => (typeof v === 'number' && Number.isFinite(v)) || filledText(v)
 
 // What the panel keeps of a balance reply: each part's available funds, the first error of
 // the account, of its swap part and of its spot part, and the service's hint and address.

@@ -43,8 +43,10 @@ export function formatCredentialLabel (credential, unnamed = '') {
   return unnamed ? `${venue} · ${unnamed}` : venue
 }
 
-const isRecord = (v) => !!v && typeof v === 'object' && !Array.isArray(v)
-const isId = (v) => (typeof v === 'number' && Number.isFinite(v)) || (typeof v === 'string' && v.trim() !== '')
+// A record of a reply: an object that is no list.
+export const isRecord = (v) => !!v && typeof v === 'object' && !Array.isArray(v)
+// An id the service gave: a finite number or a text that is not blank.
+export const isId = (v) => (typeof v === 'number' && Number.isFinite(v)) || (typeof v === 'string' && v.trim() !== '')
 
 // The accounts of a list reply that the panel offers: every venue but the local brokers. An
 // entry that is no record, or has no id to send back, is left out.
