@@ -1,7 +1,8 @@
 // Quick trade in the browser build against dev-service: adding an exchange account in the
 // panel (with a failed and a good connection test), placing and closing a position, a refused
-// order's hint, the no-account state, the reads after an order and the refresh that ends with
-// the panel (on the page's fake clock), and the panel in the light and dark themes.
+// order's hint, emptied number fields, the no-account state, the reads after an order and the
+// refresh that ends with the panel (on the page's fake clock), and the panel in the light and
+// dark themes.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
@@ -35,7 +36,7 @@ async function pauseClock () {
   await page.clock.pauseAt(now + 500)
 }
 
-describe('quick trade', { timeout: 240000 }, () => {
+describe('quick trade', { timeout: 420000 }, () => {
   it('adds an account in the panel, then places and closes a position on it', async () => {
     await tradingControl(dev, '/credentials/accounts', { items: [] })
     await open()
@@ -102,6 +103,21 @@ describe('quick trade', { timeout: 240000 }, () => {
     await drawer('.qt-submit').click()
     await page.locator('.ant-message-warning').waitFor({ state: 'visible' })
     assert.equal((await requestsOf(dev, PLACE, 'POST')).length, 0)
+  })
+
+  it('sends the last leverage and amount in range when their fields are emptied', async () => {
+    await open()
+    await balanceShown(page)
+    const leverage = drawer('.qt-leverage-input input')
+    await leverage.fill('20')
+    await leverage.fill('')
+    await drawer('.qt-amount input').fill('')
+    await drawer('.qt-submit').click()
+    await waitFor(async () => (await requestsOf(dev, PLACE, 'POST')).length === 1, { message: 'the order' })
+    const [order] = await requestsOf(dev, PLACE, 'POST')
+    assert.deepEqual([order.body.leverage, order.body.amount, order.body.margin_mode], [20, 100, 'cross'])
+    assert.equal(await leverage.inputValue(), '20x')
+    assert.equal(await drawer('.qt-amount input').inputValue(), '100.00')
   })
 
   it('offers no account when only IBKR and MetaTrader 5 are stored', async () => {

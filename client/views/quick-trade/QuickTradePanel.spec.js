@@ -21,10 +21,14 @@ vi.mock('./quickTradeApi', () => ({
   closeQuickTradePosition: api.closeQuickTradePosition,
   fetchCryptoPrice: api.fetchCryptoPrice
 }))
-vi.mock('@/views/ai-asset-analysis/workspaceApi', () => ({ getWatchlist: api.getWatchlist, searchSymbols: api.searchSymbols }))
+vi.mock('@/core/api/marketApi', () => ({ getWatchlist: api.getWatchlist, searchSymbols: api.searchSymbols }))
 vi.mock('@/core/api/authApi', () => ({ requestUserInfo: vi.fn() }))
 
 const { default: QuickTradePanel } = await import('./QuickTradePanel.vue')
+const { default: PairPicker } = await import('./parts/PairPicker.vue')
+const { default: AccountPicker } = await import('./parts/AccountPicker.vue')
+const { default: OrderForm } = await import('./parts/OrderForm.vue')
+const { default: PositionList } = await import('./parts/PositionList.vue')
 
 const flush = async () => { for (let i = 0; i < 10; i++) await Promise.resolve() }
 
@@ -89,5 +93,43 @@ describe('QuickTradePanel', () => {
     await flush()
     expect(wrapper.vm.pollTimer).toBe(null)
     expect(vi.getTimerCount()).toBe(0)
+  })
+
+  it('hands its parts what they draw and takes their choices back', async () => {
+    api.fetchQuickTradePosition.mockResolvedValue({ code: 1, data: { positions: [{ side: 'long', size: '0.1' }] } })
+    api.closeQuickTradePosition.mockResolvedValue({ code: 0, msg: 'busy' })
+    wrapper = mountPanel()
+    await flush()
+    const { vm } = wrapper
+    const part = (component) => wrapper.findComponent(component)
+    expect(part(PairPicker).props()).toMatchObject({ symbol: 'BTC/USDT', price: 65432.1 })
+    expect(part(AccountPicker).props()).toMatchObject({ credentialId: 101, balance: { swap: { available: 123.456 } }, swapMode: true })
+    expect(part(OrderForm).props()).toMatchObject({ symbol: 'BTC/USDT', price: 65432.1, available: 123.456, canSubmit: true })
+    expect(part(PositionList).props('positions')).toEqual([{ side: 'long', size: '0.1' }])
+
+    const choices = [
+      [OrderForm, 'update:orderType', 'limit', 'orderType'], [OrderForm, 'update:limitPrice', 64000, 'limitPrice'],
+      [OrderForm, 'update:amount', 50, 'amount'], [OrderForm, 'update:leverage', 20, 'leverage'],
+      [OrderForm, 'update:marginMode', 'isolated', 'marginMode'], [OrderForm, 'update:tpPrice', 70000, 'tpPrice'],
+      [OrderForm, 'update:slPrice', 60000, 'slPrice'], [OrderForm, 'side', 'sell', 'side'],
+      [PositionList, 'update:closeScope', 'system_tracked', 'closeScope'], [PairPicker, 'choose', 'ETH/USDT', 'currentSymbol']
+    ]
+    for (const [component, event, value, field] of choices) {
+      part(component).vm.$emit(event, value)
+      expect(vm[field]).toBe(value)
+    }
+    await flush()
+    expect(wrapper.emitted('update:symbol')).toContainEqual(['ETH/USDT'])
+    part(OrderForm).vm.$emit('update:tradeMode', 'spot')
+    expect(vm.tradeMode).toBe('spot')
+    await flush()
+    expect(vm.side).toBe('buy')
+
+    part(AccountPicker).vm.$emit('add')
+    expect(vm.showAddExchangeModal).toBe(true)
+    part(PositionList).vm.$emit('close-position', { side: 'Long' })
+    await flush()
+    expect(api.closeQuickTradePosition).toHaveBeenCalledWith(expect.objectContaining({ position_side: 'long', close_scope: 'full', market_type: 'spot' }))
+    expect(vm.$notification.error).toHaveBeenCalledTimes(1)
   })
 })

@@ -1,10 +1,15 @@
 // The quick-trade panel's view rules: number formats, the price step of the price fields, the
-// percentage buttons, the balance it keeps and the text of a balance problem. Pure functions.
+// percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
+// trades, pair suggestions), the text of a balance problem, and how positions, trades and a
+// saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
 import { isSuccess } from '@/core/envelope'
+import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
 export const QUICK_AMOUNT_PCTS = Object.freeze([10, 25, 50, 75, 100])
 export const LEVERAGE_MARKS = Object.freeze(Object.fromEntries([1, 25, 50, 100, 125].map((v) => [v, v + 'x'])))
 export const RAW_ERROR_MAX = 120
+const STATUS_COLORS = Object.freeze({ filled: '#52c41a', failed: '#f5222d' })
+const OPEN_STATUS_COLOR = '#faad14'
 // Bitget's code for a caller whose address is not on the key's whitelist.
 const IP_WHITELIST_ERROR = /40018|invalid ip/i
 
@@ -56,12 +61,12 @@ export function emptyBalance () {
   return { swap: { available: 0 }, spot: { available: 0 }, error: '', error_hint_key: '', request_ip: '' }
 }
 
-const isRecord = (v) => !!v && typeof v === 'object' && !Array.isArray(v)
 const numberOr0 = (v) => {
   const n = parseFloat(v)
   return Number.isFinite(n) ? n : 0
 }
 const text = (v) => (typeof v === 'string' ? v : '')
+const filledText = (v) => typeof v === 'string' && v.trim() !== ''
 
 // What the panel keeps of a balance reply: each part's available funds, the first error of
 // the account, of its swap part and of its spot part, and the service's hint and address.
@@ -88,10 +93,96 @@ export function balanceErrorMessage (balance, { t, te }) {
   return error.length > RAW_ERROR_MAX ? error.slice(0, RAW_ERROR_MAX) + '…' : error
 }
 
-// Pair-select entries from watchlist or search rows; rows without a symbol are left out.
+// Pair-select entries from watchlist or search rows; rows that are no record or have no symbol
+// text are left out.
 export function toSuggestions (rows, { cryptoOnly = false } = {}) {
   if (!Array.isArray(rows)) return []
   return rows
-    .filter((r) => r && r.symbol && (!cryptoOnly || String(r.market || '').toLowerCase() === 'crypto'))
-    .map((r) => ({ value: r.symbol, symbol: r.symbol, name: r.name || '' }))
+    .filter((r) => isRecord(r) && filledText(r.symbol) && (!cryptoOnly || String(r.market || '').toLowerCase() === 'crypto'))
+    .map((r) => ({ value: r.symbol, symbol: r.symbol, name: text(r.name) }))
+}
+
+// Suggestions from a search reply (its `items`, else its data); any other outcome offers none.
+export function readSearchSuggestions (reply) {
+  const rows = isSuccess(reply) && reply.data ? (reply.data.items || reply.data) : []
+  return toSuggestions(rows)
+}
+
+// The crypto rows of a watchlist reply as suggestions; null when the reply changes nothing.
+export function readWatchlistSuggestions (reply) {
+  return isSuccess(reply) && reply.data ? toSuggestions(reply.data, { cryptoOnly: true }) : null
+}
+
+// The last price of a price reply; 0 when it has none above 0.
+export function readPrice (reply) {
+  const price = isSuccess(reply) && reply.data ? Number(reply.data.price) : 0
+  return price > 0 ? price : 0
+}
+
+// The limit price follows the market until the user types one of their own.
+export function limitFollowsMarket (limitPrice, presetPrice) {
+  return !limitPrice || limitPrice === presetPrice
+}
+
+// The positions of a position reply; entries that are no record or name no side (which the card
+// shows and a close sends) are left out.
+export function readPositions (reply) {
+  const list = isSuccess(reply) && reply.data && Array.isArray(reply.data.positions) ? reply.data.positions : []
+  return list.filter((p) => isRecord(p) && filledText(p.side))
+}
+
+// The trades of a history reply; null when the reply changes nothing. Entries that are no record
+// or have no id (the row's key) are left out.
+export function readTrades (reply) {
+  if (!isSuccess(reply) || !reply.data) return null
+  return Array.isArray(reply.data.trades) ? reply.data.trades.filter((t) => isRecord(t) && isId(t.id)) : []
+}
+
+export function positionSide (position) {
+  return String((position && position.side) || '').toLowerCase()
+}
+
+// Any side but "long" counts as short.
+export function isLongPosition (position) {
+  return positionSide(position) === 'long'
+}
+
+export function hasMarkPrice (position) {
+  const v = position.mark_price
+  return v !== undefined && v !== null && v !== ''
+}
+
+export function tradeStatusColor (status) {
+  return STATUS_COLORS[status] || OPEN_STATUS_COLOR
+}
+
+// The account to choose after one was saved in the dialog: the saved one when the panel
+// offers it, else the only one when none was chosen before; null for none.
+export function accountToChoose (saved, credentials, hadChoice) {
+  const id = saved && (saved.id !== undefined && saved.id !== null ? saved.id : saved.credential_id)
+  // a broker the panel does not offer (IBKR, MT5) is stored but not chosen here
+  if (id !== undefined && id !== null && credentials.some((c) => String(c.id) === String(id))) return id
+  if (!hadChoice && credentials.length === 1) return credentials[0].id
+  return null
+}
+
+// The number fields of the order form: the order number each one gives, and whether it may be
+// empty (none).
+export const FORM_NUMBER_FIELDS = Object.freeze({
+  limitPrice: Object.freeze({ range: ORDER_NUMBER_RANGES.price, optional: true }),
+  amount: Object.freeze({ range: ORDER_NUMBER_RANGES.amount }),
+  leverage: Object.freeze({ range: ORDER_NUMBER_RANGES.leverage }),
+  tpPrice: Object.freeze({ range: ORDER_NUMBER_RANGES.tp_price, optional: true }),
+  slPrice: Object.freeze({ range: ORDER_NUMBER_RANGES.sl_price, optional: true })
+})
+
+// The value a number field of the order form keeps when the kit's number box reports `value`.
+// The box reports '' or null once emptied, text while a number is half typed ("1.") and, until
+// it loses the focus, numbers beyond its bounds. A number in the field's range is kept; an
+// emptied optional field keeps none; anything else keeps `last`, which the box shows again once
+// it loses the focus.
+export function keptNumber (field, value, last) {
+  const { range, optional } = FORM_NUMBER_FIELDS[field]
+  if (optional && (value === '' || value === null || value === undefined)) return null
+  return inRange(value, range) ? value : last
 }

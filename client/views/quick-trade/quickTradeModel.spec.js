@@ -1,5 +1,10 @@
 import { describe, it, expect } from 'vitest'
-import { priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions } from './quickTradeModel'
+import {
+  priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions, readSearchSuggestions,
+  readWatchlistSuggestions, readPrice, limitFollowsMarket, readPositions, readTrades, isLongPosition, hasMarkPrice,
+  tradeStatusColor, accountToChoose, keptNumber
+} from './quickTradeModel'
+import { offeredCredentials } from './trading'
 
 describe('quick-trade view rules', () => {
   it.each([
@@ -55,5 +60,87 @@ describe('quick-trade view rules', () => {
     expect(toSuggestions(rows, { cryptoOnly: true })).toEqual([{ value: 'BTC/USDT', symbol: 'BTC/USDT', name: 'Bitcoin' }])
     expect(toSuggestions(rows)).toHaveLength(2)
     expect(toSuggestions(null)).toEqual([])
+  })
+
+  describe('what the panel keeps of a reply', () => {
+    const btc = { market: 'Crypto', symbol: 'BTC/USDT', name: 'Bitcoin' }
+    const pair = { value: 'BTC/USDT', symbol: 'BTC/USDT', name: 'Bitcoin' }
+    const long = { side: 'long', size: '0.1' }
+    it.each([
+      ['search items', readSearchSuggestions, { code: 1, data: { items: [btc] } }, [pair]],
+      ['a search list', readSearchSuggestions, { code: 1, data: [btc, { symbol: '' }] }, [pair]],
+      ['a refused search offers none', readSearchSuggestions, { code: 0, msg: 'busy' }, []],
+      ['the watchlist\'s crypto rows', readWatchlistSuggestions, { code: 1, data: [btc, { market: 'CNStock', symbol: '600519' }] }, [pair]],
+      ['a refused watchlist changes nothing', readWatchlistSuggestions, { code: 0, data: [btc] }, null],
+      ['a price', readPrice, { code: 1, data: { price: '65432.1' } }, 65432.1],
+      ['no price above 0', readPrice, { code: 1, data: { price: -3 } }, 0],
+      ['an unreadable price', readPrice, { code: 1, data: { price: 'n/a' } }, 0],
+      ['a refused price', readPrice, { code: 0, data: { price: 5 } }, 0],
+      ['positions, records only', readPositions, { code: 1, data: { positions: [long, null, 'x', [1]] } }, [long]],
+      ['positions that are no list', readPositions, { code: 1, data: { positions: {} } }, []],
+      ['refused positions', readPositions, { code: 0, data: { positions: [long] } }, []],
+      ['trades, records only', readTrades, { code: 1, data: { trades: [{ id: 1 }, 7] } }, [{ id: 1 }]],
+      ['data without trades', readTrades, { code: 1, data: {} }, []],
+      ['refused trades change nothing', readTrades, { code: 0, msg: 'x' }, null]
+    ])('%s', (_, read, reply, kept) => {
+      expect(read(reply)).toEqual(kept)
+    })
+  })
+
+  it.each([
+    [0, 0, true], [65000, 0, false], [60000, 60000, true], [null, 60000, true], ['', 0, true]
+  ])('a limit price of %j with the preset %j follows the market: %s', (limit, preset, follows) => {
+    expect(limitFollowsMarket(limit, preset)).toBe(follows)
+  })
+
+  it('shows a long position, its mark price when it has one and a trade\'s status colour', () => {
+    expect([{ side: 'LONG' }, { side: 'short' }, { side: 'both' }, {}].map(isLongPosition)).toEqual([true, false, false, false])
+    expect([{ mark_price: 0 }, { mark_price: '' }, { mark_price: null }, {}].map(hasMarkPrice)).toEqual([true, false, false, false])
+    expect(['filled', 'failed', 'pending', undefined].map(tradeStatusColor)).toEqual(['#52c41a', '#f5222d', '#faad14', '#faad14'])
+  })
+
+  describe('the account chosen after a save', () => {
+    const offered = [{ id: 101 }, { id: 102 }]
+    it.each([
+      ['the saved id, offered', { id: 102 }, offered, true, 102],
+      ['the saved id as text', { id: '101' }, offered, true, '101'],
+      ['credential_id without id', { credential_id: 102 }, offered, false, 102],
+      ['a saved broker not offered, with a choice', { id: 900 }, offered, true, null],
+      ['a saved broker not offered, the only offered one', { id: 900 }, [{ id: 101 }], false, 101],
+      ['the only offered one, one already chosen', { id: 900 }, [{ id: 101 }], true, null],
+      ['no data, none offered', null, [], false, null]
+    ])('%s', (_, saved, credentials, hadChoice, chosen) => {
+      expect(accountToChoose(saved, credentials, hadChoice)).toBe(chosen)
+    })
+  })
+
+  describe('a list of a reply keeps only the records the panel can draw', () => {
+    const junk = (valid) => [null, {}, 'BTC/USDT', 42, [valid]]
+    it.each([
+      ['positions', readPositions, (list) => ({ code: 1, data: { positions: list } }), { side: 'short', size: '2' }],
+      ['recent trades', readTrades, (list) => ({ code: 1, data: { trades: list } }), { id: 'q1', side: 'buy', symbol: 'BTC/USDT', amount: 50 }],
+      ['search items', readSearchSuggestions, (list) => ({ code: 1, data: { items: list } }), { symbol: 'ETH/USDT', name: 'Ether' }],
+      ['a search list', readSearchSuggestions, (list) => ({ code: 1, data: list }), { symbol: 'ETH/USDT', name: 'Ether' }],
+      ['watchlist rows', readWatchlistSuggestions, (list) => ({ code: 1, data: list }), { market: 'Crypto', symbol: 'ETH/USDT', name: 'Ether' }],
+      ['account items', offeredCredentials, (list) => ({ code: 1, data: { items: list } }), { id: 101, exchange_id: 'okx', name: 'Main' }],
+      ['an account list', offeredCredentials, (list) => ({ code: 1, data: list }), { id: '7', exchange_id: 'bybit' }]
+    ])('%s', (_, read, reply, valid) => {
+      const kept = read(reply([valid, ...junk(valid)]))
+      expect(kept).toHaveLength(1)
+      expect(kept).toEqual(read(reply([valid])))
+      expect(read(reply(junk(valid)))).toEqual([])
+    })
+  })
+
+  describe('what a number field keeps of its box', () => {
+    it.each([
+      ['leverage', 20, 5, 20], ['leverage', '', 5, 5], ['leverage', null, 5, 5], ['leverage', 200, 5, 5], ['leverage', 0, 5, 5],
+      ['leverage', 2.5, 5, 5], ['leverage', 125, 5, 125], ['leverage', '1.', 5, 5],
+      ['amount', 50, 100, 50], ['amount', '', 100, 100], ['amount', null, 100, 100], ['amount', 0, 100, 100], ['amount', NaN, 100, 100],
+      ['limitPrice', 64000.5, 65000, 64000.5], ['limitPrice', null, 65000, null], ['limitPrice', -1, 65000, 65000],
+      ['tpPrice', '', 70000, null], ['tpPrice', 0, 70000, 0], ['slPrice', Infinity, 60000, 60000], ['slPrice', '6.', 60000, 60000]
+    ])('%s reported as %j after %j keeps %j', (field, value, last, kept) => {
+      expect(keptNumber(field, value, last)).toBe(kept)
+    })
   })
 })

@@ -43,13 +43,20 @@ export function formatCredentialLabel (credential, unnamed = '') {
   return unnamed ? `${venue} · ${unnamed}` : venue
 }
 
-// The accounts of a list reply that the panel offers: every venue but the local brokers.
+// A record of a reply: an object that is no list.
+export const isRecord = (v) => !!v && typeof v === 'object' && !Array.isArray(v)
+// An id the service gave: a finite number or a text that is not blank.
+export const isId = (v) => (typeof v === 'number' && Number.isFinite(v)) || (typeof v === 'string' && v.trim() !== '')
+
+// The accounts of a list reply that the panel offers: every venue but the local brokers. An
+// entry that is no record, or has no id to send back, is left out.
 export function offeredCredentials (reply) {
   if (!isSuccess(reply) || !reply.data) return null
   const list = Array.isArray(reply.data.items) ? reply.data.items : Array.isArray(reply.data) ? reply.data : []
   return list.filter((c) => {
-    const venue = trimmed(c && (c.exchange_id || c.name)).toLowerCase()
-    return c && !LOCAL_BROKERS.includes(venue)
+    if (!isRecord(c) || !isId(c.id)) return false
+    const venue = trimmed(c.exchange_id || c.name).toLowerCase()
+    return !LOCAL_BROKERS.includes(venue)
   })
 }
 
@@ -78,10 +85,34 @@ export function buildQuickTradeOrder (choice) {
   return order
 }
 
-// A limit order needs a price above 0; the message key of what is wrong, else empty.
+// The range of each number of an order, with the label of its field in the panel; the panel's
+// number fields keep to the same ranges.
+export const ORDER_NUMBER_RANGES = Object.freeze({
+  amount: Object.freeze({ min: 0.01, label: 'quickTrade.amount' }),
+  leverage: Object.freeze({ min: 1, max: 125, whole: true, label: 'quickTrade.leverage' }),
+  price: Object.freeze({ min: 0, label: 'quickTrade.limitPrice' }),
+  tp_price: Object.freeze({ min: 0, label: 'quickTrade.tp' }),
+  sl_price: Object.freeze({ min: 0, label: 'quickTrade.sl' })
+})
+
+export function inRange (value, { min = -Infinity, max = Infinity, whole = false }) {
+  return typeof value === 'number' && Number.isFinite(value) && value >= min && value <= max && (!whole || Number.isInteger(value))
+}
+
+// The range as the form states it: "1 – 125", "≥ 0".
+export function rangeText ({ min, max }) {
+  return max === undefined ? '≥ ' + min : min + ' – ' + max
+}
+
+// What keeps an order from being sent: a number outside its range, or a limit order without a
+// price above 0. Null when the order may go, else the field's label key and either the message
+// key of what is missing or the field's range.
 export function orderProblem (order) {
-  if (order.order_type === 'limit' && !(order.price > 0)) return 'quickTrade.enterPrice'
-  return ''
+  for (const [field, range] of Object.entries(ORDER_NUMBER_RANGES)) {
+    if (!inRange(order[field], range)) return { label: range.label, range: rangeText(range) }
+  }
+  if (order.order_type === 'limit' && !(order.price > 0)) return { label: ORDER_NUMBER_RANGES.price.label, message: 'quickTrade.enterPrice' }
+  return null
 }
 
 export function buildCloseRequest ({ credentialId, symbol, tradeMode, closeScope, side }) {

@@ -38,7 +38,16 @@ describe('trading records', () => {
   })
 
   it.each([[0, true], [null, true], ['', true], [0.5, false]])('refuses a limit order priced %j: %s', (limitPrice, refused) => {
-    expect(orderProblem(buildQuickTradeOrder({ ...choice, orderType: 'limit', limitPrice })) !== '').toBe(refused)
+    expect(orderProblem(buildQuickTradeOrder({ ...choice, orderType: 'limit', limitPrice })) !== null).toBe(refused)
+  })
+
+  it.each([
+    ['an emptied leverage', { leverage: null }, 'quickTrade.leverage', '1 – 125'],
+    ['a leverage of 126', { leverage: 126 }, 'quickTrade.leverage', '1 – 125'],
+    ['an emptied amount', { amount: '' }, 'quickTrade.amount', '≥ 0.01'],
+    ['a negative stop-loss', { slPrice: -5 }, 'quickTrade.sl', '≥ 0']
+  ])('refuses %s with the field and its range', (_, change, label, range) => {
+    expect(orderProblem(buildQuickTradeOrder({ ...choice, ...change }))).toEqual({ label, range })
   })
 
   it('closes with size 0 and source manual, the whole spot holding always', () => {

@@ -3,8 +3,8 @@ import { mount } from '@vue/test-utils'
 import '@/testKit'
 
 const api = vi.hoisted(() => ({ createCredential: vi.fn(), getEgressIp: vi.fn(), testConnection: vi.fn() }))
-vi.mock('./credentialsApi', () => ({ createCredential: api.createCredential, getEgressIp: api.getEgressIp }))
-vi.mock('./strategyApi', () => ({ testConnection: api.testConnection }))
+vi.mock('../credentialsApi', () => ({ createCredential: api.createCredential, getEgressIp: api.getEgressIp }))
+vi.mock('../strategyApi', () => ({ testConnection: api.testConnection }))
 
 const { default: ExchangeAccountModal } = await import('./ExchangeAccountModal.vue')
 
