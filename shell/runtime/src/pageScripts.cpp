@@ -20,7 +20,18 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var blobBytes = BlobCtor ? BlobCtor.prototype.arrayBuffer : null;
   var PromiseCtor = Promise;
   var Uint8ArrayCtor = Uint8Array;
-  var subarray = Uint8Array.prototype.subarray;
+  // The lengths of byte arrays are read through the built-in accessors, so that a page that
+  // redefines `byteLength` on its array, or on a prototype, changes nothing of what is sent.
+  var getter = function (proto, name) { return Object.getOwnPropertyDescriptor(proto, name).get; };
+  var TypedProto = Object.getPrototypeOf(Uint8Array.prototype);
+  var typedBuffer = getter(TypedProto, 'buffer');
+  var typedOffset = getter(TypedProto, 'byteOffset');
+  var typedLength = getter(TypedProto, 'byteLength');
+  var viewBuffer = getter(DataView.prototype, 'buffer');
+  var viewOffset = getter(DataView.prototype, 'byteOffset');
+  var viewLength = getter(DataView.prototype, 'byteLength');
+  var bufferLength = getter(ArrayBuffer.prototype, 'byteLength');
+  var isView = ArrayBuffer.isView;
   var randomValues = crypto.getRandomValues.bind(crypto);
   var secret = __BRIDGE_SECRET__;
   var pieceSize = __PIECE_SIZE__;
@@ -32,8 +43,21 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var callbacks = new Map();
   var nextCallback = 1;
 
-  function isBytes(value) {
-    return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  // The bytes a value holds, as {buffer, offset, length}, or null when it holds none.
+  function bytesOf(value) {
+    if (value === null || typeof value !== 'object') return null;
+    try {
+      return { buffer: value, offset: 0, length: apply(bufferLength, value, []) };
+    } catch (notABuffer) {}
+    if (!isView(value)) return null;
+    try {
+      return { buffer: apply(typedBuffer, value, []), offset: apply(typedOffset, value, []), length: apply(typedLength, value, []) };
+    } catch (notTyped) {}
+    return { buffer: apply(viewBuffer, value, []), offset: apply(viewOffset, value, []), length: apply(viewLength, value, []) };
+  }
+
+  function slice(bytes, start, end) {
+    return new Uint8ArrayCtor(bytes.buffer, bytes.offset + start, (end < bytes.length ? end : bytes.length) - start);
   }
 
   function invoke(cmd, args, options) {
@@ -49,21 +73,25 @@ constexpr const char* kBridgeScript = R"JS((function () {
     }
     var body;
     var rest = null;
-    if (isBytes(args)) {
-      body = args;
+    var bytes;
+    try {
+      bytes = bytesOf(args);
+    } catch (error) {
+      return PromiseCtor.reject(error);
+    }
+    if (bytes) {
+      body = slice(bytes, 0, bytes.length);
       apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
-      apply(setHeader, headers, ['X-Orvanti-Body-Length', String(args.byteLength)]);
-      if (args.byteLength > pieceSize) {
+      apply(setHeader, headers, ['X-Orvanti-Body-Length', String(bytes.length)]);
+      if (bytes.length > pieceSize) {
         // A large body goes in pieces: this request carries the first, the rest follow one by one.
-        var all = args instanceof ArrayBuffer ? new Uint8ArrayCtor(args)
-          : new Uint8ArrayCtor(args.buffer, args.byteOffset, args.byteLength);
         var id = new Uint8ArrayCtor(16);
         randomValues(id);
         var upload = '';
         for (var i = 0; i < id.length; i++) upload += (id[i] < 16 ? '0' : '') + id[i].toString(16);
         apply(setHeader, headers, ['X-Orvanti-Upload', upload]);
-        body = apply(subarray, all, [0, pieceSize]);
-        rest = { all: all, upload: upload };
+        body = slice(bytes, 0, pieceSize);
+        rest = { all: bytes, upload: upload };
       }
     } else {
       body = stringify(args === undefined ? {} : args);
@@ -81,12 +109,12 @@ constexpr const char* kBridgeScript = R"JS((function () {
     answer.then(function () { settled = true; }, function () { settled = true; });
     var offset = pieceSize;
     function next() {
-      if (settled || offset >= all.byteLength) return;
+      if (settled || offset >= all.length) return;
       var headers = new HeadersCtor();
       apply(setHeader, headers, ['Content-Type', 'application/octet-stream']);
       apply(setHeader, headers, ['X-Orvanti-Upload', upload]);
       apply(setHeader, headers, ['X-Orvanti-Bridge', secret]);
-      var piece = apply(subarray, all, [offset, offset + pieceSize]);
+      var piece = slice(all, offset, offset + pieceSize);
       offset += pieceSize;
       send(pieceCommand, piece, headers).then(next, function () {});
     }
