@@ -187,6 +187,18 @@ std::shared_ptr<BodyStream> Uploads::open(std::uint64_t caller, const std::optio
   return std::make_shared<BodyHandle>(std::move(body));
 }
 
+void Uploads::refuse_upload(std::uint64_t caller, const std::string& upload) {
+  auto [it, added] = open_.try_emplace(Key{caller, upload});
+  if (!added) return;
+  it->second = std::make_shared<UploadBody>(nullptr, 0, true);
+  if (auto early = early_.find(it->first); early != early_.end()) {
+    for (auto& piece : early->second.pieces) it->second->add(std::move(piece));
+    early_.erase(early);
+  }
+  it->second->abandon();
+  keep_sweeping();
+}
+
 void Uploads::piece(std::uint64_t caller, const std::string& upload, BodyPiece piece) {
   sweep(UploadClock::now());
   Key key{caller, upload};

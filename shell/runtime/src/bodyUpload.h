@@ -82,6 +82,9 @@ class Uploads {
   // `caller` sends under `upload`. None when that upload id is taken.
   std::shared_ptr<BodyStream> open(std::uint64_t caller, const std::optional<std::string>& upload, GInputStream* first,
                                    std::optional<std::uint64_t> declared);
+  // The command of `upload` was refused before its body was read: the pieces of it that follow
+  // are refused, not kept.
+  void refuse_upload(std::uint64_t caller, const std::string& upload);
   // A further piece: handed to its upload, kept a while when it came before its command (within
   // the caller's share), or refused.
   void piece(std::uint64_t caller, const std::string& upload, BodyPiece piece);

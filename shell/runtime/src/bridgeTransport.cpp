@@ -147,11 +147,15 @@ void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string
   if (plan.streamed) {
     auto raw = context::raw_body_plan(header_of(headers, context::kBodyLengthHeader),
                                       header_of(headers, context::kUploadHeader), plan.limit, context::kUploadPieceSize);
-    if (auto* refusal = std::get_if<std::string>(&raw)) return reply.fail(*refusal);
+    if (auto* refusal = std::get_if<std::string>(&raw)) {
+      if (auto upload = header_of(headers, context::kUploadHeader); upload && !upload->empty())
+        uploads_.refuse_upload(document_serial_, std::string(*upload));
+      return reply.fail(*refusal);
+    }
     auto& body = std::get<context::RawBodyPlan>(raw);
     invocation.body_stream =
         uploads_.open(document_serial_, body.upload, webkit_uri_scheme_request_get_http_body(request), body.declared);
-    if (!invocation.body_stream) return reply.fail("an upload of that id is open already");
+    if (!invocation.body_stream) return reply.fail("an upload of that id has been opened already");
     invocation.body_length = body.declared;
     invocation.headers = std::move(headers);
     invocation.reply = std::move(reply);

@@ -184,8 +184,11 @@ TEST(UploadBody, BoundsHoldForAnyCaller) {
   uploads.piece(1, "dropped", BodyPiece{text_stream("b"), answers.reply()});
   uploads.open(1, std::string("dropped"), text_stream("a"), 10).reset();  // the command refused, unread
   uploads.piece(1, "dropped", BodyPiece{text_stream("c"), answers.reply()});
+  uploads.refuse_upload(1, "refused");  // refused before it was opened
+  uploads.piece(1, "refused", BodyPiece{text_stream("b"), answers.reply()});
   const auto all = answers.now();
-  ASSERT_EQ(all.size(), 4u);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[4], std::make_pair(false, std::string("the upload has ended")));
   EXPECT_EQ(all[0], std::make_pair(false, std::string("the pieces of the body came before the ones ahead of them were taken")));
   EXPECT_EQ(all[1], std::make_pair(false, std::string("the upload has ended")));  // "b", held when "fast" stopped
   EXPECT_EQ(all[2], std::make_pair(false, std::string("the upload has ended")));  // "b" of "dropped"
