@@ -37,7 +37,9 @@ TEST(PathFromHeader, DecodesAndValidates) {
     std::string header = c.header ? c.header : "";
     auto result = path_from_header(c.header ? &header : nullptr);
     EXPECT_EQ(message_of(result), c.error) << (c.header ? c.header : "(none)");
-    if (!*c.error) EXPECT_EQ(std::get<std::string>(result), c.path);
+    if (!*c.error) {
+      EXPECT_EQ(std::get<std::string>(result), c.path);
+    }
   }
 }
 
