@@ -61,6 +61,41 @@ std::optional<std::string> check_declared_length(std::optional<std::string_view>
   return std::nullopt;
 }
 
+std::variant<RawBodyPlan, std::string> raw_body_plan(std::optional<std::string_view> declared,
+                                                     std::optional<std::string_view> upload, std::size_t limit,
+                                                     std::size_t piece_size) {
+  if (auto refusal = check_declared_length(declared, limit)) return *refusal;
+  RawBodyPlan plan;
+  if (declared) {
+    std::uint64_t length = 0;
+    std::from_chars(declared->data(), declared->data() + declared->size(), length);
+    plan.declared = length;
+  }
+  if (upload && !upload->empty()) {
+    if (!plan.declared) return std::string("a body in pieces must declare its length");
+    plan.upload = std::string(*upload);
+  } else if (plan.declared && *plan.declared > piece_size) {
+    return "a body larger than " + std::to_string(piece_size >> 20) + " MiB must come in pieces";
+  }
+  return plan;
+}
+
+std::string piece_size_refusal(std::size_t piece_size) {
+  return "a piece of the request body is larger than " + std::to_string(piece_size >> 20) + " MiB";
+}
+
+std::optional<std::string> check_received_length(std::optional<std::uint64_t> declared, std::uint64_t received) {
+  if (!declared || *declared == received) return std::nullopt;
+  return "the request body has " + std::to_string(received) + " bytes, not the " + std::to_string(*declared) +
+         " declared";
+}
+
+std::optional<std::string> early_piece_refusal(std::size_t held_by_caller, std::size_t held_by_all) {
+  if (held_by_caller >= kEarlyPiecesPerCaller || held_by_all >= kEarlyPiecesHeld)
+    return std::string("too many body pieces wait for their command");
+  return std::nullopt;
+}
+
 Route route_command(std::string_view command, const std::vector<std::string_view>& services) {
   auto parsed = parse_command_name(command);
   if (!parsed) return command.starts_with(kPluginPrefix) ? Route{RouteKind::Core, {}, {}} : Route{};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace orvanti::context {
@@ -65,6 +66,35 @@ std::string body_limit_refusal(std::size_t limit);
 // None when a declared length (the kBodyLengthHeader value, if any) is within `limit`, else the
 // refusal. A length that is not a plain decimal number is refused as well.
 std::optional<std::string> check_declared_length(std::optional<std::string_view> declared, std::size_t limit);
+
+// How a body of raw bytes comes, decided from its headers before a byte of it is read: whole in
+// the command's own request, or in pieces under an upload id. No request carries more than
+// `piece_size` bytes, so a body above it that names no upload is refused, and a body in pieces
+// must declare its length, or the shell could not tell when it is whole.
+struct RawBodyPlan {
+  std::optional<std::uint64_t> declared;  // the byte count the body must come to
+  std::optional<std::string> upload;      // the upload id, for a body in pieces
+  bool operator==(const RawBodyPlan&) const = default;
+};
+std::variant<RawBodyPlan, std::string> raw_body_plan(std::optional<std::string_view> declared,
+                                                     std::optional<std::string_view> upload, std::size_t limit,
+                                                     std::size_t piece_size);
+// "a piece of the request body is larger than 4 MiB": a request that carried more than it may.
+std::string piece_size_refusal(std::size_t piece_size);
+
+// None when a body brought exactly the bytes it declared (or declared none), else the failure:
+// a file is never written from a body that came short, or with more than it said.
+std::optional<std::string> check_received_length(std::optional<std::uint64_t> declared, std::uint64_t received);
+
+// How many pieces the shell keeps for bodies whose command has not come yet: per caller, and for
+// all callers together, so that no caller can take the room another one needs; and how many
+// pieces an upload keeps that it has not yet written (its first piece and one sent ahead of it).
+inline constexpr std::size_t kEarlyPiecesPerCaller = 4;
+inline constexpr std::size_t kEarlyPiecesHeld = 16;
+inline constexpr std::size_t kPiecesQueuedPerUpload = 2;
+// None when one more piece may wait for its command, given how many the sending caller and all
+// callers together already keep waiting; else the refusal.
+std::optional<std::string> early_piece_refusal(std::size_t held_by_caller, std::size_t held_by_all);
 
 // Where a command goes: to the registered service it names, to the runtime's core commands (a
 // "plugin:" name of a service that is not registered), or nowhere (the application defines no

@@ -117,6 +117,78 @@ TEST(BodyPlan, DeclaredLength) {
             std::optional<std::string>("the request body is larger than the limit of 256 MiB"));
 }
 
+TEST(RawBody, WholeOrInPiecesDecidedBeforeItIsRead) {
+  const std::size_t limit = 3 << 20, piece = 1 << 20;
+  using Plan = RawBodyPlan;
+  using Result = std::variant<Plan, std::string>;
+  struct Case {
+    std::optional<std::string_view> declared, upload;
+    Result plan;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, Plan{}},  // a caller that declares nothing: held to a piece as it is read
+      {"0", std::nullopt, Plan{0, std::nullopt}},
+      {"1048576", std::nullopt, Plan{1048576, std::nullopt}},
+      {"1048577", std::nullopt, Result(std::string("a body larger than 1 MiB must come in pieces"))},
+      {"1048577", "", Result(std::string("a body larger than 1 MiB must come in pieces"))},  // an empty id is none
+      {"1048577", "u1", Plan{1048577, "u1"}},
+      {"10", "u1", Plan{10, "u1"}},  // a small body may name an upload too
+      {std::nullopt, "u1", Result(std::string("a body in pieces must declare its length"))},
+      {"3145729", "u1", Result(std::string("the request body is larger than the limit of 3 MiB"))},
+      {"12abc", "u1", Result(std::string("invalid body length"))},
+      {"-5", std::nullopt, Result(std::string("invalid body length"))},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(raw_body_plan(c.declared, c.upload, limit, piece), c.plan)
+        << c.declared.value_or("-") << " " << c.upload.value_or("-");
+  EXPECT_EQ(std::get<std::string>(raw_body_plan("5000000", std::nullopt, kFileBodyLimit, kUploadPieceSize)),
+            "a body larger than 4 MiB must come in pieces");
+  EXPECT_EQ(piece_size_refusal(kUploadPieceSize), "a piece of the request body is larger than 4 MiB");
+}
+
+TEST(RawBody, ReceivedMustMatchDeclared) {
+  struct Case {
+    std::optional<std::uint64_t> declared;
+    std::uint64_t received;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {1000, 1000, nullptr},
+      {0, 0, nullptr},
+      {std::nullopt, 123, nullptr},
+      {10, 1000, "the request body has 1000 bytes, not the 10 declared"},  // a length the page made up
+      {0, 1000, "the request body has 1000 bytes, not the 0 declared"},
+      {1000000, 100, "the request body has 100 bytes, not the 1000000 declared"},  // broken off
+  };
+  for (const auto& c : cases) {
+    auto failure = check_received_length(c.declared, c.received);
+    if (c.failure) EXPECT_EQ(failure, std::optional<std::string>(c.failure)) << c.received;
+    else EXPECT_EQ(failure, std::nullopt) << c.received;
+  }
+}
+
+TEST(EarlyPieces, EachCallerWithinItsShare) {
+  struct Case {
+    std::size_t by_caller, by_all;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {0, 0, true},
+      {kEarlyPiecesPerCaller - 1, kEarlyPiecesPerCaller - 1, true},
+      {kEarlyPiecesPerCaller, kEarlyPiecesPerCaller, false},  // one caller has its share waiting
+      {0, kEarlyPiecesHeld - 1, true},                          // the others' pieces leave this caller room
+      {0, kEarlyPiecesHeld, false},                             // the shell's bound for all
+  };
+  for (const auto& c : cases) {
+    auto refusal = early_piece_refusal(c.by_caller, c.by_all);
+    EXPECT_EQ(refusal.has_value(), !c.admitted) << c.by_caller << " " << c.by_all;
+    if (refusal) {
+      EXPECT_EQ(*refusal, "too many body pieces wait for their command");
+    }
+  }
+  EXPECT_LT(kEarlyPiecesPerCaller, kEarlyPiecesHeld);
+}
+
 TEST(RouteCommand, ServiceCoreOrNowhere) {
   const std::vector<std::string_view> services = {"dialog", "fs", "opener"};
   struct Case {

@@ -1,9 +1,10 @@
 // The bridge's transport: a POST to app://localhost/__ipc/<command> with the arguments or bytes as
 // its body. The request is checked (transport, caller, command) before any of its body is read;
-// the body is then read up to its limit, or handed to the service unread for a file write.
+// the body is then read up to its limit, or handed to the service unread for a file write, whole
+// or in pieces as its headers say.
 #include <libsoup/soup.h>
 
-#include <charconv>
+#include <variant>
 
 #include "context/bridgeRequest.hpp"
 #include "bodyUpload.h"
@@ -58,30 +59,6 @@ std::optional<std::string_view> header_of(const std::map<std::string, std::strin
   if (it == headers.end()) return std::nullopt;
   return std::string_view(it->second);
 }
-
-// A body read on a worker thread, straight from WebKit's stream. The stream is let go on the
-// main thread, where WebKit made it.
-class GioBodyStream final : public BodyStream {
- public:
-  explicit GioBodyStream(GInputStream* stream) : stream_(stream) {}
-  ~GioBodyStream() override {
-    if (stream_) run_on_main([s = stream_] { g_object_unref(s); });
-  }
-  std::variant<std::size_t, std::string> read(char* buffer, std::size_t size) override {
-    if (!stream_) return std::size_t{0};
-    GError* error = nullptr;
-    gssize n = g_input_stream_read(stream_, buffer, size, nullptr, &error);
-    if (n < 0) {
-      std::string message = error ? error->message : "read failed";
-      g_clear_error(&error);
-      return message;
-    }
-    return static_cast<std::size_t>(n);
-  }
-
- private:
-  GInputStream* stream_;
-};
 
 // Reads a body to its end in chunks without blocking the main loop, up to `limit` bytes: `done`
 // gets the bytes, or the refusal (too large, or not readable whole: a command must not run on
@@ -152,31 +129,34 @@ void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string
                                                      bridge_secret_))
     return reply.fail(*refusal);
   headers.erase(std::string(context::kBridgeSecretHeader));
-  if (command == context::kUploadPieceCommand) {
-    // A further piece of a body whose command has passed (or will pass) the check on its own.
-    auto id = header_of(headers, context::kUploadHeader);
-    if (!id || id->empty()) return reply.fail("a body piece names no upload");
-    uploads_.piece(std::string(*id), BodyPiece{webkit_uri_scheme_request_get_http_body(request), std::move(reply)});
-    return;
-  }
+  // A further piece of a body is checked like every command, before anything of it is kept.
   CommandDecision decision = context_->check_command(command, caller_of(request, headers));
   if (!decision.allowed) return reply.fail(decision.refusal);
+  if (command == context::kUploadPieceCommand) {
+    auto id = header_of(headers, context::kUploadHeader);
+    if (!id || id->empty()) return reply.fail("a body piece names no upload");
+    uploads_.piece(document_serial_, std::string(*id),
+                   BodyPiece{webkit_uri_scheme_request_get_http_body(request), std::move(reply)});
+    return;
+  }
 
   Invocation invocation;
   invocation.command = command;
   if (auto type = headers.find("content-type"); type != headers.end()) invocation.content_type = lower(type->second);
   const context::BodyPlan plan = context::body_plan(command, invocation.body_is_json());
   if (plan.streamed) {
-    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-    auto upload = header_of(headers, context::kUploadHeader);
-    auto declared = header_of(headers, context::kBodyLengthHeader);
-    std::uint64_t total = 0;
-    if (upload && !upload->empty() && declared && !context::check_declared_length(declared, UINT64_MAX)) {
-      std::from_chars(declared->data(), declared->data() + declared->size(), total);
-      invocation.body_stream = uploads_.open(std::string(*upload), body, total);
-    } else {
-      invocation.body_stream = std::make_shared<GioBodyStream>(body);
+    auto raw = context::raw_body_plan(header_of(headers, context::kBodyLengthHeader),
+                                      header_of(headers, context::kUploadHeader), plan.limit, context::kUploadPieceSize);
+    if (auto* refusal = std::get_if<std::string>(&raw)) {
+      if (auto upload = header_of(headers, context::kUploadHeader); upload && !upload->empty())
+        uploads_.refuse_upload(document_serial_, std::string(*upload));
+      return reply.fail(*refusal);
     }
+    auto& body = std::get<context::RawBodyPlan>(raw);
+    invocation.body_stream =
+        uploads_.open(document_serial_, body.upload, webkit_uri_scheme_request_get_http_body(request), body.declared);
+    if (!invocation.body_stream) return reply.fail("an upload of that id has been opened already");
+    invocation.body_length = body.declared;
     invocation.headers = std::move(headers);
     invocation.reply = std::move(reply);
     return dispatch(std::move(invocation));
@@ -190,6 +170,13 @@ void Runtime::handle_bridge_request(WebKitURISchemeRequest* request, std::string
     owned->body = std::move(*body);
     dispatch(std::move(*owned));
   });
+}
+
+// A new document in the main frame is a new caller: what the one before it sent stops.
+void Runtime::on_document_committed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* self = static_cast<Runtime*>(data);
+  self->uploads_.caller_gone(self->document_serial_++);
 }
 
 void Runtime::dispatch(Invocation invocation) {

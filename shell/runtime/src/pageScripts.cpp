@@ -25,7 +25,18 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var blobBytes = BlobCtor ? BlobCtor.prototype.arrayBuffer : null;
   var PromiseCtor = Promise;
   var Uint8ArrayCtor = Uint8Array;
-  var subarray = Uint8Array.prototype.subarray;
+  // The lengths of byte arrays are read through the built-in accessors, so that a page that
+  // redefines `byteLength` on its array, or on a prototype, changes nothing of what is sent.
+  var getter = function (proto, name) { return Object.getOwnPropertyDescriptor(proto, name).get; };
+  var TypedProto = Object.getPrototypeOf(Uint8Array.prototype);
+  var typedBuffer = getter(TypedProto, 'buffer');
+  var typedOffset = getter(TypedProto, 'byteOffset');
+  var typedLength = getter(TypedProto, 'byteLength');
+  var viewBuffer = getter(DataView.prototype, 'buffer');
+  var viewOffset = getter(DataView.prototype, 'byteOffset');
+  var viewLength = getter(DataView.prototype, 'byteLength');
+  var bufferLength = getter(ArrayBuffer.prototype, 'byteLength');
+  var isView = ArrayBuffer.isView;
   var randomValues = crypto.getRandomValues.bind(crypto);
   var secret = __BRIDGE_SECRET__;
   var pieceSize = __PIECE_SIZE__;
@@ -37,8 +48,21 @@ constexpr const char* kBridgeScript = R"JS((function () {
   var callbacks = new Map();
   var nextCallback = 1;
 
-  function isBytes(value) {
-    return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  // The bytes a value holds, as {buffer, offset, length}, or null when it holds none.
+  function bytesOf(value) {
+    if (value === null || typeof value !== 'object') return null;
+    try {
+      return { buffer: value, offset: 0, length: apply(bufferLength, value, []) };
+    } catch (notABuffer) {}
+    if (!isView(value)) return null;
+    try {
+      return { buffer: apply(typedBuffer, value, []), offset: apply(typedOffset, value, []), length: apply(typedLength, value, []) };
+    } catch (notTyped) {}
+    return { buffer: apply(viewBuffer, value, []), offset: apply(viewOffset, value, []), length: apply(viewLength, value, []) };
+  }
+
+  function slice(bytes, start, end) {
+    return new Uint8ArrayCtor(bytes.buffer, bytes.offset + start, (end < bytes.length ? end : bytes.length) - start);
   }
 
   // The caller's headers, read once through Headers (names in lower case), and none of the page's
@@ -57,28 +81,28 @@ constexpr const char* kBridgeScript = R"JS((function () {
       return apply(blobBytes, args, []).then(function (bytes) { return invoke(cmd, bytes, options); });
     }
     var headers;
+    var bytes;
     try {
       headers = requestHeaders(options && options.headers);
+      bytes = bytesOf(args);
     } catch (error) {
       return PromiseCtor.reject(error);
     }
     var body;
     var rest = null;
-    if (isBytes(args)) {
-      body = args;
+    if (bytes) {
+      body = slice(bytes, 0, bytes.length);
       headers['content-type'] = 'application/octet-stream';
-      headers['x-orvanti-body-length'] = String(args.byteLength);
-      if (args.byteLength > pieceSize) {
+      headers['x-orvanti-body-length'] = String(bytes.length);
+      if (bytes.length > pieceSize) {
         // A large body goes in pieces: this request carries the first, the rest follow one by one.
-        var all = args instanceof ArrayBuffer ? new Uint8ArrayCtor(args)
-          : new Uint8ArrayCtor(args.buffer, args.byteOffset, args.byteLength);
         var id = new Uint8ArrayCtor(16);
         randomValues(id);
         var upload = '';
         for (var i = 0; i < id.length; i++) upload += (id[i] < 16 ? '0' : '') + id[i].toString(16);
         headers['x-orvanti-upload'] = upload;
-        body = apply(subarray, all, [0, pieceSize]);
-        rest = { all: all, upload: upload };
+        body = slice(bytes, 0, pieceSize);
+        rest = { all: bytes, upload: upload };
       }
     } else {
       body = stringify(args === undefined ? {} : args);
@@ -96,12 +120,12 @@ constexpr const char* kBridgeScript = R"JS((function () {
     answer.then(function () { settled = true; }, function () { settled = true; });
     var offset = pieceSize;
     function next() {
-      if (settled || offset >= all.byteLength) return;
+      if (settled || offset >= all.length) return;
       var headers = create(null);
       headers['content-type'] = 'application/octet-stream';
       headers['x-orvanti-upload'] = upload;
       headers['x-orvanti-bridge'] = secret;
-      var piece = apply(subarray, all, [offset, offset + pieceSize]);
+      var piece = slice(all, offset, offset + pieceSize);
       offset += pieceSize;
       send(pieceCommand, piece, headers).then(next, function () {});
     }

@@ -118,6 +118,7 @@ std::optional<std::string> Runtime::setup() {
   create_window();
   create_web_view();
   if (!window_ || !web_view_) return std::string("the window or its web view could not be created");
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(&Runtime::on_document_committed), this);
   if (hook_) {
     if (auto error = hook_()) return error;
   }

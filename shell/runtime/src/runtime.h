@@ -41,6 +41,7 @@ class Runtime final : public App, public ServiceHost {
   void dispatch(Invocation invocation);
   void handle_core(Invocation invocation);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_document_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   Caller caller_of(WebKitURISchemeRequest* request, const std::map<std::string, std::string>& headers) const;
 
   static gboolean on_setup(gpointer self);
@@ -71,6 +72,7 @@ class Runtime final : public App, public ServiceHost {
   GtkWidget* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   std::string committed_uri_;  // the main frame's document now in place
+  std::uint64_t document_serial_ = 0;  // counts the main frame's documents: the caller of an upload
   // Made at start, one for the run: it lives only in the bridge script's closure in the app's own
   // documents, and a request is judged by its origin and the main frame's document besides, so a
   // copy carried elsewhere opens nothing. A secret per document would have to reach the web

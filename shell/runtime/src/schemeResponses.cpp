@@ -2,11 +2,12 @@
 
 #include "orvanti/runtime/contextPort.h"
 #include "orvanti/runtime/service.h"
+#include "workerPool.h"
 
 namespace orvanti::runtime {
 
 void serve_asset_request(const ContextPort& context, WebKitURISchemeRequest* request, std::string path) {
-  run_in_background([&context, request, path = std::move(path)] {
+  serve_in_background([&context, request, path = std::move(path)] {
     ServedResponse served = context.serve(path);
     run_on_main([request, served = std::move(served)]() mutable {
       HeaderList headers;

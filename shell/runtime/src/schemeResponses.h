@@ -35,9 +35,9 @@ void finish_request(WebKitURISchemeRequest* request, int status, const std::stri
   g_object_unref(request);
 }
 
-// Serves an asset path of the application's own origin from a worker thread (decompressing a
-// large script must not hold up the main loop) and answers on the main thread; consumes the
-// request's reference.
+// Serves an asset path of the application's own origin from a serving thread (decompressing a
+// large script must not hold up the main loop, nor wait for a file being written) and answers on
+// the main thread; consumes the request's reference.
 void serve_asset_request(const ContextPort& context, WebKitURISchemeRequest* request, std::string path);
 
 }  // namespace orvanti::runtime

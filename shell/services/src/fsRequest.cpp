@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "context/bridgeRequest.hpp"
 #include "context/serving.hpp"
@@ -146,44 +151,255 @@ int write_fully(int fd, std::string_view bytes) {
   return 0;
 }
 
-std::variant<std::uint64_t, FsError> stream_to_fd(int fd, const ChunkReader& read, std::size_t limit,
-                                                  std::size_t chunk_size) {
-  std::string chunk(chunk_size, '\0');
-  std::uint64_t total = 0;
+WritesInProgress::Claim WritesInProgress::claim(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  if (!targets_.insert(target).second) return nullptr;
+  return Claim(static_cast<void*>(this), [this, target](void*) {
+    std::lock_guard release(mutex_);
+    targets_.erase(target);
+  });
+}
+
+std::string write_in_progress_text(std::string_view path) {
+  return "another write to this file is in progress: " + std::string(path);
+}
+
+std::string write_target(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string resolved(real);
+      std::free(real);
+      return resolved;
+    }
+  }
+  return path;
+}
+
+std::string temp_path_beside(std::string_view target, std::string_view token) {
+  constexpr std::size_t kNameMax = 255;
+  const std::size_t slash = target.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : target.substr(0, slash + 1);
+  std::string_view name = slash == std::string_view::npos ? target : target.substr(slash + 1);
+  const std::string suffix = "." + std::string(token) + ".part";
+  const std::size_t room = kNameMax - 1 - std::min(suffix.size(), kNameMax - 1);
+  if (name.size() > room) {
+    std::size_t cut = room;
+    // Back to the start of a character: a name cut inside one would not be valid UTF-8.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name = name.substr(0, cut);
+  }
+  return std::string(folder) + "." + std::string(name) + suffix;
+}
+
+namespace {
+
+// The process's umask, read without changing it (umask() both sets and reads, which would race
+// with files other threads create meanwhile).
+mode_t process_umask() {
+  static const mode_t mask = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return static_cast<mode_t>(022);
+  }();
+  return mask;
+}
+
+std::string random_token() {
+  char token[17];
+  std::snprintf(token, sizeof token, "%08x%08x", g_random_int(), g_random_int());
+  return token;
+}
+
+// Copies what `from` holds to `to`: 0, or the errno of the failure.
+int copy_contents(int from, int to) {
   for (;;) {
-    auto got = read(chunk.data(), chunk.size());
-    if (auto* error = std::get_if<FsError>(&got)) return *error;
-    const std::size_t n = std::get<std::size_t>(got);
-    if (n == 0) return total;
-    if (total + n > limit) return FsError{context::body_limit_refusal(limit)};
-    total += n;
-    if (int failure = write_fully(fd, std::string_view(chunk.data(), n)))
-      return FsError{std::string("failed to write to the file: ") + std::strerror(failure)};
+    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+    if (n == 0) return 0;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return errno;
+    break;  // not between these two files: copied by hand
+  }
+  std::string chunk(context::kBodyChunkSize, '\0');
+  for (;;) {
+    ssize_t n = ::read(from, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (int failure = write_fully(to, std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return failure;
   }
 }
 
-std::optional<FsError> write_streamed_file(const std::string& path, const WriteOptions& options, const ChunkReader& read,
-                                           std::size_t limit, std::size_t chunk_size) {
-  int fd = open_for_writing(path, options, true);
-  if (fd < 0) return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(errno)};
-  auto written = stream_to_fd(fd, read, limit, chunk_size);
-  if (auto* error = std::get_if<FsError>(&written)) {
-    ::close(fd);
-    return FsError{"failed to write file at path: " + path + " with error: " + error->message};
+// Makes a rename in `file`'s folder last across a power cut; a failure changes nothing already done.
+void sync_folder_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string& path, const WriteOptions& options,
+                                                              WritesInProgress& writes) {
+  auto refused = [&](int error) {
+    return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(error)};
+  };
+  FileReplacement file;
+  file.path_ = path;
+  file.target_ = write_target(path);
+  file.claim_ = writes.claim(file.target_);
+  if (!file.claim_) return FsError{write_in_progress_text(path)};
+
+  struct stat st {};
+  const bool exists = ::stat(file.target_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return refused(errno);
+  if (exists && S_ISDIR(st.st_mode)) return refused(EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) return FsError{"failed to open file at path: " + path + " with error: not a regular file"};
+  if (exists && options.create_new) return refused(EEXIST);
+  if (!exists && !options.create && !options.create_new) return refused(ENOENT);
+
+  // The bits asked for, as a new file would get them; else those of the file replaced.
+  if (options.mode) file.mode_ = *options.mode & 0777 & ~process_umask();
+  else if (exists) file.mode_ = st.st_mode & 0777;
+  else file.mode_ = 0666 & ~process_umask();
+  if (exists) file.owner_ = std::make_pair(static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
+  file.create_new_ = options.create_new;
+
+  for (int attempt = 0; attempt < 16 && file.fd_ < 0; ++attempt) {
+    file.temp_ = temp_path_beside(file.target_, random_token());
+    file.fd_ = ::open(file.temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file.fd_ < 0 && errno != EEXIST) {
+      const int error = errno;
+      file.temp_.clear();
+      return refused(error);
+    }
   }
-  if (::close(fd) != 0) return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
+  if (file.fd_ < 0) {
+    file.temp_.clear();
+    return refused(EEXIST);
+  }
+  if (options.append && exists) {
+    int old = ::open(file.target_.c_str(), O_RDONLY | O_CLOEXEC);
+    int failure = old < 0 ? errno : copy_contents(old, file.fd_);
+    if (old >= 0) ::close(old);
+    if (failure) {
+      file.abandon();
+      return refused(failure);
+    }
+  }
+  return file;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept { *this = std::move(other); }
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this == &other) return *this;
+  abandon();
+  path_ = std::move(other.path_);
+  target_ = std::move(other.target_);
+  temp_ = std::exchange(other.temp_, std::string());
+  fd_ = std::exchange(other.fd_, -1);
+  mode_ = other.mode_;
+  create_new_ = other.create_new_;
+  owner_ = other.owner_;
+  claim_ = std::move(other.claim_);
+  return *this;
+}
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+FsError FileReplacement::failure(std::string_view what) const {
+  return FsError{"failed to write file at path: " + path_ + " with error: " + std::string(what)};
+}
+
+std::optional<FsError> FileReplacement::write(std::string_view bytes) {
+  if (fd_ < 0) return failure("the file is no longer open");
+  if (int error = write_fully(fd_, bytes)) {
+    abandon();
+    return failure(std::strerror(error));
+  }
   return std::nullopt;
 }
 
-std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options) {
-  int fd = open_for_writing(path, options, true);
-  if (fd < 0) return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(errno)};
-  if (int failure = write_fully(fd, bytes)) {
-    ::close(fd);
-    return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(failure)};
+std::optional<FsError> FileReplacement::commit() {
+  if (fd_ < 0) return failure("the file is no longer open");
+  auto fail = [&](int error) {
+    abandon();
+    return failure(std::strerror(error));
+  };
+  if (owner_) {
+    // Someone else's file keeps its owner where the system lets us; our own needs nothing.
+    struct stat mine {};
+    if (::fstat(fd_, &mine) == 0 && (mine.st_uid != owner_->first || mine.st_gid != owner_->second))
+      (void)!::fchown(fd_, owner_->first, owner_->second);
   }
-  if (::close(fd) != 0) return FsError{"failed to write file at path: " + path + " with error: " + std::strerror(errno)};
+  if (::fchmod(fd_, mode_) != 0) return fail(errno);
+  if (::fsync(fd_) != 0) return fail(errno);
+  if (::close(std::exchange(fd_, -1)) != 0) return fail(errno);
+  int renamed = create_new_ ? ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE)
+                            : ::rename(temp_.c_str(), target_.c_str());
+  if (renamed != 0 && create_new_ && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a link fails just the same when the name is taken.
+    renamed = ::link(temp_.c_str(), target_.c_str());
+    if (renamed == 0) ::unlink(temp_.c_str());
+  }
+  if (renamed != 0) return fail(errno);
+  temp_.clear();
+  sync_folder_of(target_);
+  claim_.reset();
   return std::nullopt;
+}
+
+void FileReplacement::abandon() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) ::unlink(std::exchange(temp_, std::string()).c_str());
+  claim_.reset();
+}
+
+std::variant<StreamedFileWrite, FsError> StreamedFileWrite::begin(const std::string& path, const WriteOptions& options,
+                                                                  std::optional<std::uint64_t> declared,
+                                                                  std::size_t limit, WritesInProgress& writes) {
+  auto file = FileReplacement::begin(path, options, writes);
+  if (auto* error = std::get_if<FsError>(&file)) return *error;
+  return StreamedFileWrite(path, std::get<FileReplacement>(std::move(file)), declared, limit);
+}
+
+std::optional<FsError> StreamedFileWrite::take(std::string_view chunk) {
+  if (!file_) return FsError{"failed to write file at path: " + path_ + " with error: the write has ended"};
+  if (received_ + chunk.size() > limit_) {
+    file_.reset();
+    return FsError{context::body_limit_refusal(limit_)};
+  }
+  received_ += chunk.size();
+  if (auto error = file_->write(chunk)) {
+    file_.reset();
+    return error;
+  }
+  return std::nullopt;
+}
+
+std::optional<FsError> StreamedFileWrite::end(std::optional<std::string> broken_off) {
+  std::optional<FileReplacement> file = std::exchange(file_, std::nullopt);
+  if (broken_off) return FsError{*broken_off};
+  if (!file) return FsError{"failed to write file at path: " + path_ + " with error: the write has ended"};
+  if (auto mismatch = context::check_received_length(declared_, received_)) return FsError{*mismatch};
+  return file->commit();
+}
+
+std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options,
+                                        WritesInProgress& writes, std::optional<std::uint64_t> declared) {
+  if (auto mismatch = context::check_received_length(declared, bytes.size())) return FsError{*mismatch};
+  auto begun = FileReplacement::begin(path, options, writes);
+  if (auto* error = std::get_if<FsError>(&begun)) return *error;
+  auto& file = std::get<FileReplacement>(begun);
+  if (auto error = file.write(bytes)) return error;
+  return file.commit();
 }
 
 }  // namespace orvanti::services

@@ -43,13 +43,24 @@ class PendingReply {
   virtual void finish(bool ok, std::string payload) = 0;
 };
 
-// A request body handed over unread (the raw bytes of a file write), read once, in order.
+// Where the bytes of a body go as they come: on a worker thread, one call at a time.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // A chunk of the body: none to go on, or the error that ends the body.
+  virtual std::optional<std::string> take(std::string_view chunk) = 0;
+  // Once, last: the body has ended whole, or broke off with `error` (a failed take's own among them).
+  virtual void end(std::optional<std::string> error) = 0;
+};
+
+// A request body handed over unread (the raw bytes of a file write).
 class BodyStream {
  public:
   virtual ~BodyStream() = default;
-  // Blocking, so only on a worker thread: the count of bytes placed in `buffer` (0 at the end),
-  // or the error text.
-  virtual std::variant<std::size_t, std::string> read(char* buffer, std::size_t size) = 0;
+  // Hands the body to `sink` chunk by chunk as its pieces come; called once, on a worker thread.
+  // What has come already goes at once on that thread; while the body waits for a further piece
+  // no thread waits with it. A stream dropped without being poured lets its body go.
+  virtual void pour(std::shared_ptr<BodySink> sink) = 0;
 };
 
 struct Invocation {
@@ -57,6 +68,7 @@ struct Invocation {
   std::string service_command;  // the part after "|": "write_file"
   std::string body;          // the request body, read whole (JSON arguments), unless streamed
   std::shared_ptr<BodyStream> body_stream;  // set instead of `body` for raw bytes of a file write
+  std::optional<std::uint64_t> body_length;  // the length a streamed body declared, if it did
   std::string content_type;  // "application/json" for JSON arguments
   std::map<std::string, std::string> headers;  // lower-case names
   Reply reply;
@@ -120,7 +132,8 @@ class Service {
 void run_on_main(std::function<void()> fn);
 // Runs blocking work on one of a few worker threads (queued while all are busy; the queue is
 // finished before the process ends); the work hands its outcome back through a Reply or
-// run_on_main, never by calling GTK itself.
+// run_on_main, never by calling GTK itself. Serving the application's own files has threads of
+// its own, so no command's work holds it up.
 void run_in_background(std::function<void()> work);
 
 }  // namespace orvanti::runtime

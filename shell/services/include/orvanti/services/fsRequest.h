@@ -3,8 +3,10 @@
 // bytes, and the write options. Plain functions, so every rule is tested without a window.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,26 +46,99 @@ std::variant<OpenRequest, FsError> open_request_from_body(const std::string& bod
 std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
 
 // Opens `path` for writing as `options` say, emptied first when `truncate` is set and the file is
-// not opened for appending: the descriptor, or -1 with errno set. Blocking.
+// not opened for appending: the descriptor, or -1 with errno set. Blocking. (A file opened by
+// "plugin:fs|open" is written in place: the page asked for the descriptor's own semantics.)
 int open_for_writing(const std::string& path, const WriteOptions& options, bool truncate);
 
 // Writes every byte to `fd`, retrying interrupted writes: 0, or the errno of the failure. Blocking.
 int write_fully(int fd, std::string_view bytes);
 
-// Reads a body in chunks: the count of bytes placed in `buffer` (0 at its end), or an error.
-using ChunkReader = std::function<std::variant<std::size_t, FsError>(char* buffer, std::size_t size)>;
+// The files being written now, one write a file at a time, so that two writes never mix their
+// bytes in one file: a write that finds its file taken is refused. Thread-safe.
+class WritesInProgress {
+ public:
+  // Held while a write runs; the file is free again once the last copy is gone.
+  using Claim = std::shared_ptr<void>;
+  // The claim on `target` (a path as write_target gives it), or none while another write holds it.
+  Claim claim(const std::string& target);
 
-// Copies what `read` gives to `fd` in chunks of `chunk_size` bytes, so at most one chunk is held
-// at a time: the count written, or an error. Refused once more than `limit` bytes arrive.
-// Blocking: run off the main thread.
-std::variant<std::uint64_t, FsError> stream_to_fd(int fd, const ChunkReader& read, std::size_t limit,
-                                                  std::size_t chunk_size);
+ private:
+  std::mutex mutex_;
+  std::set<std::string> targets_;
+};
+// "another write to this file is in progress: <path>"
+std::string write_in_progress_text(std::string_view path);
 
-// Opens `path` as `write_whole_file` does and streams the body into it. Blocking.
-std::optional<FsError> write_streamed_file(const std::string& path, const WriteOptions& options, const ChunkReader& read,
-                                           std::size_t limit, std::size_t chunk_size);
+// The file a write to `path` replaces: the path itself, or the file a symbolic link there points
+// to, so that a link stays a link. Blocking.
+std::string write_target(const std::string& path);
 
-// Writes `bytes` to `path` with `options`. Blocking: run off the main thread.
-std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options);
+// Where the replacement of `target` is written until it is whole: a hidden name in the target's
+// own folder (a rename within one file system takes the target's place in one step), no longer
+// than a name may be (255 bytes), with the target's name cut at a whole character if need be.
+std::string temp_path_beside(std::string_view target, std::string_view token);
+
+// A file replaced whole or not at all: its bytes go to a temporary file beside it, owner-only
+// while it is written, which is synced and takes the file's place, with the permission bits
+// asked for, only on commit. Abandoned, or dropped uncommitted, it removes the temporary file and
+// leaves the file as it was. Blocking: run off the main thread.
+class FileReplacement {
+ public:
+  // Refused while another write holds the file, and as `options` say (a new file that exists, a
+  // file to replace that does not). Appending starts the replacement as a copy of the file.
+  static std::variant<FileReplacement, FsError> begin(const std::string& path, const WriteOptions& options,
+                                                      WritesInProgress& writes);
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&& other) noexcept;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  std::optional<FsError> write(std::string_view bytes);
+  // Puts the bytes written in the file's place; on a failure the file stays as it was.
+  std::optional<FsError> commit();
+  void abandon();
+  const std::string& temp_path() const { return temp_; }
+
+ private:
+  FileReplacement() = default;
+  FsError failure(std::string_view what) const;
+
+  std::string path_;    // as asked for, in messages
+  std::string target_;  // the file replaced
+  std::string temp_;
+  int fd_ = -1;
+  unsigned mode_ = 0666;
+  bool create_new_ = false;
+  std::optional<std::pair<unsigned, unsigned>> owner_;  // uid and gid of the file replaced
+  WritesInProgress::Claim claim_;
+};
+
+// A file written from a body that comes in chunks: no more than `limit` bytes, put in place only
+// when the body has ended whole with exactly the bytes it declared. Blocking.
+class StreamedFileWrite {
+ public:
+  static std::variant<StreamedFileWrite, FsError> begin(const std::string& path, const WriteOptions& options,
+                                                        std::optional<std::uint64_t> declared, std::size_t limit,
+                                                        WritesInProgress& writes);
+  // One chunk; after an error the write is over and its temporary file gone.
+  std::optional<FsError> take(std::string_view chunk);
+  // The body has ended, or broke off with `broken_off`: the file is put in place, or the failure.
+  std::optional<FsError> end(std::optional<std::string> broken_off);
+
+ private:
+  StreamedFileWrite(std::string path, FileReplacement file, std::optional<std::uint64_t> declared, std::size_t limit)
+      : path_(std::move(path)), file_(std::move(file)), declared_(declared), limit_(limit) {}
+  std::string path_;
+  std::optional<FileReplacement> file_;  // none once the write has failed
+  std::optional<std::uint64_t> declared_;
+  std::size_t limit_;
+  std::uint64_t received_ = 0;
+};
+
+// Writes `bytes` to `path` with `options` as one replacement, refused unless they are as many as
+// `declared` says. Blocking: run off the main thread.
+std::optional<FsError> write_whole_file(const std::string& path, std::string_view bytes, const WriteOptions& options,
+                                        WritesInProgress& writes, std::optional<std::uint64_t> declared = std::nullopt);
 
 }  // namespace orvanti::services
