@@ -34,11 +34,13 @@ export async function openPlainPage ({ args = [], viewport = { width: 1440, heig
   let nextId = 1
   let buffered = ''
   let exited = null
-  child.once('exit', (code, signal) => {
-    exited = new Error(`chromium ended (${signal || code})`)
+  const ended = (error) => {
+    exited = exited || error
     for (const { reject } of pending.values()) reject(exited)
     pending.clear()
-  })
+  }
+  child.once('exit', (code, signal) => ended(new Error(`chromium ended (${signal || code})`)))
+  child.once('error', (error) => ended(new Error(`chromium did not start: ${error.message}`)))
   fromBrowser.setEncoding('utf8')
   fromBrowser.on('data', (data) => {
     buffered += data
@@ -73,6 +75,7 @@ export async function openPlainPage ({ args = [], viewport = { width: 1440, heig
         if (exited) { resolve(); return }
         const timer = setTimeout(() => { try { child.kill('SIGKILL') } catch (e) {} }, 10000)
         child.once('exit', () => { clearTimeout(timer); resolve() })
+        child.once('error', () => { clearTimeout(timer); resolve() })
       })
     }
     await rm(profile, { recursive: true, force: true })
