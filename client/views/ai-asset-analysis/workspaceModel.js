@@ -2,6 +2,7 @@
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
 import { isSuccess } from '@/core/envelope'
+import { drawableResult } from './report/forecastChart'
 
 export const ADD_STOCK_OPTION = '__add_stock_option__'
 export const TIMEFRAMES = ['1H', '4H', '1D', '1W']
@@ -35,9 +36,10 @@ export function marketNameOf (t, market) {
 
 // A report is shown, never edited. Frozen, its record is left unobserved by Vue, which would
 // otherwise make every candle of a long history reactive (50,000 candles cost seconds) although
-// the chart reads only the few it draws.
+// the chart reads only the few it draws; and a history longer than the chart ever draws is kept
+// only as far as the chart can draw it (drawableResult).
 export function shownResult (result) {
-  return result && typeof result === 'object' ? Object.freeze(result) : result
+  return result && typeof result === 'object' ? Object.freeze(drawableResult(result)) : result
 }
 
 export function splitInstrumentKey (key) {

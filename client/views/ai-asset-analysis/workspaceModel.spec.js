@@ -181,6 +181,13 @@ describe('shownResult', () => {
     vm.$destroy()
   })
 
+  it('keeps of a long history only the last candles the chart draws', () => {
+    const history = Array.from({ length: 5000 }, (_, i) => ({ time: i, open: 1, high: 2, low: 1, close: 2 }))
+    const shown = shownResult({ symbol: '600519', quant_forecast: { status: 'ready', history } })
+    expect(Object.isFrozen(shown)).toBe(true)
+    expect(shown.quant_forecast.history).toEqual(history.slice(-60))
+  })
+
   it.each([[null], [undefined], ['text']])('hands %j back unchanged', (value) => {
     expect(shownResult(value)).toBe(value)
   })

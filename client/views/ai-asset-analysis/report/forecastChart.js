@@ -42,6 +42,20 @@ export function lastValidCandles (history, n) {
   return out.reverse()
 }
 
+// The most history candles the chart ever draws: the selector's largest choice.
+const MOST_HISTORY = HISTORY_CHOICES[HISTORY_CHOICES.length - 1]
+
+// A result as the report can show it: a candle history longer than the chart ever draws is cut to
+// its last valid candles, in a copy of the forecast and of the result; any other result is handed
+// back as it is. The chart draws the same from either, and a long history then costs nothing
+// once its reply has been read: kept, its 50,000 candles are copied by the next garbage
+// collections of the page, in the middle of the report's first rendering.
+export function drawableResult (result) {
+  const forecast = isRecord(result) ? result.quant_forecast : null
+  if (!isRecord(forecast) || !Array.isArray(forecast.history) || forecast.history.length <= MOST_HISTORY) return result
+  return { ...result, quant_forecast: { ...forecast, history: lastValidCandles(forecast.history, MOST_HISTORY) } }
+}
+
 export function buildForecastChart (forecast, historyCount = 20) {
   if (!isRecord(forecast) || forecast.status !== 'ready') return null
   const n = Math.max(0, Math.floor(Number(historyCount) || 0))

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
-import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth } from './forecastChart'
-import { candles, projected, readyForecast } from './testFixtures'
+import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth, drawableResult } from './forecastChart'
+import { candles, projected, readyForecast, fullResult } from './testFixtures'
 
 describe('lastValidCandles', () => {
   const list = candles(6)
@@ -23,6 +23,43 @@ describe('lastValidCandles', () => {
       expect(buildForecastChart(readyForecast({ history: watched }), n)).toEqual(buildForecastChart(readyForecast({ history: long.slice(-n) }), n))
     }
     expect(read.size).toBe(60)
+  })
+})
+
+describe('drawableResult', () => {
+  // a long history with entries the chart skips: not records, a missing close, a list
+  const junk = [null, 'candle', 7, [], {}, { ...candles(1)[0], close: undefined }]
+  const long = candles(50000)
+  long.splice(49990, 0, ...junk)
+  long.splice(100, 0, ...junk)
+
+  it('cuts a long history to the last valid candles the chart can draw, and the chart stays the same', () => {
+    const result = fullResult({ quant_forecast: readyForecast({ history: long }) })
+    const shown = drawableResult(result)
+    expect(shown.quant_forecast.history).toHaveLength(60)
+    expect(shown.quant_forecast.history.every(isValidCandle)).toBe(true)
+    for (const n of [20, 40, 60]) {
+      expect(buildForecastChart(shown.quant_forecast, n)).toEqual(buildForecastChart(result.quant_forecast, n))
+    }
+    const { quant_forecast: kept, ...rest } = shown
+    const { quant_forecast: given, ...same } = result
+    expect(rest).toEqual(same)
+    expect({ ...kept, history: given.history }).toEqual(given)
+    // the record that came is left as it came
+    expect(result.quant_forecast.history).toBe(long)
+    expect(long).toHaveLength(50000 + 2 * junk.length)
+  })
+
+  it.each([
+    ['a history the chart draws whole', fullResult({ quant_forecast: readyForecast({ history: candles(60) }) })],
+    ['a short history with entries that are not candles', fullResult({ quant_forecast: readyForecast({ history: [...junk, ...candles(20)] }) })],
+    ['a history that is not a list', fullResult({ quant_forecast: readyForecast({ history: { length: 100000 } }) })],
+    ['a forecast that is not a record', fullResult({ quant_forecast: 'ready' })],
+    ['no forecast', fullResult({ quant_forecast: undefined })],
+    ['a result that is not a record', 'text'],
+    ['none', null]
+  ])('hands back %s as it came', (_, result) => {
+    expect(drawableResult(result)).toBe(result)
   })
 })
 
