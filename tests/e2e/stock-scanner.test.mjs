@@ -3,7 +3,7 @@
 // the list and the log, a repeated signal id, and the page in both themes at two widths.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { useBrowserSuite, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
 
@@ -65,6 +65,33 @@ describe('stock scanner', { timeout: 240000 }, () => {
     assert.ok(polls.length <= 1, `at most one job poll before the socket's end (${polls.length})`)
     const { connections } = await scannerControl(dev, '/state')
     assert.ok(connections.length > 0 && connections.every((c) => c.transport === 'websocket'))
+  })
+
+  it('still shows the end of a scan whose job poll failed when the socket reports it, and reloads the list', async () => {
+    await scannerControl(dev, '/pace', { outcome: 'never' })
+    await open()
+    await subscribed()
+    await page.click('.scanner-scan-button')
+    const job = await waitFor(async () => (await scannerControl(dev, '/state')).jobs.find((j) => j.status === 'running'), { interval: 50, message: 'the job to start' })
+    // the first poll comes 3 s after the start
+    await dev.control.nextReply({ path: `${SCAN}/${job.id}`, status: 500 })
+    const polls = () => dev.control.requests({ path: `${SCAN}/${job.id}`, method: 'GET' })
+    await waitFor(async () => (await polls()).length === 1, { timeout: 10000, message: 'the failing poll' })
+    await waitFor(async () => /立即扫描/.test(await page.locator('.scanner-scan-button').innerText()), { message: 'the page to go idle' })
+    await sleep(3500)
+    assert.equal((await polls()).length, 1, 'no poll after the failed one')
+    assert.equal(await page.locator('.ant-message-notice').count(), 0)
+
+    const lists = async () => (await dev.control.requests({ path: '/api/stock-scanner/signals', method: 'GET' })).length
+    const listsBefore = await lists()
+    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: { job_id: job.id, status: 'done', analyzed_count: 112, signal_count: 1 } })
+    await waitFor(async () => /扫描完成：分析 112 只，新增信号 1 个/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the scan\'s result' })
+    await waitFor(async () => (await lists()) === listsBefore + 1, { message: 'the list to reload' })
+    // a repeat of the end is someone else's now
+    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: { job_id: job.id, status: 'done', analyzed_count: 112, signal_count: 1 } })
+    await scannerControl(dev, '/emit', { event: 'scanner_log', payload: { message: 'after the repeat' } })
+    await waitFor(async () => /after the repeat/.test(await page.locator('.scanner-log-body').innerText()), { message: 'the events after the repeat' })
+    assert.equal(await lists(), listsBefore + 1)
   })
 
   it('puts a live signal at the top of the list and a log line in the log, and raises nothing for its id again', async () => {
