@@ -29,7 +29,7 @@ async function subscribed (count = 1) {
   return subs
 }
 
-describe('stock scanner', { timeout: 240000 }, () => {
+describe('stock scanner', { timeout: 480000 }, () => {
   it('shows its guest form to a stored token the service rejects, and subscribes again with null', async () => {
     // the header's own polls would end the stale session first; they answer quietly here
     await dev.control.nextReply({ path: '/api/strategies/notifications/unread-count', body: { code: 1, msg: 'ok', data: { unread: 0 } }, times: 0 })
@@ -115,6 +115,34 @@ describe('stock scanner', { timeout: 240000 }, () => {
     assert.equal(await notices(), 1)
     assert.equal(total(await page.locator('.ant-pagination-total-text').innerText()), total(before) + 1)
   })
+
+  for (const [theme, width] of [['light', 1440], ['dark', 900]]) {
+    it(`keeps a signal with odd fields and a 200-character code inside its notice and dialog (${theme}, ${width} px)`, async () => {
+      await open({ theme, width })
+      await subscribed()
+      const symbol = '6'.repeat(200)
+      await scannerControl(dev, '/emit', { event: 'stock_signal', payload: { id: 990001, symbol, name: null, ai_score: 77, reasons: [], indicators: null } })
+      const notice = page.locator('.scanner-signal-notice')
+      await notice.waitFor({ state: 'visible' })
+      const text = await notice.innerText()
+      assert.ok(text.includes(symbol + ' — AI信心 77'), text)
+      assert.doesNotMatch(text, /undefined|null|技术评分/)
+      const inside = (selector) => page.evaluate((sel) => [...document.querySelectorAll(sel)].every((el) => {
+        const box = el.getBoundingClientRect()
+        const outer = el.closest('.ant-notification-notice, .ant-modal-content').getBoundingClientRect()
+        return el.scrollWidth <= el.clientWidth + 1 && box.left >= outer.left - 1 && box.right <= outer.right + 1
+      }), selector)
+      assert.ok(await inside('.scanner-signal-notice .ant-notification-notice-description'), 'the code stays inside the notice')
+      await shot(page, `scanner-odd-notice-${theme}-${width}`)
+      await page.click('.scanner-signal-notice .ant-notification-notice-description')
+      await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
+      const dialog = await page.locator('.signal-detail-modal .ant-modal-content').boundingBox()
+      assert.ok(dialog.width <= 640 + 1, `the dialog keeps its width (${dialog.width})`)
+      assert.equal(await page.locator('.signal-detail-title').getAttribute('title'), symbol + ' - 信号详情')
+      assert.ok(await inside('.signal-detail-modal .ant-descriptions-item-content, .signal-detail-modal .ant-modal-title'), 'the code stays inside the dialog')
+      await shot(page, `scanner-odd-detail-${theme}-${width}`)
+    })
+  }
 
   for (const [theme, width] of [['dark', 1440], ['realdark', 900], ['light', 900], ['dark', 575]]) {
     it(`shows live signals in the ${theme} theme at ${width} px`, async () => {
