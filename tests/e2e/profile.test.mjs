@@ -78,6 +78,34 @@ describe('account profile', { timeout: 180000 }, () => {
     assert.equal(await page.locator('.profile-tabs .ant-tabs-tab-active').innerText(), '账户登录日志')
   })
 
+  for (const [theme, gain] of [['light', 'rgb(245, 34, 45)'], ['dark', 'rgb(255, 77, 79)']]) {
+    it(`shows the credits log's gains red and losses green in its own shades (${theme})`, async () => {
+      await openProfile('#/profile?tab=credits', { theme })
+      await page.waitForSelector('.credits-history .amount-positive')
+      await page.waitForSelector('.credits-history .amount-negative')
+      const colours = await page.evaluate(() => {
+        const colour = (el) => getComputedStyle(el).color
+        // the site-wide market colours still hold outside the profile
+        const outside = document.createElement('span')
+        outside.className = 'amount-negative'
+        document.body.appendChild(outside)
+        const result = {
+          gains: [...document.querySelectorAll('.credits-history .amount-positive')].map(colour),
+          losses: [...document.querySelectorAll('.credits-history .amount-negative')].map(colour),
+          weight: getComputedStyle(document.querySelector('.credits-history .amount-negative')).fontWeight,
+          outside: colour(outside)
+        }
+        outside.remove()
+        return result
+      })
+      assert.deepEqual([...new Set(colours.gains)], [gain])
+      assert.deepEqual([...new Set(colours.losses)], ['rgb(82, 196, 26)'])
+      assert.equal(colours.weight, '600')
+      assert.equal(colours.outside, theme === 'light' ? 'rgb(0, 168, 112)' : 'rgb(63, 185, 80)')
+      await shot(page, `profile-credits-${theme}`)
+    })
+  }
+
   it('saves, then tests, and reports each failed channel with its own text', async () => {
     await control(dev, 'users', '/test-outcome', { email: 'missing_SMTP_HOST', phone: 'missing_TWILIO_config' })
     await openProfile('#/profile?tab=notifications')

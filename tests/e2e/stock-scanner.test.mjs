@@ -3,7 +3,7 @@
 // the list and the log, a repeated signal id, and the page in both themes at two widths.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { useBrowserSuite, waitFor } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
 
@@ -29,7 +29,7 @@ async function subscribed (count = 1) {
   return subs
 }
 
-describe('stock scanner', { timeout: 240000 }, () => {
+describe('stock scanner', { timeout: 480000 }, () => {
   it('shows its guest form to a stored token the service rejects, and subscribes again with null', async () => {
     // the header's own polls would end the stale session first; they answer quietly here
     await dev.control.nextReply({ path: '/api/strategies/notifications/unread-count', body: { code: 1, msg: 'ok', data: { unread: 0 } }, times: 0 })
@@ -67,6 +67,33 @@ describe('stock scanner', { timeout: 240000 }, () => {
     assert.ok(connections.length > 0 && connections.every((c) => c.transport === 'websocket'))
   })
 
+  it('still shows the end of a scan whose job poll failed when the socket reports it, and reloads the list', async () => {
+    await scannerControl(dev, '/pace', { outcome: 'never' })
+    await open()
+    await subscribed()
+    await page.click('.scanner-scan-button')
+    const job = await waitFor(async () => (await scannerControl(dev, '/state')).jobs.find((j) => j.status === 'running'), { interval: 50, message: 'the job to start' })
+    // the first poll comes 3 s after the start
+    await dev.control.nextReply({ path: `${SCAN}/${job.id}`, status: 500 })
+    const polls = () => dev.control.requests({ path: `${SCAN}/${job.id}`, method: 'GET' })
+    await waitFor(async () => (await polls()).length === 1, { timeout: 10000, message: 'the failing poll' })
+    await waitFor(async () => /立即扫描/.test(await page.locator('.scanner-scan-button').innerText()), { message: 'the page to go idle' })
+    await sleep(3500)
+    assert.equal((await polls()).length, 1, 'no poll after the failed one')
+    assert.equal(await page.locator('.ant-message-notice').count(), 0)
+
+    const lists = async () => (await dev.control.requests({ path: '/api/stock-scanner/signals', method: 'GET' })).length
+    const listsBefore = await lists()
+    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: { job_id: job.id, status: 'done', analyzed_count: 112, signal_count: 1 } })
+    await waitFor(async () => /扫描完成：分析 112 只，新增信号 1 个/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the scan\'s result' })
+    await waitFor(async () => (await lists()) === listsBefore + 1, { message: 'the list to reload' })
+    // a repeat of the end is someone else's now
+    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: { job_id: job.id, status: 'done', analyzed_count: 112, signal_count: 1 } })
+    await scannerControl(dev, '/emit', { event: 'scanner_log', payload: { message: 'after the repeat' } })
+    await waitFor(async () => /after the repeat/.test(await page.locator('.scanner-log-body').innerText()), { message: 'the events after the repeat' })
+    assert.equal(await lists(), listsBefore + 1)
+  })
+
   it('puts a live signal at the top of the list and a log line in the log, and raises nothing for its id again', async () => {
     await open()
     await subscribed()
@@ -88,6 +115,34 @@ describe('stock scanner', { timeout: 240000 }, () => {
     assert.equal(await notices(), 1)
     assert.equal(total(await page.locator('.ant-pagination-total-text').innerText()), total(before) + 1)
   })
+
+  for (const [theme, width] of [['light', 1440], ['dark', 900]]) {
+    it(`keeps a signal with odd fields and a 200-character code inside its notice and dialog (${theme}, ${width} px)`, async () => {
+      await open({ theme, width })
+      await subscribed()
+      const symbol = '6'.repeat(200)
+      await scannerControl(dev, '/emit', { event: 'stock_signal', payload: { id: 990001, symbol, name: null, ai_score: 77, reasons: [], indicators: null } })
+      const notice = page.locator('.scanner-signal-notice')
+      await notice.waitFor({ state: 'visible' })
+      const text = await notice.innerText()
+      assert.ok(text.includes(symbol + ' — AI信心 77'), text)
+      assert.doesNotMatch(text, /undefined|null|技术评分/)
+      const inside = (selector) => page.evaluate((sel) => [...document.querySelectorAll(sel)].every((el) => {
+        const box = el.getBoundingClientRect()
+        const outer = el.closest('.ant-notification-notice, .ant-modal-content').getBoundingClientRect()
+        return el.scrollWidth <= el.clientWidth + 1 && box.left >= outer.left - 1 && box.right <= outer.right + 1
+      }), selector)
+      assert.ok(await inside('.scanner-signal-notice .ant-notification-notice-description'), 'the code stays inside the notice')
+      await shot(page, `scanner-odd-notice-${theme}-${width}`)
+      await page.click('.scanner-signal-notice .ant-notification-notice-description')
+      await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
+      const dialog = await page.locator('.signal-detail-modal .ant-modal-content').boundingBox()
+      assert.ok(dialog.width <= 640 + 1, `the dialog keeps its width (${dialog.width})`)
+      assert.equal(await page.locator('.signal-detail-title').getAttribute('title'), symbol + ' - 信号详情')
+      assert.ok(await inside('.signal-detail-modal .ant-descriptions-item-content, .signal-detail-modal .ant-modal-title'), 'the code stays inside the dialog')
+      await shot(page, `scanner-odd-detail-${theme}-${width}`)
+    })
+  }
 
   for (const [theme, width] of [['dark', 1440], ['realdark', 900], ['light', 900], ['dark', 575]]) {
     it(`shows live signals in the ${theme} theme at ${width} px`, async () => {

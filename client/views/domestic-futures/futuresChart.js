@@ -15,14 +15,29 @@ export const MIN_COMMON_DATES = 2
 
 const isFiniteNumber = (value) => typeof value === 'number' && Number.isFinite(value)
 
-// The mean of the last n closes at every bar; empty while fewer than n bars are behind it.
+// The mean of the closes of bars i − n + 1 to i at every bar i; empty while fewer than n bars are
+// behind it, and for every window that holds a close which is not a number. One pass each way
+// over blocks of n bars: a window is the tail of one block and the head of the next, so its sum
+// adds only its own closes. A running sum would carry every close it ever held: a missing one
+// would spoil all later bars, and a huge one would leave its rounding behind when it drops out.
 export function movingAverage (bars, n) {
+  const count = bars.length
+  const closes = bars.map((bar) => (bar && isFiniteNumber(bar.close) ? bar.close : null))
+  const head = new Array(count) // sum from the start of the bar's block to the bar
+  const tail = new Array(count) // sum from the bar to the end of its block
+  for (let i = 0; i < count; i++) head[i] = (i % n === 0 ? 0 : head[i - 1]) + (closes[i] || 0)
+  for (let i = count - 1; i >= 0; i--) tail[i] = (i % n === n - 1 || i === count - 1 ? 0 : tail[i + 1]) + (closes[i] || 0)
   const out = []
-  let sum = 0
-  for (let i = 0; i < bars.length; i++) {
-    sum += Number(bars[i].close)
-    if (i >= n) sum -= Number(bars[i - n].close)
-    out.push(i + 1 < n ? null : sum / n)
+  let missing = 0
+  for (let i = 0; i < count; i++) {
+    if (closes[i] === null) missing++
+    if (i >= n && closes[i - n] === null) missing--
+    if (i + 1 < n || missing > 0) {
+      out.push(null)
+      continue
+    }
+    const start = i - n + 1
+    out.push((start % n === 0 ? head[i] : tail[start] + head[i]) / n)
   }
   return out
 }

@@ -14,6 +14,42 @@ describe('movingAverage', () => {
     expect(ma5[4]).toBe(3)
     expect(ma5[58]).toBe(57)
   })
+
+  // The rule as written: the mean of closes i − n + 1 .. i, none while a close there is missing.
+  const plainAverage = (list, n) => list.map((_, i) => {
+    if (i + 1 < n) return null
+    const window = list.slice(i - n + 1, i + 1).map((bar) => bar && bar.close)
+    return window.every((c) => typeof c === 'number' && Number.isFinite(c)) ? window.reduce((a, b) => a + b, 0) / n : null
+  })
+  const withClose = (closes) => barsOf(closes.map((c) => (typeof c === 'number' ? c : 0))).map((bar, i) => ({ ...bar, close: closes[i] }))
+
+  it.each([
+    ['an undefined close', [10, 10, undefined, 10, 10, 10, 10, 10, 12], [null, null, null, null, null, null, null, 10, 10.4]],
+    ['a null close, not 0', [10, 10, 10, 10, null, 10, 10, 10, 10, 10], [null, null, null, null, null, null, null, null, null, 10]],
+    ['NaN, Infinity and a text', [NaN, 10, 10, 10, 10, 10, Infinity, 10, '10', 10, 10, 10, 10, 10], [null, null, null, null, null, 10, null, null, null, null, null, null, null, 10]],
+    ['a bar that is not a record', [10, 10, 10, 10, 10, 10], [null, null, null, null, 10, null], (bars) => { bars[5] = null }],
+    ['a huge close that a running sum would not forget', [1e20, 1, 1, 1, 1, 1, 1, 1], [null, null, null, null, 2e19, 1, 1, 1]],
+    ['closes that overflow a sum', [1e308, 1e308, 1, 1, 1, 1, 1, 1], [null, null, null, null, Infinity, 2e307, 1, 1]]
+  ])('leaves a gap of one window for %s and no more', (label, closes, ma5, edit) => {
+    const bars = withClose(closes)
+    if (edit) edit(bars)
+    expect(movingAverage(bars, 5)).toEqual(ma5)
+    expect(movingAverage(bars, 5)).toEqual(plainAverage(bars, 5))
+  })
+
+  it('agrees with the rule as written over long histories with missing closes', () => {
+    let seed = 7
+    const rand = () => { seed = (seed * 16807) % 2147483647; return seed / 2147483647 }
+    const closes = Array.from({ length: 3000 }, () => (rand() < 0.01 ? [null, undefined, NaN][Math.floor(rand() * 3)] : 1000 + rand() * 9000))
+    const bars = withClose(closes)
+    for (const n of [5, 20, 60]) {
+      const fast = movingAverage(bars, n)
+      const plain = plainAverage(bars, n)
+      expect(fast.map((v) => v === null)).toEqual(plain.map((v) => v === null))
+      fast.forEach((v, i) => { if (v !== null) expect(Math.abs(v - plain[i]) / plain[i]).toBeLessThan(1e-12) })
+      expect(fast.filter((v) => v !== null).length).toBeGreaterThan(3000 * 0.3)
+    }
+  })
 })
 
 describe('normalizedPercentSeries', () => {

@@ -187,6 +187,32 @@ describe('StockScanner', () => {
     expect(api.getScanJob).not.toHaveBeenCalled()
   })
 
+  it('still ends a scan whose poll failed when the job\'s end comes over the socket', async () => {
+    const vm = await mountPage()
+    api.startScan.mockResolvedValueOnce(ok({ status: 'running', job_id: 'j1' }))
+    await vm.handleScan()
+    api.getScanJob.mockRejectedValueOnce(Object.assign(new Error('500'), { response: { status: 500 } }))
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(vm.scanRunning).toBe(false)
+    expect(mocks.$message.error).not.toHaveBeenCalled()
+    await vi.advanceTimersByTimeAsync(9000)
+    expect(api.getScanJob).toHaveBeenCalledTimes(1)
+
+    // a newer scan started meanwhile goes on when the older one's end arrives
+    api.startScan.mockResolvedValueOnce(ok({ status: 'running', job_id: 'j2' }))
+    api.getScanJob.mockResolvedValue(ok({ status: 'running' }))
+    await vm.handleScan()
+    const loads = api.getSignals.mock.calls.length
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done', analyzed_count: 112, signal_count: 1 })
+    expect(mocks.$message.success).toHaveBeenCalledWith('扫描完成：分析 112 只，新增信号 1 个')
+    expect(api.getSignals.mock.calls.length).toBe(loads + 1)
+    expect(vm.scanJobId).toBe('j2')
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done' })
+    expect(mocks.$message.success).toHaveBeenCalledTimes(1)
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(api.getScanJob).toHaveBeenLastCalledWith('j2')
+  })
+
   it.each([
     ['toggle', (vm) => vm.handleToggle(), 'toggleScanner', '无权操作', '操作失败'],
     ['save', (vm) => vm.handleSaveConfig(), 'updateConfig', '配置无效', '保存失败']

@@ -68,10 +68,14 @@ export function jobEndMessage (job) {
   return { kind: 'success', text: `扫描完成：分析 ${job.analyzed_count || 0} 只，新增信号 ${job.signal_count || 0} 个` }
 }
 
-// Only the end of the job this page follows counts; an event that names another job, or any
-// event while the page follows none, is someone else's.
-export function endsFollowedJob (job, followedJobId) {
-  if (!followedJobId || !isJobEnded(job)) return false
+// Which scan a final job status ends: the job being polled ("followed"), or the one whose poll
+// failed and whose end the page still waits for ("awaited"), so that its result is not lost. An
+// event that names no job ends the one being polled, else the awaited one; an event that names
+// another job, or any event while the page waits for none, is someone else's (null).
+export function endedScan (job, { followed, awaited }) {
+  if (!isJobEnded(job)) return null
   const named = job.job_id !== undefined && job.job_id !== null && job.job_id !== '' ? String(job.job_id) : null
-  return named === null || named === followedJobId
+  if (followed && (named === null || named === followed)) return 'followed'
+  if (awaited && (named === null || named === awaited)) return 'awaited'
+  return null
 }

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { isValidScanOptions, readScanStart, readScanStartFailure, isJobEnded, jobEndMessage, endsFollowedJob } from './scanOptions'
+import { isValidScanOptions, readScanStart, readScanStartFailure, isJobEnded, jobEndMessage, endedScan } from './scanOptions'
 
 const OK = { tech_threshold: 60, ai_threshold: 70, hot_pool_size: 100, timeframe: '1D' }
 
@@ -58,12 +58,18 @@ describe('the end of a job', () => {
   })
 
   it.each([
-    ['the followed job', { status: 'done', job_id: 'j1' }, 'j1', true],
-    ['an event without a job id while following', { status: 'done' }, 'j1', true],
-    ['another job', { status: 'done', job_id: 'j2' }, 'j1', false],
-    ['any job while following none', { status: 'done', job_id: 'j1' }, '', false],
-    ['a running job', { status: 'running', job_id: 'j1' }, 'j1', false]
-  ])('ends the scan: %s', (name, job, followed, expected) => {
-    expect(endsFollowedJob(job, followed)).toBe(expected)
+    ['the followed job', { status: 'done', job_id: 'j1' }, 'j1', '', 'followed'],
+    ['an event without a job id while following', { status: 'done' }, 'j1', '', 'followed'],
+    ['another job', { status: 'done', job_id: 'j2' }, 'j1', '', null],
+    ['any job while following none', { status: 'done', job_id: 'j1' }, '', '', null],
+    ['a running job', { status: 'running', job_id: 'j1' }, 'j1', '', null],
+    ['the job whose poll failed', { status: 'done', job_id: 'j1' }, '', 'j1', 'awaited'],
+    ['the job whose poll failed, still running', { status: 'running', job_id: 'j1' }, '', 'j1', null],
+    ['an event without a job id while only waiting', { status: 'failed' }, '', 'j1', 'awaited'],
+    ['another job while waiting', { status: 'done', job_id: 'j2' }, '', 'j1', null],
+    ['the awaited job while a newer one is polled', { status: 'done', job_id: 'j1' }, 'j2', 'j1', 'awaited'],
+    ['an event without a job id while both', { status: 'done' }, 'j2', 'j1', 'followed']
+  ])('ends the scan: %s', (name, job, followed, awaited, expected) => {
+    expect(endedScan(job, { followed, awaited })).toBe(expected)
   })
 })

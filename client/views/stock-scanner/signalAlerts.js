@@ -1,23 +1,43 @@
 // The three alerts of a new buy signal, apart from the page: the texts of the in-page notice,
 // the system notification through the web view, and the short three-tone sound.
+
+// A field as shown: a non-empty text or a finite number; anything else is absent and shows nothing.
+function shown (value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? String(value) : ''
+  return typeof value === 'string' ? value.trim() : ''
+}
+
+const joined = (parts, separator) => parts.filter(Boolean).join(separator)
+
+// "{symbol} {name}" with what the signal has of the two; also the detail dialog's title.
+export function signalHeading (signal) {
+  const s = signal || {}
+  return joined([shown(s.symbol), shown(s.name)], ' ')
+}
+
+function scoreTexts (signal) {
+  const tech = shown(signal.tech_score)
+  const ai = shown(signal.ai_score)
+  return [tech && `技术评分 ${tech}`, ai && `AI信心 ${ai}`]
+}
+
 export function signalNoticeText (signal) {
+  const s = signal || {}
   return {
     message: '新买入信号',
-    description: `${signal.symbol} ${signal.name} — 技术评分 ${signal.tech_score}, AI信心 ${signal.ai_score}`
+    description: joined([signalHeading(s), joined(scoreTexts(s), ', ')], ' — ')
   }
 }
 
 export function systemNotificationFor (signal) {
-  const reason = Array.isArray(signal.reasons) && signal.reasons.length ? signal.reasons[0] : ''
-  return {
-    title: `选股信号: ${signal.symbol} ${signal.name}`,
-    options: {
-      body: `技术评分 ${signal.tech_score} | AI信心 ${signal.ai_score}\n${reason}`,
-      icon: '/favicon.ico',
-      // a newer notification for the same stock replaces the older one
-      tag: `stock-signal-${signal.symbol}`
-    }
-  }
+  const s = signal || {}
+  const heading = signalHeading(s)
+  const reason = Array.isArray(s.reasons) && s.reasons.length ? shown(s.reasons[0]) : ''
+  const symbol = shown(s.symbol)
+  const options = { body: `${joined(scoreTexts(s), ' | ')}\n${reason}`, icon: '/favicon.ico' }
+  // a newer notification for the same stock replaces the older one; one without a code replaces none
+  if (symbol) options.tag = `stock-signal-${symbol}`
+  return { title: heading ? `选股信号: ${heading}` : '选股信号', options }
 }
 
 // Granted: shown; undecided: asked for, and this signal gets none; denied or unsupported: nothing.

@@ -1,5 +1,5 @@
 import { describe, it, expect, vi } from 'vitest'
-import { showBrowserNotification, systemNotificationFor, signalNoticeText, playSignalSound } from './signalAlerts'
+import { showBrowserNotification, systemNotificationFor, signalNoticeText, signalHeading, playSignalSound } from './signalAlerts'
 
 const SIGNAL = { symbol: '600519', name: '贵州茅台', tech_score: 82, ai_score: 91, reasons: ['放量突破', '资金流入'] }
 
@@ -35,6 +35,22 @@ describe('signal alerts', () => {
 
   it('has the in-page notice text', () => {
     expect(signalNoticeText(SIGNAL)).toEqual({ message: '新买入信号', description: '600519 贵州茅台 — 技术评分 82, AI信心 91' })
+  })
+
+  // what the signal has is shown, nothing for the rest: never "undefined" or "null"
+  it.each([
+    ['no name', { symbol: '600519', tech_score: 82, ai_score: 91 }, '600519 — 技术评分 82, AI信心 91', '选股信号: 600519', '技术评分 82 | AI信心 91\n', 'stock-signal-600519'],
+    ['no scores', { symbol: '600519', name: '贵州茅台', tech_score: null }, '600519 贵州茅台', '选股信号: 600519 贵州茅台', '\n', 'stock-signal-600519'],
+    ['one score, 0 kept', { symbol: '000001', ai_score: 0 }, '000001 — AI信心 0', '选股信号: 000001', 'AI信心 0\n', 'stock-signal-000001'],
+    ['no code', { name: '平安银行', tech_score: 70, reasons: ['放量'] }, '平安银行 — 技术评分 70', '选股信号: 平安银行', '技术评分 70\n放量', undefined],
+    ['only scores', { tech_score: 61.5, ai_score: 72 }, '技术评分 61.5, AI信心 72', '选股信号', '技术评分 61.5 | AI信心 72\n', undefined],
+    ['fields of odd kinds', { symbol: { code: 1 }, name: ['x'], tech_score: NaN, ai_score: true, reasons: [null] }, '', '选股信号', '\n', undefined],
+    ['blank texts and a numeric code', { symbol: 600519, name: '  ', ai_score: '88' }, '600519 — AI信心 88', '选股信号: 600519', 'AI信心 88\n', 'stock-signal-600519']
+  ])('with %s', (name, signal, description, title, body, tag) => {
+    expect(signalNoticeText(signal)).toEqual({ message: '新买入信号', description })
+    const { title: shownTitle, options } = systemNotificationFor(signal)
+    expect([shownTitle, options.body, options.tag]).toEqual([title, body, tag])
+    expect(signalHeading(signal)).toBe(title.replace(/^选股信号(: )?/, ''))
   })
 
   it('plays three tones 0.15 s apart on one audio context, and fails silently', () => {
