@@ -1,7 +1,8 @@
 // Where the service lives and how it is reached, fixed when the client is built.
 // A client build (native shell) names an explicit origin and sends no cookies; a browser
 // build may leave the origin unset, calls its own origin then, and sends cookies.
-import { isSet } from './utils/valueShape'
+// The shell's build runs this module under plain node as well, so its imports name the file whole.
+import { isSet } from './utils/valueShape.js'
 
 const ORIGIN_MESSAGE = 'SERVER_URL must be an HTTP(S) origin, without a path or credentials'
 const HTTP_MESSAGE = 'HTTP client connections require CLIENT_ALLOW_HTTP=true'
