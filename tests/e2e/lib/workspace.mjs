@@ -26,14 +26,16 @@ export function workspaceControl (dev, p, body) {
   return areaControl(dev, 'workspace', p, body)
 }
 
-// Opens the workspace in a fresh browser (at the given size and theme), in Chinese, with the welcome dialog dismissed; signed in,
-// it waits for the demo watchlist's prices. Resolves with the browser (closed again on failure).
-export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false, theme = null, width = 1440, height = 900 } = {}) {
+// Opens the workspace in a fresh browser (at the given size, theme and interface language, Chinese
+// unless `lang` says otherwise), with the welcome dialog dismissed; signed in, it waits for the demo
+// watchlist's prices. Resolves with the browser (closed again on failure).
+export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false, theme = null, width = 1440, height = 900, lang = null } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
     await page.setViewportSize({ width, height })
-    const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false]]
+    const entries = [WELCOME_DISMISSED, ['lang', lang || 'zh-CN', false]]
+    if (lang) entries.push(['app_language', lang, false])
     if (theme) entries.push(['nav_theme', theme, false])
     if (signedIn) {
       const { token, userinfo } = await dev.control.signInDemo()
