@@ -7,7 +7,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
-import { launchWorkspace, workspaceControl, pick, shot, SHOTS } from './lib/workspace.mjs'
+import { launchWorkspace, workspaceControl, serviceCall, pick, shot, SHOTS } from './lib/workspace.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 
@@ -182,17 +182,7 @@ const LONG_CODE = 'ABCDEFGHIJKLMNOPQRST'
 
 async function seedLongWatchlist () {
   const { token } = await dev.control.signInDemo()
-  const post = async (p, body) => {
-    const res = await fetch(dev.origin + p, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
-      body: JSON.stringify(body),
-      signal: AbortSignal.timeout(5000)
-    })
-    const reply = await res.json()
-    assert.equal(reply.code, 1, p + ': ' + JSON.stringify(reply))
-    return reply.data
-  }
+  const post = (p, body) => serviceCall(dev, token, p, { body })
   await workspaceControl(dev, '/entitlements', { watchlist_limit: 10 })
   for (const [market, symbol, name] of [['Crypto', 'BTC/USDT', 'Bitcoin'], ['CNFutures', LONG_CODE, 'N'.repeat(120)],
     ['CNStock', '300750', ''], ['CNStock', '000001', ''], ['HKStock', '09988', '']]) {

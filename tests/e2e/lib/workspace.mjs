@@ -21,6 +21,20 @@ export async function areaControl (dev, area, p, body) {
   return res.json()
 }
 
+// Calls the service's own API as the user of `token` (a signInDemo() session's) and resolves with
+// the reply's data once it says `code` 1.
+export async function serviceCall (dev, token, p, { method = 'POST', body } = {}) {
+  const res = await fetch(dev.origin + p, {
+    method,
+    headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(5000)
+  })
+  const reply = await res.json()
+  assert.equal(reply.code, 1, p + ': ' + JSON.stringify(reply))
+  return reply.data
+}
+
 // POSTs to one of dev-service's workspace controls (/entitlements, /pace, ...).
 export function workspaceControl (dev, p, body) {
   return areaControl(dev, 'workspace', p, body)
