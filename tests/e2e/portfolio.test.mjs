@@ -5,7 +5,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
-import { shot } from './lib/workspace.mjs'
+import { shot, serviceCall } from './lib/workspace.mjs'
 import { openStartPage } from './lib/quickTrade.mjs'
 
 const MONITORS = '/api/portfolio/monitors'
@@ -15,16 +15,8 @@ let browser
 let page
 let token
 
-async function api (p, method, body) {
-  const res = await fetch(dev.origin + p, {
-    method,
-    headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(5000)
-  })
-  const reply = await res.json()
-  assert.equal(reply.code, 1, JSON.stringify(reply))
-  return reply.data
+function api (p, method, body) {
+  return serviceCall(dev, token, p, { method, body })
 }
 
 function monitorBody (symbol, positionIds, isActive = true) {
@@ -150,8 +142,9 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
   it('shows the task drawer in the dark theme', async () => {
     await open({ theme: 'dark', setUp: () => api(MONITORS, 'POST', monitorBody('600519', [])) })
     await openDrawer()
+    // the workspace palette's dark task card (#1c1c1c); the drawer's colours in every theme are in workspace.test.mjs
     const bg = await page.$eval('.monitor-task-drawer .task-card', (el) => getComputedStyle(el).backgroundColor)
-    assert.equal(bg, 'rgb(38, 38, 38)')
+    assert.equal(bg, 'rgb(28, 28, 28)')
     await shot(page, 'task-drawer-dark')
   })
 })

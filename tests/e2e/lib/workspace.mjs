@@ -21,19 +21,35 @@ export async function areaControl (dev, area, p, body) {
   return res.json()
 }
 
+// Calls the service's own API as the user of `token` (a signInDemo() session's) and resolves with
+// the reply's data once it says `code` 1.
+export async function serviceCall (dev, token, p, { method = 'POST', body } = {}) {
+  const res = await fetch(dev.origin + p, {
+    method,
+    headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(5000)
+  })
+  const reply = await res.json()
+  assert.equal(reply.code, 1, p + ': ' + JSON.stringify(reply))
+  return reply.data
+}
+
 // POSTs to one of dev-service's workspace controls (/entitlements, /pace, ...).
 export function workspaceControl (dev, p, body) {
   return areaControl(dev, 'workspace', p, body)
 }
 
-// Opens the workspace in a fresh browser (at the given size and theme), in Chinese, with the welcome dialog dismissed; signed in,
-// it waits for the demo watchlist's prices. Resolves with the browser (closed again on failure).
-export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false, theme = null, width = 1440, height = 900 } = {}) {
+// Opens the workspace in a fresh browser (at the given size, theme and interface language, Chinese
+// unless `lang` says otherwise), with the welcome dialog dismissed; signed in, it waits for the demo
+// watchlist's prices. Resolves with the browser (closed again on failure).
+export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai-asset-analysis', fakeClock = false, theme = null, width = 1440, height = 900, lang = null } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
     await page.setViewportSize({ width, height })
-    const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false]]
+    const entries = [WELCOME_DISMISSED, ['lang', lang || 'zh-CN', false]]
+    if (lang) entries.push(['app_language', lang, false])
     if (theme) entries.push(['nav_theme', theme, false])
     if (signedIn) {
       const { token, userinfo } = await dev.control.signInDemo()

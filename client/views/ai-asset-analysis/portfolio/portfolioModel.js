@@ -110,6 +110,18 @@ export function formatIntervalText (minutes) {
   return m + 'm'
 }
 
+// The edit dialog's interval choices. A task made with an interval the dialog does not offer (5,
+// 15 or 30 minutes from the create dialogs, or any other the service holds) gets one more entry
+// for it, `current`, named as the create dialogs name it or else as the drawer writes it: the
+// select then shows the interval in words, and the dialog hides that entry from its list, so
+// the four choices stay the only ones offered.
+export function editIntervalOptions (interval) {
+  const m = Number(interval)
+  if (!Number.isFinite(m) || m <= 0 || EDIT_INTERVALS.some((i) => i.value === m)) return EDIT_INTERVALS
+  const named = CREATE_INTERVALS.find((i) => i.value === m)
+  return [{ value: m, current: true, ...(named ? { label: named.label } : { text: formatIntervalText(m) }) }, ...EDIT_INTERVALS]
+}
+
 export function _timePickerValue (value) {
   if (value === null || value === undefined || value === '') return null
   if (typeof value === 'string') return value.slice(0, 5)

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import {
   buildPositionSummary, watchlistTotals, monitorMeta, formatIntervalText, _parseInstantForDisplay, dailyRuns,
   batchDailyEstimateText, monitorQuotaNote, buildMonitorTask, buildTaskEdit, editFormFrom, positionFormFrom, _timePickerValue,
-  linkedMonitors
+  linkedMonitors, editIntervalOptions, EDIT_INTERVALS
 } from './portfolioModel'
 
 const next = (text) => 'at ' + text
@@ -89,6 +89,23 @@ describe('what the dialogs send', () => {
       config: { run_interval_minutes: 720, symbol: '600519', market: 'CNStock', run_start_time: '09:00' },
       notification_config: { channels: ['browser'] }
     })
+  })
+
+  it.each([
+    // the task's interval, the entry the edit dialog adds for it (none: the four choices alone)
+    [240, null],
+    [1440, null],
+    [5, { value: 5, current: true, label: 'aiAssetAnalysis.batch.interval5m' }],
+    [30, { value: 30, current: true, label: 'aiAssetAnalysis.batch.interval30m' }],
+    [90, { value: 90, current: true, text: '2h' }],
+    [2880, { value: 2880, current: true, text: '2d' }],
+    [undefined, null],
+    ['soon', null],
+    [-5, null]
+  ])('the edit dialog names an interval of %j it does not offer: %j', (interval, extra) => {
+    const options = editIntervalOptions(interval)
+    expect(options.slice(extra ? 1 : 0)).toEqual(EDIT_INTERVALS)
+    if (extra) expect(options[0]).toEqual(extra)
   })
 
   it.each([
