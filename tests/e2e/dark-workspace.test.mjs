@@ -1,7 +1,7 @@
 // The report at narrow widths in the dark theme, in the browser build against dev-service: the
 // forecast chart's price labels are whole inside the chart at 900 and 575 px. (The workspace's
 // dialogs, drawers, pop-ups, notices and disabled controls in both dark themes are read by the
-// dark sweep, dark-sweep.test.mjs.) Screenshots go to .tmp/e2e-shots.
+// dark sweep, dark-sweep-<theme>-<width>.test.mjs.) Screenshots go to .tmp/e2e-shots.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'

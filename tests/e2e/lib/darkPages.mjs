@@ -1,9 +1,11 @@
 // The pages the dark sweep visits (darkSweep.mjs), in the order it visits them on one window:
-// first as a guest, then signed in as the demo user. Each page is { name, hash, ready, cases,
-// skip }: the sweep reads the whole window once `ready` shows, then runs its cases in order; each
-// case opens a state (`open`), names the regions it reads (`root`, one selector or several) and
-// closes it again (`close`). `skip` maps selectors of texts the sweep leaves out to the reason.
-// Selectors are the classes the pages draw, never component names. The sweep runs in Chinese.
+// first as a guest, then signed in as the demo user. Each page is { name, hash, ready, root?,
+// cases, close?, skip, lowContrast }: the sweep reads the window (or `root`) once `ready` shows,
+// then runs its cases in order, then `close`; each case opens a state (`open`), names the regions
+// it reads (`root`, one selector or several) and closes it again (`close`). `skip` (texts the
+// sweep leaves out) and `lowContrast` (texts whose colours are given below 4.5 : 1) map selectors
+// to the reason, on a page for all its states or on a case for its own. Selectors are the classes
+// the pages draw, never component names. The sweep runs in Chinese.
 import { CASES as WORKSPACE_CASES } from './darkWorkspace.mjs'
 
 const DIALOG = (wrap) => `.ant-modal-wrap.${wrap}:not([style*="display: none"]) .ant-modal-content`
@@ -34,6 +36,15 @@ const FRAME_CASES = [
     open: [['hover', '.ant-pro-account-avatar'], ['wait', OPEN_MENU]],
     root: OPEN_MENU,
     close: [['hover', '.ant-layout-content'], ['gone', OPEN_MENU]]
+  },
+  {
+    name: 'sign-out-confirm',
+    what: 'the sign-out confirmation',
+    open: [['hover', '.ant-pro-account-avatar'], ['wait', OPEN_MENU], ['click', OPEN_MENU + ' .ant-dropdown-menu-item', '退出登录'],
+      ['wait', '.ant-modal-confirm .ant-modal-confirm-btns']],
+    root: '.ant-modal-confirm .ant-modal-content',
+    close: [['click', '.ant-modal-confirm .ant-modal-confirm-btns .ant-btn:not(.ant-btn-primary)'], ['gone', '.ant-modal-confirm .ant-modal-content'],
+      ['hover', '.ant-layout-content'], ['gone', OPEN_MENU]]
   },
   {
     name: 'notices',
@@ -77,7 +88,8 @@ const SCANNER = {
     {
       name: 'site-settings',
       what: 'the site-wide scanner settings, opened',
-      open: [['click', '.scanner-config-panel .ant-collapse-header'], ['wait', '.scanner-config-panel .config-slider-value']],
+      open: [['click', '.scanner-config-panel .ant-collapse-header'], ['wait', '.scanner-config-panel .config-slider-value'],
+        ['scroll', '.scanner-config-panel']],
       root: '.scanner-config-panel',
       close: [['click', '.scanner-config-panel .ant-collapse-header'], ['gone', '.scanner-config-panel .config-slider-value']]
     },
@@ -184,7 +196,7 @@ const WORKSPACE_GUEST = {
 // The guest's first page: the welcome dialog opens on it by itself.
 const WELCOME = {
   name: 'welcome',
-  hash: '#/ai-asset-analysis',
+  hash: '#/stock-scanner',
   ready: DIALOG('welcome-intro-modal') + ' .view-signals-button',
   root: DIALOG('welcome-intro-modal'),
   cases: [],
@@ -194,16 +206,11 @@ const WELCOME = {
 // a guest sees no manager controls on the scanner
 const SCANNER_GUEST = { ...SCANNER, cases: SCANNER.cases.filter((c) => c.name !== 'site-settings') }
 
-export const GUEST_PAGES = [WELCOME, WORKSPACE_GUEST, DAILY_FUNDS, SCANNER_GUEST, EVENTS, FUTURES]
+// The start page comes last in both rounds: its theme's rules, once its chunk is loaded, also reach
+// other pages' dark roots, and every other page is read as it looks when opened first.
+export const GUEST_PAGES = [WELCOME, SCANNER_GUEST, DAILY_FUNDS, EVENTS, FUTURES, WORKSPACE_GUEST]
 
 export const USER_PAGES = [
-  {
-    name: 'workspace',
-    hash: '#/ai-asset-analysis',
-    ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price',
-    lowContrast: WORKSPACE_COLOURS,
-    cases: WORKSPACE_CASES
-  },
   { ...DAILY_FUNDS, cases: [...DAILY_FUNDS.cases, ...FRAME_CASES] },
   SCANNER,
   EVENTS,
@@ -249,5 +256,12 @@ export const USER_PAGES = [
       { name: 'referrals', what: 'the referral list', open: TAB('.profile-tabs', '邀请记录', '.profile-page .ant-tabs-tabpane-active .ant-table-row'), root: '.profile-page', close: [] },
       { name: 'login-log', what: 'the login log', open: TAB('.profile-tabs', '账户登录日志', '.profile-page .ant-tabs-tabpane-active .ant-table-row'), root: '.profile-page', close: [] }
     ]
+  },
+  {
+    name: 'workspace',
+    hash: '#/ai-asset-analysis',
+    ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price',
+    lowContrast: WORKSPACE_COLOURS,
+    cases: WORKSPACE_CASES
   }
 ]

@@ -1,6 +1,7 @@
 // The dark sweep: every page of the menu with its dialogs, drawers and pop-ups, read in a dark
-// theme. dark-sweep.test.mjs (browser build) and shell/dark-sweep.test.mjs (the real window) run
-// the same tables (darkPages.mjs) through `sweep`, each with its own way into the page (`io`).
+// theme. darkSweepWindow.mjs (the browser build, one window per theme and width) and
+// shell/dark-sweep.test.mjs (the real window) run the same tables (darkPages.mjs) through
+// `sweepPage`, each with its own way into the page (`io`).
 // The functions marked "in the page" are self-contained: they run through page.evaluate or
 // WebDriver's execute, so both builds open and read the same states.
 
@@ -15,9 +16,12 @@
 // route once the main frame stands. After the steps it waits for the page's finite animations (a dialog's zoom, a dropdown's
 // slide) to end. ['hover', selector] needs a real pointer and is run by `perform`, not here.
 export async function runSteps (steps) {
+  // shown: a box of its own, not hidden, and no ancestor drawn fully transparent (a pop-up that
+  // fades in or out)
+  const opaque = (n) => !n || n.nodeType !== 1 || (Number(getComputedStyle(n).opacity) > 0 && opaque(n.parentElement))
   const shown = (el) => {
     const r = el.getBoundingClientRect()
-    return r.width > 0 && r.height > 0 && getComputedStyle(el).visibility !== 'hidden'
+    return r.width > 0 && r.height > 0 && getComputedStyle(el).visibility !== 'hidden' && opaque(el)
   }
   const find = (sel, text) => {
     const all = [...document.querySelectorAll(sel)].filter((e) => !text || e.textContent.includes(text))
@@ -423,13 +427,14 @@ function probe (target) {
   }
 }
 
-// Sweeps one page: opens it (`page.hash`, waiting for `page.ready`), reads the whole window, then
-// each case in order (open, read its regions, check the colours its `palette` gives, close). In
-// every state read it also puts the pointer
-// on a row of each new table and opens each new select and picker of the region, reading what
-// shows. `io` is { run(fn, arg), pointer(x, y), shot(name) }. Resolves with the faults by state:
-// { 'case name': [item, ...] } (a table, select or picker found in a state is named after it).
-export async function sweepPage (io, page, { shots = true } = {}) {
+// Sweeps one page: opens it (`page.hash`, waiting for `page.ready`), reads the window (or
+// `page.root`), then each case in order (open, read its regions, check the colours its `palette`
+// gives, close), and at the end runs `page.close`. In every state read it also puts the pointer on
+// a row of each new table and opens each new select and picker of the region, reading what shows.
+// `io` is { run(fn, arg), pointer(x, y), shot(name) }; a screenshot is taken of the page and of
+// each case. Resolves with the faults by state: { 'case name': [item, ...] } (a table, select or
+// picker found in a state is named after it).
+export async function sweepPage (io, page) {
   const faults = {}
   const read = async (state, root, owners) => {
     const items = await io.run(auditRegion, { root, skip: exceptions('skip', ...owners), lowContrast: exceptions('lowContrast', ...owners) })
@@ -447,19 +452,19 @@ export async function sweepPage (io, page, { shots = true } = {}) {
       await perform(io, p.close)
     }
   }
-  await perform(io, [['go', page.hash], ['wait', page.ready, '', 30000], ...(page.open || [])])
-  if (shots) await io.shot(`${page.name}`)
+  await perform(io, [['go', page.hash], ['wait', page.ready, '', 30000]])
+  await io.shot(page.name)
   await read('page', page.root || '#app', [page])
   await explore('page', page.root || '#app', [page])
   for (const c of page.cases || []) {
     await perform(io, c.open)
-    if (shots) await io.shot(`${page.name}-${c.name}`)
+    await io.shot(`${page.name}-${c.name}`)
     await read(c.name, c.root, [page, c])
     if (c.palette) {
       const misses = await io.run(paletteMisses, { palette: c.palette })
       if (misses.length) faults[c.name + ' palette'] = misses
     }
-    if (c.explore !== false) await explore(c.name, c.root, [page, c])
+    await explore(c.name, c.root, [page, c])
     await perform(io, c.close)
   }
   await perform(io, page.close || [])

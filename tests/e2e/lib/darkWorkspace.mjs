@@ -28,6 +28,7 @@ export async function seedWorkspaceData (dev, token) {
 const DIALOG = (wrap) => `.ant-modal-wrap.${wrap}:not([style*="display: none"]) .ant-modal-content`
 const DROPDOWN = (cls) => `.ant-select-dropdown.${cls}:not(.ant-select-dropdown-hidden)`
 const OPEN_DROPDOWN = '.ant-select-dropdown:not(.ant-select-dropdown-hidden)'
+const OPEN_POPOVER = '.ant-popover:not(.ant-popover-hidden) .ant-popover-inner'
 const CLOSE_DIALOG = (wrap) => [['click', `.ant-modal-wrap.${wrap} .ant-modal-close`], ['gone', DIALOG(wrap)]]
 const CLOSE_DROPDOWN = [['outside'], ['gone', OPEN_DROPDOWN]]
 const CLOSE_DRAWER = (cls, button) => [['click', `.${cls} ${button}`], ['gone', `.${cls}.ant-drawer-open`]]
@@ -164,7 +165,15 @@ export const CASES = [
     what: 'the history dialog',
     open: [['click', '.history-button'], ['wait', '.history-modal .history-row']],
     root: '.history-modal .ant-modal-content',
-    close: [['click', '.history-modal .ant-modal-close'], ['gone', '.history-modal .ant-modal-content']]
+    close: []
+  },
+  {
+    name: 'history-delete-confirm',
+    what: 'the history dialog\'s delete confirmation',
+    open: [['click', '.history-modal .history-delete'], ['wait', OPEN_POPOVER]],
+    root: OPEN_POPOVER,
+    close: [['click', OPEN_POPOVER + ' .ant-btn:not(.ant-btn-primary)'], ['gone', OPEN_POPOVER],
+      ['click', '.history-modal .ant-modal-close'], ['gone', '.history-modal .ant-modal-content']]
   },
   {
     name: 'position-question',

@@ -1,8 +1,8 @@
 // A few pages of the dark sweep in the real window at its minimum size, in the dark theme, against
-// dev-service: the workspace with its dialogs, drawers and pop-ups, the frame's menus and dialogs,
-// billing and the profile, run through the same tables as the browser build's sweep
-// (lib/darkSweep.mjs over lib/darkPages.mjs) under the shell's own policy and engine, with a real
-// pointer on the rows; and the page raises no policy violation on the way.
+// dev-service: the frame's menus and dialogs, billing, the profile and the workspace with its
+// dialogs, drawers and pop-ups (in the sweep's order), run through the same tables as the browser
+// build's sweep (lib/darkSweep.mjs over lib/darkPages.mjs) under the shell's own policy and engine,
+// with a real pointer on the rows; and the page raises no policy violation on the way.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -17,7 +17,7 @@ import { USER_PAGES } from '../lib/darkPages.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 const [WIDTH, HEIGHT] = [900, 640];
-const PAGES = ['workspace', 'daily-funds', 'billing', 'profile'];
+const PAGES = ['daily-funds', 'billing', 'profile', 'workspace'];
 
 describe('pages in the dark theme in the shell', { skip: skip ?? false, timeout: 1200000 }, () => {
   let desktop;
@@ -41,7 +41,7 @@ describe('pages in the dark theme in the shell', { skip: skip ?? false, timeout:
     });
     await driver.seedStorage([['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false],
       ['nav_theme', 'dark', false], ['Access-Token', token, true], ['User-Info', userinfo, true]], { clear: true });
-    await driver.navigate('app://localhost/index.html#/ai-asset-analysis');
+    await driver.navigate('app://localhost/index.html#/daily-funds');
     await until('the main frame', () => driver.execute("return !!document.querySelector('.basic-layout-wrapper')"), { timeout: 30000 });
     assert.equal(await driver.execute("return document.body.classList.contains('dark')"), true);
     mkdirSync(SHOTS, { recursive: true });
