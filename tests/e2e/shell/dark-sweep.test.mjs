@@ -42,7 +42,10 @@ describe('pages in the dark theme in the shell', { skip: skip ?? false, timeout:
     await driver.seedStorage([['orvanti_welcome_closing_scan_20261109_dismissed', 1, false], ['lang', 'zh-CN', false],
       ['nav_theme', 'dark', false], ['Access-Token', token, true], ['User-Info', userinfo, true]], { clear: true });
     await driver.navigate('app://localhost/index.html#/daily-funds');
-    await until('the main frame', () => driver.execute("return !!document.querySelector('.basic-layout-wrapper')"), { timeout: 30000 });
+    // a new hash alone keeps the document, and with it the theme read at its start
+    await driver.execute('window.__beforeReload = true; location.reload()');
+    await until('the main frame', () => driver.execute(
+      "return !window.__beforeReload && !!document.querySelector('.basic-layout-wrapper')"), { timeout: 30000 });
     assert.equal(await driver.execute("return document.body.classList.contains('dark')"), true);
     mkdirSync(SHOTS, { recursive: true });
     const io = {
