@@ -1,16 +1,13 @@
-// The workspace and report in the dark themes and at narrow widths, in the browser build against
-// dev-service: every dialog, drawer, pop-up, notice and disabled control of the workspace stays
-// dark and readable (the WCAG contrast of each text's computed colour against what is painted
-// behind it, and no light grey surface or border), and the forecast chart's price labels are
-// whole inside the chart at 900 and 575 px. Screenshots go to .tmp/e2e-shots.
+// The report at narrow widths in the dark theme, in the browser build against dev-service: the
+// forecast chart's price labels are whole inside the chart at 900 and 575 px. (The workspace's
+// dialogs, drawers, pop-ups, notices and disabled controls in both dark themes are read by the
+// dark sweep, dark-sweep-<theme>-<width>.test.mjs.) Screenshots go to .tmp/e2e-shots.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { launchWorkspace, pick, SHOTS } from './lib/workspace.mjs'
-import { openStartPage } from './lib/quickTrade.mjs'
-import { CASES, runSteps, auditRegion, darkFaults, seedWorkspaceData } from './lib/darkWorkspace.mjs'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -36,31 +33,7 @@ function priceLabelBoxes () {
   })
 }
 
-describe('workspace in the dark themes and narrow widths', { timeout: 900000 }, () => {
-  // Both dark themes and both widths, each once. The cases run in order on one page, inside one
-  // test: the suite's hooks reset dev-service and close the browsers after every test.
-  for (const { theme, width, height } of [{ theme: 'dark', width: 1440, height: 900 }, { theme: 'realdark', width: 900, height: 640 }]) {
-    it(`keeps every dialog, drawer, pop-up, notice and disabled control dark and readable in ${theme} at ${width} px`, async () => {
-      const session = await dev.control.signInDemo()
-      await seedWorkspaceData(dev, session.token)
-      browser = await opened(openStartPage(web, session, { theme, width, height, ready: '.watchlist-card[data-key="CNStock:600519"] .watchlist-price' }))
-      page = browser.page
-      assert.equal(await page.evaluate(() => document.body.classList.contains('dark')), true)
-      await mkdir(SHOTS, { recursive: true })
-      const faults = {}
-      for (const c of CASES) {
-        await page.evaluate(runSteps, c.open)
-        await page.screenshot({ path: path.join(SHOTS, `dark-${theme}-${width}-${c.name}.png`) })
-        const items = await page.evaluate(auditRegion, { root: c.root, skip: c.skip || [] })
-        assert.ok(items && items.some((i) => i.text), `${c.what}: ${c.root} is not shown or shows no text`)
-        const found = darkFaults(items)
-        if (found.length) faults[c.name] = found
-        await page.evaluate(runSteps, c.close)
-      }
-      assert.deepEqual(faults, {})
-    })
-  }
-
+describe('workspace at narrow widths', { timeout: 300000 }, () => {
   it('shows the forecast chart\'s price labels whole at 900 and 575 px', async () => {
     browser = await opened(launchWorkspace(dev, web, { theme: 'dark', width: 900, height: 640 }))
     page = browser.page

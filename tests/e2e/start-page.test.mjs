@@ -95,6 +95,51 @@ describe('start page', { timeout: 240000 }, () => {
     assert.equal((await anim()).state, 'paused')
   })
 
+  it('draws the flag and coin emoji of the radar\'s market badges and of the index strip with a glyph, not the missing-glyph box', async () => {
+    await open({ signedIn: false })
+    await page.waitForSelector('.opp-card .opp-market')
+    await page.waitForSelector('.index-item .index-flag')
+    // Each badge's emoji drawn on a canvas in the badge's own font, beside a character no font
+    // holds (the missing-glyph box): a glyph differs from the box and, from the colour font, has colour.
+    const drawn = await page.evaluate(() => {
+      const emojiOf = (text) => [...new Intl.Segmenter(undefined, { granularity: 'grapheme' }).segment(text)]
+        .map((g) => g.segment).find((g) => /\p{Extended_Pictographic}|\p{Regional_Indicator}/u.test(g))
+      const paint = (text, font) => {
+        const canvas = document.createElement('canvas')
+        canvas.width = 64
+        canvas.height = 64
+        const ctx = canvas.getContext('2d')
+        ctx.font = `40px ${font}`
+        ctx.fillStyle = '#000'
+        ctx.textBaseline = 'top'
+        ctx.fillText(text, 4, 8)
+        return ctx.getImageData(0, 0, 64, 64).data
+      }
+      const badges = [...document.querySelectorAll('.opp-market, .index-flag')]
+      const seen = new Set()
+      const out = []
+      for (const el of badges) {
+        const emoji = emojiOf(el.textContent)
+        if (!emoji || seen.has(emoji)) continue
+        seen.add(emoji)
+        const font = getComputedStyle(el).fontFamily
+        const glyph = paint(emoji, font)
+        const box = paint('\u{10FFFD}', font)
+        let differs = false
+        let coloured = 0
+        for (let i = 0; i < glyph.length; i += 4) {
+          if (glyph[i + 3] !== box[i + 3] || glyph[i] !== box[i]) differs = true
+          const [r, g, b, a] = [glyph[i], glyph[i + 1], glyph[i + 2], glyph[i + 3]]
+          if (a > 0 && Math.max(r, g, b) - Math.min(r, g, b) > 60) coloured++
+        }
+        out.push({ emoji, where: el.className, differs, coloured })
+      }
+      return out
+    })
+    for (const emoji of ['🇨🇳', '🇭🇰', '🪙']) assert.ok(drawn.some((d) => d.emoji === emoji), `${emoji} on a badge: ${JSON.stringify(drawn)}`)
+    for (const d of drawn) assert.ok(d.differs && d.coloured > 20, `${d.emoji} (${d.where}) is drawn with a glyph: ${JSON.stringify(d)}`)
+  })
+
   it('a deep link to a six-digit A-share preselects it without analysing; other links change nothing', async () => {
     await open({ hash: '#/ai-asset-analysis?market=CNStock&symbol=600519' })
     await waitFor(async () => /600519/.test(await page.locator('.symbol-select .ant-select-selection').innerText()), { message: 'the preset' })

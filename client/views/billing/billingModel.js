@@ -162,8 +162,11 @@ const STATUS_TAGS = {
   refunded: { color: '#8c8c8c', icon: 'undo', key: 'billing.orders.statusRefunded' }
 }
 
-export function statusTag (status) {
-  return STATUS_TAGS[status] || null
+// In the dark themes the two grey statuses take the plain tag, which the dark skin draws grey:
+// white on their light grey fill would read at 1.8 : 1 there.
+export function statusTag (status, dark = false) {
+  const tag = STATUS_TAGS[status] || null
+  return tag && dark && tag.color.startsWith('#') ? { ...tag, color: '' } : tag
 }
 
 export function canDelete (order) {

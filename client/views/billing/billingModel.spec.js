@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import {
   DEFAULT_CATALOG, mergeCatalog, creditOptions, selectedCreditCny, orderBody, formatCredits, formatCny, isWebAddress,
-  dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, canDelete, canRefund, formatOrderTime,
+  dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, statusTag, canDelete, canRefund, formatOrderTime,
   refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText
 } from './billingModel'
 
@@ -56,6 +56,17 @@ describe('billing view model', () => {
   it.each([
     ['RMB2026', 'RMB2026'], ['RMB202612150', 'RMB202612150'], ['RMB2026121500', 'RMB202612150…'], ['', '']
   ])('order number %s shows as %s', (value, text) => { expect(orderNoText(value)).toBe(text) })
+
+  it.each([
+    ['expired', false, '#bfbfbf'], ['refunded', false, '#8c8c8c'], ['pending', false, 'orange'],
+    ['expired', true, ''], ['refunded', true, ''], ['failed', true, 'red'], ['confirmed', true, 'green']
+  ])('the %s tag in the dark theme %s is coloured %j', (status, dark, color) => {
+    expect(statusTag(status, dark)).toMatchObject({ color, key: expect.stringMatching(/^billing\.orders\.status/) })
+  })
+
+  it('has no tag for a status it does not know', () => {
+    expect(statusTag('paid_twice', true)).toBe(null)
+  })
 
   it('offers delete and refund by status, channel and product', () => {
     const order = (status, channel = 'yungouos_wxpay', product = 'credits') => ({ status, channel, product_type: product })

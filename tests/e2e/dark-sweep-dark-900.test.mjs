@@ -1,0 +1,4 @@
+// Every page of the menu in dark at 900 px, with its dialogs, drawers and pop-ups (lib/darkSweepWindow.mjs).
+import { sweepWindow } from './lib/darkSweepWindow.mjs'
+
+sweepWindow({ theme: 'dark', width: 900, height: 640 })
