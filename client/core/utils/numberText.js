@@ -26,7 +26,9 @@ export function fixedDigits (value, digits = 0) {
   return expandExponent(String(n)) + (d > 0 ? '.' + '0'.repeat(d) : '')
 }
 
-// `String(n)` of a number without the exponent form; other values as String() writes them.
+// `String(n)` of a number without the exponent form; a missing value gives "" (as a template
+// shows it), any other value its String() text.
 export function plainNumber (value) {
+  if (value === undefined || value === null) return ''
   return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : String(value)
 }
