@@ -1,6 +1,7 @@
 // Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
+import { fixedDigits } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
 
 export const ADD_STOCK_OPTION = '__add_stock_option__'
@@ -53,23 +54,23 @@ export function instrumentKeyOf (item) {
 
 export function formatNum (value, digits = 2) {
   if (value === null || value === undefined || typeof value !== 'number' || Number.isNaN(value)) return '--'
-  return value.toFixed(digits)
+  return fixedDigits(value, digits)
 }
 
 export function formatPrice (value) {
   if (!value) return '--'
   const n = Number(value)
   if (!Number.isFinite(n)) return '--'
-  if (n >= 10000) return (n / 1000).toFixed(1) + 'K'
-  if (n >= 1000) return n.toFixed(0)
-  return n.toFixed(2)
+  if (n >= 10000) return fixedDigits((n / 1000), 1) + 'K'
+  if (n >= 1000) return fixedDigits(n, 0)
+  return fixedDigits(n, 2)
 }
 
 export function formatCreditNum (value) {
   if (value === null || value === undefined || value === '') return '--'
   if (typeof value !== 'number') return String(value)
   if (Number.isInteger(value)) return String(value)
-  return value.toFixed(2)
+  return fixedDigits(value, 2)
 }
 
 // History amounts: English digit grouping, exactly two decimals; texts pass unchanged.

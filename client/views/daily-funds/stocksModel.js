@@ -2,6 +2,7 @@
 import { successData } from '@/core/envelope'
 import { beijingTimeOfDay } from './beijingTime.js'
 import { finiteOrNull } from './sectorModel.js'
+import { fixedDigits } from '@/core/utils/numberText'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
 
 export const STOCKS_PAGE_SIZE = 5
@@ -41,7 +42,7 @@ export function quoteLabel (rows) {
 
 export function formatPrice (value) {
   const n = finiteOrNull(value)
-  return n === null ? '—' : n.toFixed(2)
+  return n === null ? '—' : fixedDigits(n, 2)
 }
 
 export function lastPage (count) {

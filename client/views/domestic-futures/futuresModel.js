@@ -1,6 +1,7 @@
 // The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
 // movers and linkage triggers, the list filter and the page's number and time formats. Every
 // rule takes the time `now` (ms) from the page; none reads the clock itself.
+import { fixedDigits } from '@/core/utils/numberText'
 import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
@@ -117,10 +118,10 @@ export function readFuturesDetail (data) {
     fundamental: {
       ...fundamental,
       watch_points: textsOf(fundamental.watch_points),
-      scenarios: recordsOf(fundamental.scenarios),
-      sources: recordsOf(fundamental.sources)
+      scenarios: recordsOf(fundamental.scenarios, withKeys('title')),
+      sources: recordsOf(fundamental.sources, withKeys('title'))
     },
-    linkages: recordsOf(data.linkages).map((link) => ({ ...link, stocks: readStocks(link.stocks), verify: textsOf(link.verify) })),
+    linkages: recordsOf(data.linkages, withKeys('chain')).map((link) => ({ ...link, stocks: readStocks(link.stocks), verify: textsOf(link.verify) })),
     meta: recordOr(data.meta, {})
   }
 }
@@ -226,7 +227,7 @@ export function num (value, digits = 2) {
 
 export function pct (value) {
   if (!isFiniteNumber(value)) return '—'
-  return (value > 0 ? '+' : '') + value.toFixed(2) + '%'
+  return (value > 0 ? '+' : '') + fixedDigits(value, 2) + '%'
 }
 
 // Beijing date and time as year/month/day hh:mm:ss (month and day without leading zeros).

@@ -98,7 +98,7 @@ function readEvent (event) {
       transmission: textsOf(analysis.transmission),
       scenarios: recordsOf(analysis.scenarios, withKeys('label')).map(readScenario),
       watch_points: textsOf(analysis.watch_points),
-      reference_sources: recordsOf(analysis.reference_sources)
+      reference_sources: recordsOf(analysis.reference_sources, withKeys('title'))
     }
   }
 }
