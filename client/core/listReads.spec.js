@@ -17,6 +17,9 @@ import { readSignals, priceCell, firstReason } from '@/views/stock-scanner/signa
 import { readScanStart } from '@/views/stock-scanner/scanOptions'
 import { mergeCatalog, DEFAULT_CATALOG, readOrderPage } from '@/views/billing/billingModel'
 import { readTableRows, deriveNotificationSettings } from '@/views/profile/profileModel'
+import {
+  readWatchlist, readPriceRecords, readMarketTypes, readRowsById, readOpportunities, readPagedRows
+} from '@/views/ai-asset-analysis/workspaceModel'
 
 // a text list (reasons, tags, dates) takes texts: there a string is an entry like the valid one
 const withJunk = (valid) => (typeof valid === 'object' ? [valid, null, {}, 'text', 7, [valid]] : [valid, null, {}, [valid], true])
@@ -67,6 +70,12 @@ const READS = [
   ['profile', 'credits log', { id: 1, amount: 5 }, (l) => readTableRows({ items: l })],
   ['profile', 'login log', { id: 2, ip: '127.0.0.1' }, (l) => readTableRows({ items: l })],
   ['profile', 'referrals', { id: 3, nickname: 'a' }, (l) => readTableRows({ list: l }, 'list')],
+  ['workspace', 'watchlist', { market: 'CNStock', symbol: '600519' }, readWatchlist],
+  ['workspace', 'watchlist prices', { market: 'CNStock', symbol: '600519', price: 1 }, readPriceRecords],
+  ['workspace', 'market types', { value: 'CNStock' }, readMarketTypes],
+  ['workspace', 'positions and monitors', { id: 5, symbol: '600519' }, readRowsById],
+  ['workspace', 'analysis history', { id: 6, status: 'completed' }, (l) => readPagedRows({ list: l, total: 1 })],
+  ['workspace', 'opportunity radar', { symbol: 'BTC/USDT', market: 'Crypto' }, readOpportunities],
   ['profile', 'notification channels', 'email', (l) => deriveNotificationSettings({ default_channels: l }, '').default_channels, null, ['browser']]
 ]
 

@@ -3,6 +3,8 @@
 // report of a history row and the task poller's end rule.
 import { fixedDigits } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, withKeys } from '@/core/utils/listReads'
 
 export const ADD_STOCK_OPTION = '__add_stock_option__'
 export const TIMEFRAMES = ['1H', '4H', '1D', '1W']
@@ -253,4 +255,17 @@ export function taskPollVerdict ({ reply, taskId, startedAt, now }) {
   }
   if (now - startedAt > TASK_POLL_CAP_MS) return { verdict: 'timeout', row: row || null }
   return { verdict: 'wait', row: row || null }
+}
+
+// The workspace's lists as its panels draw them: each keeps the records that carry its key fields
+// (the instrument's market and symbol, a row's id, a market type's value).
+export const readWatchlist = (list) => recordsOf(list, withKeys('market', 'symbol'))
+export const readPriceRecords = (list) => recordsOf(list, withKeys('symbol'))
+export const readMarketTypes = (list) => recordsOf(list, withKeys('value'))
+export const readRowsById = (list) => recordsOf(list, withKeys('id'))
+export const readOpportunities = (list) => recordsOf(list, withKeys('symbol'))
+
+// The list of a paged reply's `data.list`, reduced as above; [] without one.
+export function readPagedRows (data) {
+  return readRowsById(isPlainRecord(data) ? data.list : null)
 }
