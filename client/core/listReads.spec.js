@@ -18,8 +18,10 @@ import { readScanStart } from '@/views/stock-scanner/scanOptions'
 import { mergeCatalog, DEFAULT_CATALOG, readOrderPage } from '@/views/billing/billingModel'
 import { readTableRows, deriveNotificationSettings } from '@/views/profile/profileModel'
 import {
-  readWatchlist, readPriceRecords, readMarketTypes, readRowsById, readOpportunities, readPagedRows
+  readWatchlist, readPriceRecords, readMarketTypes, readRowsById, readOpportunities, readPagedRows, readSymbolResults
 } from '@/views/ai-asset-analysis/workspaceModel'
+import { mergeHeatmapSections } from '@/views/ai-asset-analysis/sessionCache'
+import { normalizeNotifications } from '@/layouts/notice/noticeFormat'
 
 // a text list (reasons, tags, dates) takes texts: there a string is an entry like the valid one
 const withJunk = (valid) => (typeof valid === 'object' ? [valid, null, {}, 'text', 7, [valid]] : [valid, null, {}, [valid], true])
@@ -76,6 +78,9 @@ const READS = [
   ['workspace', 'positions and monitors', { id: 5, symbol: '600519' }, readRowsById],
   ['workspace', 'analysis history', { id: 6, status: 'completed' }, (l) => readPagedRows({ list: l, total: 1 })],
   ['workspace', 'opportunity radar', { symbol: 'BTC/USDT', market: 'Crypto' }, readOpportunities],
+  ['workspace', 'market heatmap cells', { name: '恒生科技', change: 1 }, (l) => mergeHeatmapSections({}, { hk_stocks: l }).hk_stocks],
+  ['workspace', 'symbol search and hot symbols', { market: 'CNStock', symbol: '600519', name: '茅台' }, readSymbolResults],
+  ['layout', 'notification centre', { id: 8, title: '提醒', is_read: 0 }, normalizeNotifications],
   ['profile', 'notification channels', 'email', (l) => deriveNotificationSettings({ default_channels: l }, '').default_channels, null, ['browser']]
 ]
 

@@ -63,7 +63,7 @@ export function formatPrice (value) {
   if (!value) return '--'
   const n = Number(value)
   if (!Number.isFinite(n)) return '--'
-  if (n >= 10000) return fixedDigits((n / 1000), 1) + 'K'
+  if (n >= 10000) return fixedDigits(n / 1000, 1) + 'K'
   if (n >= 1000) return fixedDigits(n, 0)
   return fixedDigits(n, 2)
 }
@@ -264,6 +264,7 @@ export const readPriceRecords = (list) => recordsOf(list, withKeys('symbol'))
 export const readMarketTypes = (list) => recordsOf(list, withKeys('value'))
 export const readRowsById = (list) => recordsOf(list, withKeys('id'))
 export const readOpportunities = (list) => recordsOf(list, withKeys('symbol'))
+export const readSymbolResults = (list) => recordsOf(list, withKeys('symbol'))
 
 // The list of a paged reply's `data.list`, reduced as above; [] without one.
 export function readPagedRows (data) {

@@ -37,7 +37,7 @@ export function signalColor (signal) {
 
 function absOneDecimal (value) {
   const n = Number(value)
-  return Math.absfixedDigits((Number.isFinite(n) ? n : 0), 1)
+  return fixedDigits(Math.abs(Number.isFinite(n) ? n : 0), 1)
 }
 
 export function getReasonText (opp, t) {
@@ -54,7 +54,7 @@ export function getReasonText (opp, t) {
 export function formatOppPrice (price) {
   const n = Number(price)
   if (!price || !Number.isFinite(n)) return '--'
-  if (n >= 10000) return fixedDigits((n / 1000), 1) + 'K'
+  if (n >= 10000) return fixedDigits(n / 1000, 1) + 'K'
   if (n >= 1) return fixedDigits(n, 2)
   return fixedDigits(n, 4)
 }

@@ -186,9 +186,9 @@ export function formatUsdAmount (value) {
   const n = Number(value)
   if (!Number.isFinite(n)) return '--'
   const abs = Math.abs(n)
-  if (abs >= 1e9) return fixedDigits((n / 1e9), 2) + 'B USD'
-  if (abs >= 1e6) return fixedDigits((n / 1e6), 2) + 'M USD'
-  if (abs >= 1e3) return fixedDigits((n / 1e3), 2) + 'K USD'
+  if (abs >= 1e9) return fixedDigits(n / 1e9, 2) + 'B USD'
+  if (abs >= 1e6) return fixedDigits(n / 1e6, 2) + 'M USD'
+  if (abs >= 1e3) return fixedDigits(n / 1e3, 2) + 'K USD'
   return fixedDigits(n, 2) + ' USD'
 }
 
