@@ -4,7 +4,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
-import { launchDailyFunds, fundsControl, OVERVIEW, TRADING_MINUTE } from './lib/daily-funds.mjs'
+import { launchDailyFunds, fundsControl, shot, OVERVIEW, TRADING_MINUTE } from './lib/daily-funds.mjs'
 import { launchChinaMarketPage } from './lib/china-market.mjs'
 
 const FUTURES = '/api/domestic-futures/overview'
@@ -39,6 +39,7 @@ describe('malformed lists in replies', { timeout: 300000 }, () => {
     const text = await page.textContent('.funds-panels')
     assert.ok(text.includes('\u221210000000000000000000000.00亿'), 'the outflow is written in plain digits')
     assert.doesNotMatch(text, /\de[+-]\d/)
+    await shot(page, 'malformed-money-flow')
     assert.deepEqual(pageErrors(browser), [])
   })
 
@@ -52,6 +53,7 @@ describe('malformed lists in replies', { timeout: 300000 }, () => {
     assert.equal(tiles.length, 1)
     assert.ok(tiles[0].includes('CU0'))
     assert.ok(!(await page.textContent('body')).includes('正在获取品种目录与行情'))
+    await shot(page, 'malformed-futures')
     assert.deepEqual(pageErrors(browser), [])
   })
 
@@ -68,6 +70,7 @@ describe('malformed lists in replies', { timeout: 300000 }, () => {
     assert.deepEqual(ids, [event.id])
     assert.ok((await page.textContent('body')).includes('采集于 12-16 00:30:05'))
     assert.ok(!(await page.textContent('body')).includes('正在获取财经日程'))
+    await shot(page, 'malformed-events')
     assert.deepEqual(pageErrors(browser), [])
   })
 })
