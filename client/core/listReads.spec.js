@@ -80,7 +80,7 @@ const READS = [
   ['workspace', 'opportunity radar', { symbol: 'BTC/USDT', market: 'Crypto' }, readOpportunities],
   ['workspace', 'market heatmap cells', { name: '恒生科技', change: 1 }, (l) => mergeHeatmapSections({}, { hk_stocks: l }).hk_stocks],
   ['workspace', 'symbol search and hot symbols', { market: 'CNStock', symbol: '600519', name: '茅台' }, readSymbolResults],
-  ['layout', 'notification centre', { id: 8, title: '提醒', is_read: 0 }, normalizeNotifications],
+  ['layout', 'notification centre', { id: 8, title: '提醒', is_read: false }, normalizeNotifications],
   ['profile', 'notification channels', 'email', (l) => deriveNotificationSettings({ default_channels: l }, '').default_channels, null, ['browser']]
 ]
 
