@@ -2,6 +2,8 @@
 // unchanged grey. Every helper is pure and never throws: unusable input gives a fixed empty text
 // or a neutral colour.
 
+import { fixedDigits, plainNumber } from './numberText'
+
 export const currencySymbol = '¥'
 
 export const RISE_COLOR = '#e54545'
@@ -48,7 +50,7 @@ function groupedNumber (n, digits) {
   try {
     return n.toLocaleString('zh-CN', { minimumFractionDigits: d, maximumFractionDigits: d, useGrouping: true })
   } catch (e) {
-    return n.toFixed(d)
+    return fixedDigits(n, d)
   }
 }
 
@@ -59,8 +61,8 @@ export function formatMoney (value, options = {}) {
   if (!Number.isFinite(n)) return empty
   let text
   const abs = Math.abs(n)
-  if (compact && abs >= 1e8) text = (n / 1e8).toFixed(2) + '亿'
-  else if (compact && abs >= 1e4) text = (n / 1e4).toFixed(2) + '万'
+  if (compact && abs >= 1e8) text = fixedDigits(n / 1e8, 2) + '亿'
+  else if (compact && abs >= 1e4) text = fixedDigits(n / 1e4, 2) + '万'
   else text = groupedNumber(n, digits)
   return (signed && n > 0 ? '+' : '') + symbol + text
 }
@@ -109,14 +111,14 @@ export function formatCompactPrice (value, section = '') {
   const n = toNumber(value)
   if (!Number.isFinite(n)) return ''
   const prefix = section === 'hk_stocks' ? 'HK$' : section === 'cn_sectors' ? '' : currencySymbol
-  if (n >= 10000) return prefix + (n / 1000).toFixed(1) + 'K'
-  if (n >= 1000) return prefix + n.toFixed(0)
-  if (n >= 1) return prefix + n.toFixed(2)
-  return prefix + n.toFixed(4)
+  if (n >= 10000) return prefix + fixedDigits(n / 1000, 1) + 'K'
+  if (n >= 1000) return prefix + fixedDigits(n, 0)
+  if (n >= 1) return prefix + fixedDigits(n, 2)
+  return prefix + fixedDigits(n, 4)
 }
 
 // "NumberFormat" filter: a comma after every digit followed by whole groups of three up to the end.
 export function numberFormat (value) {
   if (!value) return '0'
-  return String(value).replace(/(\d)(?=(?:\d{3})+$)/g, '$1,')
+  return plainNumber(value).replace(/(\d)(?=(?:\d{3})+$)/g, '$1,')
 }

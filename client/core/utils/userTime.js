@@ -126,3 +126,35 @@ export function formatLocalDateTime (value, options = {}) {
     return date.toLocaleString()
   }
 }
+
+// Milliseconds since the epoch of a server time (read as `parseServerDateTime` reads it), or NaN.
+export function serverTimeMs (value) {
+  const date = parseServerDateTime(value)
+  return date ? date.getTime() : NaN
+}
+
+const zonedFormatters = new Map()
+
+function zonedFormatter (zone) {
+  let formatter = zonedFormatters.get(zone)
+  if (!formatter) {
+    const opts = { year: 'numeric', month: 'numeric', day: 'numeric', hour: 'numeric', minute: 'numeric', second: 'numeric', hourCycle: 'h23' }
+    formatter = new Intl.DateTimeFormat('en-US', zone ? { ...opts, timeZone: zone } : opts)
+    zonedFormatters.set(zone, formatter)
+  }
+  return formatter
+}
+
+// The calendar fields (numbers) of a server time in a zone: `year`, `month` (1-12), `day`,
+// `hour` (0-23), `minute`, `second`; null when the value is no readable time. The zone is resolved
+// as for display, so an unknown zone name falls back to the user's zone.
+export function zonedDateTimeFields (value, timeZone) {
+  const date = parseServerDateTime(value)
+  if (!date) return null
+  const out = {}
+  for (const { type, value: part } of zonedFormatter(resolveTimeZone(timeZone)).formatToParts(date)) {
+    if (type !== 'literal' && type !== 'dayPeriod') out[type] = Number(part)
+  }
+  if (out.hour === 24) out.hour = 0
+  return out
+}

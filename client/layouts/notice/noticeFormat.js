@@ -1,5 +1,6 @@
 // Presentation rules of the notification centre: kinds, times, message cut and message body.
 import DOMPurify from 'dompurify'
+import { recordsOf, withKeys } from '@/core/utils/listReads'
 
 const NOTICE_KINDS = Object.freeze({
   ai_monitor: { icon: 'robot', color: '#722ed1', label: 'notice.type.aiMonitor' },
@@ -26,12 +27,12 @@ function parsePayload (raw) {
 }
 
 // Copies each list entry with `payload` parsed and `is_read` as a boolean.
+// Entries that are not records with an id (the list's key) are left out.
 export function normalizeNotifications (items) {
-  if (!Array.isArray(items)) return []
-  return items.map(item => ({
+  return recordsOf(items, withKeys('id')).map(item => ({
     ...item,
-    payload: parsePayload(item && item.payload_json),
-    is_read: item ? (item.is_read === 1 || item.is_read === true) : false
+    payload: parsePayload(item.payload_json),
+    is_read: item.is_read === 1 || item.is_read === true
   }))
 }
 

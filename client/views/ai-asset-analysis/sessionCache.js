@@ -1,6 +1,7 @@
 // The workspace's market data kept for the window's session: small entries in session storage
 // under "tv:cache:<name>", each {"v": value, "e": expiry in epoch ms}. No storage failure ever
 // reaches a caller: a broken or foreign value reads as absent.
+import { recordsOf, hasKey } from '@/core/utils/listReads'
 import { readJsonRecord, writeJson, removeEntry, SESSION } from '@/core/utils/browserStorage'
 
 const PREFIX = 'tv:cache:'
@@ -71,6 +72,9 @@ function isRecord (value) {
 
 // Merges a heatmap reply into the shown heatmap: a section that came back empty keeps its old
 // cells, marked stale, so a partial refresh never blanks what the user saw.
+// a heatmap cell is drawn under one of its names
+const namedCell = (cell) => hasKey(cell.name) || hasKey(cell.name_cn) || hasKey(cell.fullName)
+
 export function mergeHeatmapSections (previous = {}, incoming = {}) {
   const prev = isRecord(previous) ? previous : {}
   const next = isRecord(incoming) ? incoming : {}
@@ -78,8 +82,8 @@ export function mergeHeatmapSections (previous = {}, incoming = {}) {
   const nextSections = isRecord(next.sections) ? next.sections : {}
   const merged = { profile: next.profile || prev.profile || 'domestic', sections: {} }
   for (const id of HEATMAP_SECTIONS) {
-    const fresh = Array.isArray(next[id]) ? next[id] : []
-    const old = Array.isArray(prev[id]) ? prev[id] : []
+    const fresh = recordsOf(next[id], namedCell)
+    const old = recordsOf(prev[id], namedCell)
     const meta = isRecord(nextSections[id]) ? nextSections[id] : null
     const kept = fresh.length ? fresh : old
     let status = 'unavailable'

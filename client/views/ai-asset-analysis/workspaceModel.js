@@ -1,8 +1,11 @@
 // Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
+import { fixedDigits } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
 import { drawableResult } from './report/forecastChart'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, withKeys } from '@/core/utils/listReads'
 
 export const ADD_STOCK_OPTION = '__add_stock_option__'
 export const TIMEFRAMES = ['1H', '4H', '1D', '1W']
@@ -55,23 +58,23 @@ export function instrumentKeyOf (item) {
 
 export function formatNum (value, digits = 2) {
   if (value === null || value === undefined || typeof value !== 'number' || Number.isNaN(value)) return '--'
-  return value.toFixed(digits)
+  return fixedDigits(value, digits)
 }
 
 export function formatPrice (value) {
   if (!value) return '--'
   const n = Number(value)
   if (!Number.isFinite(n)) return '--'
-  if (n >= 10000) return (n / 1000).toFixed(1) + 'K'
-  if (n >= 1000) return n.toFixed(0)
-  return n.toFixed(2)
+  if (n >= 10000) return fixedDigits(n / 1000, 1) + 'K'
+  if (n >= 1000) return fixedDigits(n, 0)
+  return fixedDigits(n, 2)
 }
 
 export function formatCreditNum (value) {
   if (value === null || value === undefined || value === '') return '--'
   if (typeof value !== 'number') return String(value)
   if (Number.isInteger(value)) return String(value)
-  return value.toFixed(2)
+  return fixedDigits(value, 2)
 }
 
 // History amounts: English digit grouping, exactly two decimals; texts pass unchanged.
@@ -254,4 +257,18 @@ export function taskPollVerdict ({ reply, taskId, startedAt, now }) {
   }
   if (now - startedAt > TASK_POLL_CAP_MS) return { verdict: 'timeout', row: row || null }
   return { verdict: 'wait', row: row || null }
+}
+
+// The workspace's lists as its panels draw them: each keeps the records that carry its key fields
+// (the instrument's market and symbol, a row's id, a market type's value).
+export const readWatchlist = (list) => recordsOf(list, withKeys('market', 'symbol'))
+export const readPriceRecords = (list) => recordsOf(list, withKeys('symbol'))
+export const readMarketTypes = (list) => recordsOf(list, withKeys('value'))
+export const readRowsById = (list) => recordsOf(list, withKeys('id'))
+export const readOpportunities = (list) => recordsOf(list, withKeys('symbol'))
+export const readSymbolResults = (list) => recordsOf(list, withKeys('symbol'))
+
+// The list of a paged reply's `data.list`, reduced as above; [] without one.
+export function readPagedRows (data) {
+  return readRowsById(isPlainRecord(data) ? data.list : null)
 }

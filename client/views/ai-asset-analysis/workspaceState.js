@@ -17,7 +17,8 @@ import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
 import { isSuccess } from '@/core/envelope'
 import {
   DEFAULT_TIMEFRAME, MARKET_KEY_PREFIX, analysisLanguage, instrumentKeyOf, isProcessingRow, rebuildResultFromRow,
-  shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes
+  shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes,
+  readMarketTypes, readWatchlist, readPriceRecords
 } from './workspaceModel'
 import { createAnalysisRun, runFields } from './analysisRun'
 
@@ -97,8 +98,7 @@ export function createWorkspace (ui) {
     try {
       const reply = await getMarketTypes()
       if (isSuccess(reply) && Array.isArray(reply.data)) {
-        types = filterAppMarketTypes(reply.data
-          .filter((t) => t)
+        types = filterAppMarketTypes(readMarketTypes(reply.data)
           .map((t) => ({ value: t.value, i18nKey: t.i18nKey || MARKET_KEY_PREFIX + t.value })))
       }
     } catch (e) {
@@ -112,7 +112,7 @@ export function createWorkspace (ui) {
     try {
       const reply = await getWatchlist({ userid: state.userId })
       if (!isSuccess(reply) || !reply.data) return
-      state.watchlist = (Array.isArray(reply.data) ? reply.data : [])
+      state.watchlist = readWatchlist(reply.data)
         .map((item) => ({ ...item, price: 0, change: 0, changePercent: 0 }))
     } catch (e) {
       return
@@ -132,8 +132,7 @@ export function createWorkspace (ui) {
     if (!isSuccess(reply) || !Array.isArray(reply.data)) return
     const prices = {}
     const records = {}
-    for (const record of reply.data) {
-      if (!record) continue
+    for (const record of readPriceRecords(reply.data)) {
       const key = instrumentKeyOf(record)
       prices[key] = { price: record.price || 0, change: record.changePercent || 0 }
       records[key] = record

@@ -2,6 +2,9 @@
 // presets, the number and date texts, the payment dialog's status texts and the order list's
 // cells and actions. Plain functions of their arguments.
 import { isSuccess } from '@/core/envelope'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { fixedDigits, plainNumber } from '@/core/utils/numberText'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,
@@ -37,7 +40,20 @@ export function mergeCatalog (catalog, data) {
     next.monthly_daily_ai_analysis = orDefault(monthly.daily_ai_analysis, DEFAULT_CATALOG.monthly_daily_ai_analysis)
     next.monthly_watchlist_limit = orDefault(monthly.watchlist_limit, DEFAULT_CATALOG.monthly_watchlist_limit)
   }
+  // the pay buttons are keyed and sent by their code
+  next.channels = recordsOf(next.channels, withKeys('code'))
   return next
+}
+
+// The account's billing record of a reply, or null when it sends none.
+export function readBilling (data) {
+  return isPlainRecord(data) && isPlainRecord(data.billing) ? data.billing : null
+}
+
+// One page of the order list: the order records with an id (the table's row key).
+export function readOrderPage (data) {
+  const d = isPlainRecord(data) ? data : {}
+  return { items: recordsOf(d.items, withKeys('id')), total: Number(d.total) || 0, page: Number(d.page) || 1 }
 }
 
 function unitPrice (catalog) {
@@ -53,7 +69,7 @@ export function creditOptions (catalog) {
 export function selectedCreditCny (catalog, units) {
   const p = unitPrice(catalog)
   const total = p * units
-  return Number.isInteger(p) ? String(Math.round(total)) : total.toFixed(2)
+  return Number.isInteger(p) ? plainNumber(Math.round(total)) : fixedDigits(total, 2)
 }
 
 export function payChannelField (product) {
@@ -77,7 +93,7 @@ export function formatCredits (value) {
 
 export function formatCny (value) {
   const n = Number(value || 0)
-  return Number.isInteger(n) ? String(n) : n.toFixed(2)
+  return Number.isInteger(n) ? plainNumber(n) : fixedDigits(n, 2)
 }
 
 export function formatDate (value) {
@@ -178,7 +194,7 @@ export function canRefund (order) {
 }
 
 export function formatAmount (value) {
-  return ' ¥' + Number(value || 0).toFixed(2)
+  return ' ¥' + fixedDigits(Number(value || 0), 2)
 }
 
 export function formatOrderTime (value) {

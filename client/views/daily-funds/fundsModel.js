@@ -3,6 +3,7 @@
 // texts of the empty and pre-market states. Plain functions; the page caches their results.
 import { splitSectorRows, rankSectorFlows, finiteOrNull } from './sectorModel.js'
 import { parseServiceTime, beijingDateTime } from './beijingTime.js'
+import { recordsOf, withKeys } from '@/core/utils/listReads'
 
 export const KINDS = Object.freeze([
   { value: 'industry', label: '行业板块' },
@@ -33,6 +34,12 @@ const PHASE_LABELS = {
 
 export function phaseLabel (phase) {
   return Object.prototype.hasOwnProperty.call(PHASE_LABELS, phase) ? PHASE_LABELS[phase] : '正在获取市场状态'
+}
+
+// The overview as the page keeps it: its sector rows are the records with a code and a name,
+// which every part of the page keys and labels its entries by.
+export function readSectorOverview (data) {
+  return { ...data, rows: recordsOf(data && data.rows, withKeys('code', 'name')) }
 }
 
 const overviewRows = (overview) => (overview && Array.isArray(overview.rows) ? overview.rows : [])

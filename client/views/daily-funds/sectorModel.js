@@ -1,5 +1,6 @@
 // Sector labels, order, flow lists and the amount, percent and tone formats that every part of
 // the money-flow page shares. Pure functions without state.
+import { fixedDigits } from '@/core/utils/numberText'
 
 export const sectorLabelReasons = Object.freeze({
   index: '指数 / 成分标签',
@@ -98,7 +99,7 @@ export function rankSectorFlows (list, side) {
 // Two decimals of a non-negative number, an exact decimal half rounding up (1.005 gives 1.01).
 function twoDecimals (value) {
   const hundredths = Math.round(Number((value * 100).toPrecision(15)))
-  return (hundredths / 100).toFixed(2)
+  return fixedDigits(hundredths / 100, 2)
 }
 
 export const MINUS = '\u2212'

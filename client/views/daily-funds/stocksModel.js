@@ -2,16 +2,20 @@
 import { successData } from '@/core/envelope'
 import { beijingTimeOfDay } from './beijingTime.js'
 import { finiteOrNull } from './sectorModel.js'
+import { fixedDigits } from '@/core/utils/numberText'
+import { recordsOf, withKeys } from '@/core/utils/listReads'
 
 export const STOCKS_PAGE_SIZE = 5
 export const STOCKS_FAILURE = '股票行情暂时无法更新，稍后自动重试'
 export const TRADE_DATE_SWITCHED = '交易日期已切换，等待资金页更新'
 
-// The reply's data when it is for this sector and kind and carries a row list, else null.
+// The reply's data when it is for this sector and kind and carries a row list, else null; its rows
+// are the stock records with a symbol (the table's row key).
 export function countingStocks (reply, code, kind) {
   const data = successData(reply)
   if (!data || typeof data !== 'object') return null
-  return data.board_code === code && data.kind === kind && Array.isArray(data.rows) ? data : null
+  if (data.board_code !== code || data.kind !== kind || !Array.isArray(data.rows)) return null
+  return { ...data, rows: recordsOf(data.rows, withKeys('symbol')) }
 }
 
 export function stocksEmptyText ({ code, tradeDate, error, info, loading }) {
@@ -38,7 +42,7 @@ export function quoteLabel (rows) {
 
 export function formatPrice (value) {
   const n = finiteOrNull(value)
-  return n === null ? '—' : n.toFixed(2)
+  return n === null ? '—' : fixedDigits(n, 2)
 }
 
 export function lastPage (count) {

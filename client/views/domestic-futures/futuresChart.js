@@ -1,5 +1,6 @@
 // The option set of the futures daily chart: candles with MA5/20/60 and a volume pane, or, in
 // comparison mode, two lines of percent change from the first trading day both instruments share.
+import { fixedDigits } from '@/core/utils/numberText'
 
 export const CHART_COLORS = {
   light: { text: '#8390a1', line: '#edf1f5' },
@@ -68,7 +69,7 @@ export function countCommonDates (bars, comparisonBars) {
 }
 
 export function volumeLabel (value) {
-  return (value / 10000).toFixed(0) + '万'
+  return fixedDigits(value / 10000, 0) + '万'
 }
 
 function baseOption (colors) {

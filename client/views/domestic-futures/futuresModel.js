@@ -1,8 +1,11 @@
 // The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
 // movers and linkage triggers, the list filter and the page's number and time formats. Every
 // rule takes the time `now` (ms) from the page; none reads the clock itself.
+import { fixedDigits } from '@/core/utils/numberText'
 import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
+import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const PREFERENCES_KEY = 'orvanti.domestic-futures.v1'
 export const DEFAULT_SYMBOL = 'CU0'
@@ -69,20 +72,67 @@ export function symbolFromQuery (value) {
   return SYMBOL_PATTERN.test(symbol) ? symbol : DEFAULT_SYMBOL
 }
 
-const ZONELESS = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?$/
-
-// A market date-time as ms since the epoch, or NaN. Texts without a zone are Beijing time;
-// numbers below 1e12 are seconds.
+// A market date-time as ms since the epoch, or NaN; read by the user time helpers, so a text
+// without a zone is UTC and numbers below 1e12 are seconds.
 export function parseMarketTime (value) {
-  if (typeof value === 'number') return Number.isFinite(value) ? (value < 1e12 ? value * 1000 : value) : NaN
-  if (typeof value !== 'string' || value.trim() === '') return NaN
-  const text = value.trim()
-  const m = ZONELESS.exec(text)
-  if (m) {
-    const [, y, mo, d, h, mi, s = '0', ms = '0'] = m
-    return Date.UTC(+y, +mo - 1, +d, +h - 8, +mi, +s, +ms.padEnd(3, '0'))
+  if (typeof value === 'string' && value.trim() === '') return NaN
+  return serverTimeMs(value)
+}
+
+const recordOr = (value, fallback) => (isPlainRecord(value) ? value : fallback)
+
+// One instrument as the page keeps it, or null when it has no symbol to key it by.
+function readFuturesItem (item) {
+  if (!isPlainRecord(item) || !withKeys('symbol')(item)) return null
+  const out = { ...item, quote: recordOr(item.quote, null) }
+  if ('aliases' in item) out.aliases = textsOf(item.aliases)
+  return out
+}
+
+const itemsOf = (list) => (Array.isArray(list) ? list.map(readFuturesItem).filter(Boolean) : [])
+
+// The overview reply's instruments and meta; null when the reply carries no item list.
+export function readFuturesOverview (data) {
+  if (!isPlainRecord(data) || !Array.isArray(data.items)) return null
+  return { items: itemsOf(data.items), meta: recordOr(data.meta, {}) }
+}
+
+// The daily bars of a detail reply: records with a date, which matches bars of two instruments.
+export function readFuturesBars (data) {
+  return recordsOf(data && data.bars, withKeys('date'))
+}
+
+const readStocks = (list) => recordsOf(list, withKeys('symbol'))
+
+// A detail reply with every list the page draws reduced to its usable entries.
+export function readFuturesDetail (data) {
+  if (!isPlainRecord(data)) return null
+  const technical = recordOr(data.technical, {})
+  const fundamental = recordOr(data.fundamental, {})
+  const instrument = readFuturesItem(data.instrument)
+  return {
+    ...data,
+    instrument,
+    bars: readFuturesBars(data),
+    technical: { ...technical, signals: textsOf(technical.signals) },
+    fundamental: {
+      ...fundamental,
+      watch_points: textsOf(fundamental.watch_points),
+      scenarios: recordsOf(fundamental.scenarios, withKeys('title')),
+      sources: recordsOf(fundamental.sources, withKeys('title'))
+    },
+    linkages: recordsOf(data.linkages, withKeys('chain')).map((link) => ({ ...link, stocks: readStocks(link.stocks), verify: textsOf(link.verify) })),
+    meta: recordOr(data.meta, {})
   }
-  return Date.parse(text)
+}
+
+// The news reply's items (records with an id, the list's key, and their tags as texts) and meta.
+export function readFuturesNews (data) {
+  if (!isPlainRecord(data)) return null
+  return {
+    items: recordsOf(data.items, withKeys('id')).map((item) => ('tags' in item ? { ...item, tags: textsOf(item.tags) } : item)),
+    meta: recordOr(data.meta, {})
+  }
 }
 
 export function isFuturesQuoteFresh (item, now) {
@@ -177,28 +227,16 @@ export function num (value, digits = 2) {
 
 export function pct (value) {
   if (!isFiniteNumber(value)) return '—'
-  return (value > 0 ? '+' : '') + value.toFixed(2) + '%'
+  return (value > 0 ? '+' : '') + fixedDigits(value, 2) + '%'
 }
-
-const beijingParts = new Intl.DateTimeFormat('en-US', {
-  timeZone: 'Asia/Shanghai',
-  year: 'numeric',
-  month: 'numeric',
-  day: 'numeric',
-  hour: '2-digit',
-  minute: '2-digit',
-  second: '2-digit',
-  hourCycle: 'h23'
-})
 
 // Beijing date and time as year/month/day hh:mm:ss (month and day without leading zeros).
 export function timestamp (value) {
   if (value === undefined || value === null || value === '') return '尚未更新'
-  const at = parseMarketTime(value)
-  if (!Number.isFinite(at)) return '尚未更新'
-  const part = {}
-  for (const { type, value: v } of beijingParts.formatToParts(new Date(at))) part[type] = v
-  return `${part.year}/${part.month}/${part.day} ${part.hour}:${part.minute}:${part.second}`
+  const p = zonedDateTimeFields(value, 'Asia/Shanghai')
+  if (!p) return '尚未更新'
+  const pad = (n) => String(n).padStart(2, '0')
+  return `${p.year}/${p.month}/${p.day} ${pad(p.hour)}:${pad(p.minute)}:${pad(p.second)}`
 }
 
 export function tone (item, now) {

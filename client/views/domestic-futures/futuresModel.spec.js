@@ -95,8 +95,8 @@ describe('isFuturesQuoteFresh', () => {
     expect(isFuturesQuoteFresh(null, NOW)).toBe(false)
   })
 
-  it('reads a zone-less market time as Beijing time', () => {
-    expect(parseMarketTime('2026-03-05 09:31:00')).toBe(NOW)
+  it('reads a zone-less market time as UTC, like every service date-time', () => {
+    expect(parseMarketTime('2026-03-05 01:31:00')).toBe(NOW)
     expect(parseMarketTime('2026-03-05T09:31:00+08:00')).toBe(NOW)
     expect(parseMarketTime(NOW / 1000)).toBe(NOW)
   })

@@ -1,6 +1,9 @@
 // The event calendar's data rules: Beijing dates, the seven-day window and its limits, the
 // bookmarks kept in local storage, the event filter, the sector grouping and the display words.
 import { readJson, writeJson } from '@/core/utils/browserStorage'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
+import { zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
 export const MAX_BOOKMARKS = 100
@@ -72,6 +75,45 @@ export function writeEventBookmarks (storage, bookmarks) {
 // A list field of a service record, or an empty list when the field is missing or not a list.
 export function listOf (value) {
   return Array.isArray(value) ? value : []
+}
+
+const recordOr = (value) => (isPlainRecord(value) ? value : {})
+
+function readEffect (effect) {
+  return { ...effect, stocks: recordsOf(effect.stocks, withKeys('symbol')) }
+}
+
+function readScenario (scenario) {
+  return { ...scenario, effects: recordsOf(scenario.effects, withKeys('sector')).map(readEffect) }
+}
+
+// One event as the page keeps it: its analysis always a record whose lists hold only what the
+// page can draw (scenarios with a label, effects with a sector, stocks with a symbol).
+function readEvent (event) {
+  const analysis = recordOr(event.analysis)
+  return {
+    ...event,
+    analysis: {
+      ...analysis,
+      transmission: textsOf(analysis.transmission),
+      scenarios: recordsOf(analysis.scenarios, withKeys('label')).map(readScenario),
+      watch_points: textsOf(analysis.watch_points),
+      reference_sources: recordsOf(analysis.reference_sources, withKeys('title'))
+    }
+  }
+}
+
+// The calendar reply's events (records with an id and a date) and meta; null when the reply
+// carries no event list.
+export function readEventCalendar (data) {
+  if (!isPlainRecord(data) || !Array.isArray(data.events)) return null
+  const meta = { ...recordOr(data.meta) }
+  // the service's date counts only as a date text; the device's Beijing date stands in otherwise
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(meta.today) || Number.isNaN(Date.parse(meta.today))) delete meta.today
+  return {
+    events: recordsOf(data.events, withKeys('id', 'date')).map(readEvent),
+    meta: 'failed_dates' in meta ? { ...meta, failed_dates: textsOf(meta.failed_dates) } : meta
+  }
 }
 
 function effectsOf (event) {
@@ -209,11 +251,12 @@ export function fullDate (date) {
   return text.length >= 10 ? text.slice(5, 7) + '月' + text.slice(8, 10) + '日' : text
 }
 
+// The service's last fetch in Beijing time, MM-DD HH:mm:ss.
 export function fetchedLabel (meta) {
-  const at = meta && meta.fetched_at ? Date.parse(meta.fetched_at) : NaN
-  if (!Number.isFinite(at)) return '等待数据源更新'
-  const t = new Date(at + BEIJING_OFFSET_MS).toISOString()
-  return '采集于 ' + t.slice(5, 10) + ' ' + t.slice(11, 19)
+  const p = meta && meta.fetched_at ? zonedDateTimeFields(meta.fetched_at, 'Asia/Shanghai') : null
+  if (!p) return '等待数据源更新'
+  const pad = (n) => String(n).padStart(2, '0')
+  return '采集于 ' + pad(p.month) + '-' + pad(p.day) + ' ' + pad(p.hour) + ':' + pad(p.minute) + ':' + pad(p.second)
 }
 
 export function sectorNames (event) {

@@ -2,6 +2,9 @@
 // chooser, the VIP test, number and tag texts of the cards and tables, the referral link and the
 // notification-test report. Plain functions of their arguments.
 import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils/edition'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
+import { plainNumber } from '@/core/utils/numberText'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 
@@ -116,8 +119,15 @@ export function actionTag (action) {
 // Rises are red and falls green, the market's colour convention.
 export function amountCell (amount) {
   const n = Number(amount)
-  if (n >= 0) return { text: '+' + amount, className: 'amount-positive' }
-  return { text: String(amount), className: 'amount-negative' }
+  const written = typeof amount === 'number' ? plainNumber(amount) : String(amount)
+  if (n >= 0) return { text: '+' + written, className: 'amount-positive' }
+  return { text: written, className: 'amount-negative' }
+}
+
+// The rows of one page of a table reply (credits log and login log under `items`, referrals under
+// `list`): the records with an id, the tables' row key.
+export function readTableRows (data, field = 'items') {
+  return recordsOf(isPlainRecord(data) ? data[field] : null, withKeys('id'))
 }
 
 // The sign-in address with the user's referral code (else the user id). A client build links to
@@ -133,7 +143,7 @@ export function deriveNotificationSettings (settings, accountEmail) {
   const s = settings || {}
   const text = (v) => (typeof v === 'string' ? v : '')
   const record = {
-    default_channels: Array.isArray(s.default_channels) ? s.default_channels : ['browser'],
+    default_channels: Array.isArray(s.default_channels) ? textsOf(s.default_channels) : ['browser'],
     email: text(s.email) || text(accountEmail),
     phone: text(s.phone)
   }

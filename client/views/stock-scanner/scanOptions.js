@@ -1,5 +1,7 @@
 // Manual scans as plain data: the form's defaults and checks, what a start reply asks the page to
 // do, and the end-of-job message.
+import { readSignals } from './signalList.js'
+
 export const TIMEFRAME_OPTIONS = [
   { value: '1D', label: '日线' },
   { value: '1H', label: '1小时' },
@@ -40,7 +42,7 @@ export function readScanStart (data) {
     out.exhausted = {
       hint: d.hint || '今日免费扫描次数已用完。',
       price: d.upsell && d.upsell.price_cny !== undefined && d.upsell.price_cny !== null ? d.upsell.price_cny : null,
-      signals: Array.isArray(d.signals) ? d.signals : null
+      signals: readSignals(d.signals)
     }
   } else if (d.status === 'empty_pool') {
     out.notice = { kind: 'info', text: d.message || '暂无可扫描的标的，请先添加自选股。' }

@@ -2,8 +2,28 @@
 // the table's cells and empty text, and how a live signal enters the current page.
 import { parseServerDateTime } from '@/core/utils/userTime'
 import { changeColorClass } from '@/core/utils/market'
+import { fixedDigits } from '@/core/utils/numberText'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
 
 export const DEFAULT_PAGE_SIZE = 20
+
+// One signal as the list and its dialog draw it: its reasons and trigger names only as texts.
+export function readSignal (signal) {
+  const out = { ...signal }
+  if ('reasons' in signal) out.reasons = textsOf(signal.reasons)
+  if ('indicators' in signal) {
+    const indicators = isPlainRecord(signal.indicators) ? signal.indicators : {}
+    out.indicators = 'signals' in indicators ? { ...indicators, signals: textsOf(indicators.signals) } : indicators
+  }
+  return out
+}
+
+// The signal records of a list reply that carry an id, the table's row key; null when the value
+// is no list at all.
+export function readSignals (list) {
+  return Array.isArray(list) ? recordsOf(list, withKeys('id')).map(readSignal) : null
+}
 
 export function initialPagination () {
   return { current: 1, pageSize: DEFAULT_PAGE_SIZE, total: 0 }
@@ -66,12 +86,12 @@ export function aiScoreColor (score) {
 const hasNumber = (v) => v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v))
 
 export function formatPrice (value) {
-  return hasNumber(value) ? Number(value).toFixed(2) : '-'
+  return hasNumber(value) ? fixedDigits(value, 2) : '-'
 }
 
 // A target or stop price of 0 means none.
 export function formatPlanPrice (value) {
-  return hasNumber(value) && Number(value) !== 0 ? Number(value).toFixed(2) : '-'
+  return hasNumber(value) && Number(value) !== 0 ? fixedDigits(value, 2) : '-'
 }
 
 export function priceCell (signal) {

@@ -1,5 +1,6 @@
 // Pure rules of the market overview: sentiment bands, the heatmap's cell colours and labels,
 // the calendar's texts, and the safe links of an event's insight.
+import { fixedDigits } from '@/core/utils/numberText'
 import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
 
 export const HEATMAP_TABS = [
@@ -57,14 +58,14 @@ export function formatVolatilityDisplay (value, profile) {
   if (isBlank(value)) return '--'
   if (!isDomestic(profile)) return String(value)
   const n = Number(value)
-  return Number.isFinite(n) ? n.toFixed(2) + '%' : '--'
+  return Number.isFinite(n) ? fixedDigits(n, 2) + '%' : '--'
 }
 
 export function formatFxDisplay (value, profile) {
   if (isBlank(value)) return '--'
   if (!isDomestic(profile)) return String(value)
   const n = Number(value)
-  return Number.isFinite(n) ? n.toFixed(4) : '--'
+  return Number.isFinite(n) ? fixedDigits(n, 4) : '--'
 }
 
 export function formatFearGreed (value) {

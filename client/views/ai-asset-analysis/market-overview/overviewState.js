@@ -7,6 +7,7 @@ import {
   getMarketSentiment, getMarketOverview, getMarketHeatmap, getEconomicCalendar, getCalendarEventDetail
 } from '../globalMarketApi'
 import { isSuccess } from '@/core/envelope'
+import { recordsOf } from '@/core/utils/listReads'
 import {
   sessionCache, marketCacheKeys, MARKET_CACHE_TTL, HEATMAP_GRACE_MS, mergeHeatmapSections,
   isDomesticHeatmapFresh, heatmapHasCells, scheduleIdle
@@ -57,7 +58,7 @@ export function createMarketOverview () {
         if (sentiment.profile) state.marketProfile = sentiment.profile
       }
       const indices = sessionCache.read(marketCacheKeys.indices)
-      if (Array.isArray(indices)) marketData.indices = indices
+      if (Array.isArray(indices)) marketData.indices = recordsOf(indices)
       const heatmap = sessionCache.read(marketCacheKeys.heatmap, HEATMAP_GRACE_MS)
       if (isRecord(heatmap)) {
         let merged = mergeHeatmapSections({}, heatmap)
@@ -66,7 +67,7 @@ export function createMarketOverview () {
         if (heatmap.profile) state.marketProfile = heatmap.profile
       }
       const calendar = sessionCache.read(marketCacheKeys.calendar)
-      if (Array.isArray(calendar)) marketData.calendar = calendar
+      if (Array.isArray(calendar)) marketData.calendar = recordsOf(calendar)
     } catch (e) { /* hydration is best effort */ }
   }
 
@@ -153,7 +154,7 @@ export function createMarketOverview () {
       use: (reply) => {
         if (!usable(reply)) return
         takeProfile(reply.data)
-        const list = Array.isArray(reply.data.indices) ? reply.data.indices : []
+        const list = recordsOf(reply.data.indices)
         marketData.indices = list
         sessionCache.write(marketCacheKeys.indices, list, MARKET_CACHE_TTL.indices)
       }
@@ -199,7 +200,7 @@ export function createMarketOverview () {
       use: (reply) => {
         // the calendar's reply is usable without data: no events
         if (!isSuccess(reply)) return
-        const list = Array.isArray(reply.data) ? reply.data : []
+        const list = recordsOf(reply.data)
         marketData.calendar = list
         sessionCache.write(marketCacheKeys.calendar, list, MARKET_CACHE_TTL.calendar)
       }

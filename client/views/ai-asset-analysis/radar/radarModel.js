@@ -1,5 +1,6 @@
 // Pure rules of the opportunities radar: labels, reason texts, the card's price and change
 // texts, the quick-trade preset of a card, and the carousel's timing.
+import { fixedDigits } from '@/core/utils/numberText'
 import { marketCurrencySymbol } from '../report/reportFormat'
 
 export const OPPORTUNITIES_CACHE_KEY = 'aiAsset.opportunities'
@@ -36,7 +37,7 @@ export function signalColor (signal) {
 
 function absOneDecimal (value) {
   const n = Number(value)
-  return Math.abs(Number.isFinite(n) ? n : 0).toFixed(1)
+  return fixedDigits(Math.abs(Number.isFinite(n) ? n : 0), 1)
 }
 
 export function getReasonText (opp, t) {
@@ -53,9 +54,9 @@ export function getReasonText (opp, t) {
 export function formatOppPrice (price) {
   const n = Number(price)
   if (!price || !Number.isFinite(n)) return '--'
-  if (n >= 10000) return (n / 1000).toFixed(1) + 'K'
-  if (n >= 1) return n.toFixed(2)
-  return n.toFixed(4)
+  if (n >= 10000) return fixedDigits(n / 1000, 1) + 'K'
+  if (n >= 1) return fixedDigits(n, 2)
+  return fixedDigits(n, 4)
 }
 
 // The card's price in the market's own currency (HK$ for Hong Kong shares, none for
@@ -71,7 +72,7 @@ export function oppChangeText (opp) {
   const raw = opp && opp.change_24h
   const n = Number(raw)
   if (raw === null || raw === undefined || raw === '' || !Number.isFinite(n)) return { text: '0.00%', color: FALL }
-  return { text: (n >= 0 ? '+' : '') + n.toFixed(2) + '%', color: n >= 0 ? RISE : FALL }
+  return { text: (n >= 0 ? '+' : '') + fixedDigits(n, 2) + '%', color: n >= 0 ? RISE : FALL }
 }
 
 export function opportunityKey (opp) {

@@ -1,5 +1,6 @@
 // The indicator cards, the quantitative parameter list and the crypto-factor section: figures the
 // service computed, formatted here and rated by fixed thresholds.
+import { fixedDigits } from '@/core/utils/numberText'
 import { formatPrice, formatNumber, formatCompactNum, readDecimal, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
 // A category word through the catalogue; a value without a catalogue text shows as it comes.
@@ -185,16 +186,16 @@ export function formatUsdAmount (value) {
   const n = Number(value)
   if (!Number.isFinite(n)) return '--'
   const abs = Math.abs(n)
-  if (abs >= 1e9) return (n / 1e9).toFixed(2) + 'B USD'
-  if (abs >= 1e6) return (n / 1e6).toFixed(2) + 'M USD'
-  if (abs >= 1e3) return (n / 1e3).toFixed(2) + 'K USD'
-  return n.toFixed(2) + ' USD'
+  if (abs >= 1e9) return fixedDigits(n / 1e9, 2) + 'B USD'
+  if (abs >= 1e6) return fixedDigits(n / 1e6, 2) + 'M USD'
+  if (abs >= 1e3) return fixedDigits(n / 1e3, 2) + 'K USD'
+  return fixedDigits(n, 2) + ' USD'
 }
 
 function formatFactorPct (value) {
   if (!isSet(value)) return '--'
   const n = Number(value)
-  return Number.isFinite(n) ? n.toFixed(2) + '%' : '--'
+  return Number.isFinite(n) ? fixedDigits(n, 2) + '%' : '--'
 }
 
 export function factorBias (score) {

@@ -1,5 +1,6 @@
 // The state of the position price panel: which cards it shows and what they hold, derived from
 // one analysis result. The service computes every price; here only percentages from the cost.
+import { fixedDigits } from '@/core/utils/numberText'
 import { localeNumber, isChinese, asRecord, isPresent, isSet } from './reportFormat'
 
 export function toFiniteOrNull (value) {
@@ -200,7 +201,7 @@ export function buildPositionPanelView (state, { lang = 'zh-CN', currency = '¥'
   const basis = asRecord(state.plan.basis)
   const basisLabel = (key) => (own(B, key) ? B[key] : T.unknownBasis)
   const amount = (v) => (!isPresent(v) || !Number.isFinite(Number(v)) ? T.pending : currency + localeNumber(Number(v), lang))
-  const signedPct = (v) => (v > 0 ? '+' : '') + v.toFixed(2)
+  const signedPct = (v) => (v > 0 ? '+' : '') + fixedDigits(v, 2)
   const signedAmount = (v) => (v === null ? T.pending : (v < 0 ? '-' : v > 0 ? '+' : '') + amount(Math.abs(v)))
   const tone = (v) => (!isPresent(v) || v === 0 ? '' : v > 0 ? 'positive' : 'negative')
   const zone = (z) => {
@@ -241,7 +242,7 @@ export function buildPositionPanelView (state, { lang = 'zh-CN', currency = '¥'
       labelClass: 'label-cost',
       value: state.entryZone ? zone(state.entryZone) : amount(state.entryPrice),
       small: true,
-      detail: rr !== null ? `${T.riskReward} 1 : ${rr.toFixed(2)}` : '',
+      detail: rr !== null ? `${T.riskReward} 1 : ${fixedDigits(rr, 2)}` : '',
       detailTone: '',
       hint: basisLabel(basis.entry)
     })

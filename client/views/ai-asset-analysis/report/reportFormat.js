@@ -1,6 +1,7 @@
 // Number texts of the report, the money symbol of a result's market, the export file name and the
 // language the report's own texts follow.
 // Pure and never throwing: a value that does not read as a number gives "--".
+import { fixedDigits } from '@/core/utils/numberText'
 import { currencySymbol } from '@/core/utils/market'
 import { isPlainRecord, isPresent, isSet } from '@/core/utils/valueShape'
 
@@ -25,9 +26,9 @@ export function formatPrice (value) {
   if (!isPresent(value)) return EMPTY
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
-  if (n < 1) return n.toFixed(6)
-  if (n < 100) return n.toFixed(4)
-  if (n < 10000) return n.toFixed(2)
+  if (n < 1) return fixedDigits(n, 6)
+  if (n < 100) return fixedDigits(n, 4)
+  if (n < 10000) return fixedDigits(n, 2)
   return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: true })
 }
 
@@ -35,13 +36,13 @@ export function formatNumber (value, decimals = 2) {
   if (!isPresent(value)) return EMPTY
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
-  return n.toFixed(decimals)
+  return fixedDigits(n, decimals)
 }
 
 export function formatConsensusNum (value) {
   if (!isSet(value)) return EMPTY
   const n = readDecimal(value)
-  return Number.isFinite(n) ? n.toFixed(1) : EMPTY
+  return Number.isFinite(n) ? fixedDigits(n, 1) : EMPTY
 }
 
 export function formatSignedDelta (value) {
@@ -61,9 +62,9 @@ export function formatCompactNum (value) {
   if (!Number.isFinite(n)) return EMPTY
   const abs = Math.abs(n)
   if (n !== 0 && abs < 0.0001) return n.toExponential(2)
-  if (abs < 1) return n.toFixed(6)
-  if (abs < 100) return n.toFixed(4)
-  return n.toFixed(2)
+  if (abs < 1) return fixedDigits(n, 6)
+  if (abs < 100) return fixedDigits(n, 4)
+  return fixedDigits(n, 2)
 }
 
 // Prices are quoted in the instrument's own currency: yuan for the mainland markets, Hong Kong

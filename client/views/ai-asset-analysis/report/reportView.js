@@ -1,4 +1,5 @@
 // Pure rules of the report view: progress steps, colours by score, consensus, outlook, scores and detail cards.
+import { fixedDigits } from '@/core/utils/numberText'
 import { readDecimal, isRecord, isPresent, isSet, asRecord } from './reportFormat'
 
 export const PROGRESS_TICK_MS = 100
@@ -23,7 +24,7 @@ export function progressStep (p) {
 
 export function progressText (p) {
   const r = round1(p)
-  return (Number.isInteger(r) ? String(r) : r.toFixed(1)) + '%'
+  return (Number.isInteger(r) ? String(r) : fixedDigits(r, 1)) + '%'
 }
 
 export function elapsedText (seconds) {
@@ -119,15 +120,15 @@ export function performanceFigures (stats) {
   const figures = [{ key: 'total', value: String(stats.total_analyses), labelKey: 'fastAnalysis.totalAnalyses', tone: '' }]
   if (isSet(stats.accuracy_rate)) {
     const n = readDecimal(stats.accuracy_rate)
-    figures.push({ key: 'accuracy', value: Number.isFinite(n) ? n.toFixed(1) + '%' : '--', labelKey: 'fastAnalysis.accuracyRate', tone: n >= 50 ? 'good' : 'poor' })
+    figures.push({ key: 'accuracy', value: Number.isFinite(n) ? fixedDigits(n, 1) + '%' : '--', labelKey: 'fastAnalysis.accuracyRate', tone: n >= 50 ? 'good' : 'poor' })
   }
   if (isSet(stats.avg_confidence)) {
     const n = readDecimal(stats.avg_confidence)
-    figures.push({ key: 'confidence', value: Number.isFinite(n) ? n.toFixed(0) : '--', labelKey: 'fastAnalysis.avgConfidence', tone: '' })
+    figures.push({ key: 'confidence', value: Number.isFinite(n) ? fixedDigits(n, 0) : '--', labelKey: 'fastAnalysis.avgConfidence', tone: '' })
   }
   if (isSet(stats.avg_return)) {
     const n = readDecimal(stats.avg_return)
-    figures.push({ key: 'return', value: Number.isFinite(n) ? n.toFixed(2) + '%' : '--', labelKey: 'fastAnalysis.avgReturn', tone: n >= 0 ? 'good' : 'poor' })
+    figures.push({ key: 'return', value: Number.isFinite(n) ? fixedDigits(n, 2) + '%' : '--', labelKey: 'fastAnalysis.avgReturn', tone: n >= 0 ? 'good' : 'poor' })
   }
   return figures
 }

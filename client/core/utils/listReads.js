@@ -1,0 +1,33 @@
+// The lists of the service's replies as the pages may draw them. A reply's list can hold anything
+// (null, text, numbers, nested lists, records missing their key fields); a page reads a list only
+// through these helpers, where the reply enters its model, so a malformed entry costs that entry
+// and never the page.
+import { isPlainRecord } from './valueShape'
+
+// The record entries of a list that `usable` accepts (every record without one); [] when the value
+// is no list.
+export function recordsOf (value, usable) {
+  if (!Array.isArray(value)) return []
+  return value.filter((entry) => isPlainRecord(entry) && (!usable || usable(entry)))
+}
+
+// The entries of a list that are texts, or numbers written as texts; [] when the value is no list.
+export function textsOf (value) {
+  if (!Array.isArray(value)) return []
+  const out = []
+  for (const entry of value) {
+    if (typeof entry === 'string') out.push(entry)
+    else if (typeof entry === 'number' && Number.isFinite(entry)) out.push(String(entry))
+  }
+  return out
+}
+
+// A field that can name or key an entry: non-empty text, or a finite number.
+export function hasKey (value) {
+  return (typeof value === 'string' && value.trim() !== '') || (typeof value === 'number' && Number.isFinite(value))
+}
+
+// A test for `recordsOf`: every named field can key the entry.
+export function withKeys (...fields) {
+  return (entry) => fields.every((field) => hasKey(entry[field]))
+}

@@ -1,0 +1,34 @@
+// Number texts in plain digits at every magnitude a double holds. The platform writes numbers of
+// 1e21 and above (and String() tiny ones) in exponent form, which no amount on screen may show.
+
+// "1.5e+22" -> "15000000000000000000000", "-2e-7" -> "-0.0000002"; any other text unchanged.
+function expandExponent (text) {
+  const m = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/.exec(text)
+  if (!m) return text
+  const [, sign, lead, fraction = '', exponentText] = m
+  const digits = lead + fraction
+  const exponent = Number(exponentText)
+  if (exponent < 0) return sign + '0.' + '0'.repeat(-exponent - 1) + digits
+  const whole = exponent + 1
+  return digits.length > whole
+    ? sign + digits.slice(0, whole) + '.' + digits.slice(whole)
+    : sign + digits.padEnd(whole, '0')
+}
+
+// `Number.prototype.toFixed` without the exponent form. A value that is not finite gives the
+// platform's own text ("NaN", "Infinity"), as toFixed does.
+export function fixedDigits (value, digits = 0) {
+  const n = Number(value)
+  const d = Math.max(0, Math.min(100, Math.floor(Number(digits) || 0)))
+  if (!Number.isFinite(n)) return String(n)
+  if (Math.abs(n) < 1e21) return n.toFixed(d)
+  // a double this large is a whole number: only zeros follow the point
+  return expandExponent(String(n)) + (d > 0 ? '.' + '0'.repeat(d) : '')
+}
+
+// `String(n)` of a number without the exponent form; a missing value gives "" (as a template
+// shows it), any other value its String() text.
+export function plainNumber (value) {
+  if (value === undefined || value === null) return ''
+  return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : String(value)
+}

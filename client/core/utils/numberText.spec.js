@@ -1,0 +1,42 @@
+import { describe, it, expect } from 'vitest'
+import { fixedDigits, plainNumber } from './numberText'
+import { formatMoney, formatCompactPrice, numberFormat } from './market'
+import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
+import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
+import { pct } from '@/views/domestic-futures/futuresModel'
+import { formatPrice } from '@/views/stock-scanner/signalList'
+
+const EXPONENT = /e[+-]?\d/i
+
+describe('number texts at every magnitude', () => {
+  it.each([
+    [fixedDigits(1e21, 2), '1000000000000000000000.00'],
+    [fixedDigits(-1.5e22, 0), '-15000000000000000000000'],
+    [fixedDigits(Number.MAX_VALUE, 1), '17976931348623157' + '0'.repeat(292) + '.0'],
+    [fixedDigits(1234.567, 2), '1234.57'],
+    [fixedDigits(NaN, 2), 'NaN'],
+    [plainNumber(1e21), '1000000000000000000000'],
+    [plainNumber(1.25e-7), '0.000000125'],
+    [plainNumber(42), '42'],
+    [plainNumber(null), ''],
+    [formatCnyAmount(-1e30), '\u221210000000000000000000000.00亿'],
+    [formatCnyAmount(1e21), '+10000000000000.00亿'],
+    [formatCnyAmount(12345.678), '+1.23万'],
+    [formatCny(1e21), '1000000000000000000000'],
+    [formatCny(29.9), '29.90'],
+    [formatAmount(1e21), ' ¥1000000000000000000000.00'],
+    [selectedCreditCny({ credits_unit_cny: 1e21 }, 2), '2000000000000000000000'],
+    [formatMoney(-1e30, { compact: true }), '¥-10000000000000000000000.00亿'],
+    [formatCompactPrice(1e25), '¥10000000000000000000000.0K'],
+    [numberFormat(1e21), '1,000,000,000,000,000,000,000'],
+    [pct(1e22), '+10000000000000000000000.00%'],
+    [formatPrice(1e21), '1000000000000000000000.00']
+  ])('%s is %s', (text, expected) => {
+    expect(text).toBe(expected)
+  })
+
+  it('grouped money keeps plain digits too', () => {
+    expect(formatMoney(1e30)).not.toMatch(EXPONENT)
+    expect(formatMoney(-1e300, { digits: 0 })).not.toMatch(EXPONENT)
+  })
+})
