@@ -22,6 +22,8 @@ import {
 } from '@/views/ai-asset-analysis/workspaceModel'
 import { mergeHeatmapSections } from '@/views/ai-asset-analysis/sessionCache'
 import { normalizeNotifications } from '@/layouts/notice/noticeFormat'
+import { readPositions, readTrades, toSuggestions } from '@/views/quick-trade/quickTradeModel'
+import { offeredCredentials } from '@/views/quick-trade/trading'
 
 // a text list (reasons, tags, dates) takes texts: there a string is an entry like the valid one
 const withJunk = (valid) => (typeof valid === 'object' ? [valid, null, {}, 'text', 7, [valid]] : [valid, null, {}, [valid], true])
@@ -80,6 +82,10 @@ const READS = [
   ['workspace', 'opportunity radar', { symbol: 'BTC/USDT', market: 'Crypto' }, readOpportunities],
   ['workspace', 'market heatmap cells', { name: '恒生科技', change: 1 }, (l) => mergeHeatmapSections({}, { hk_stocks: l }).hk_stocks],
   ['workspace', 'symbol search and hot symbols', { market: 'CNStock', symbol: '600519', name: '茅台' }, readSymbolResults],
+  ['quick trade', 'positions', { side: 'long', symbol: 'BTC/USDT' }, (l) => readPositions({ code: 1, data: { positions: l } })],
+  ['quick trade', 'recent trades', { id: 11, side: 'buy' }, (l) => readTrades({ code: 1, data: { trades: l } })],
+  ['quick trade', 'pair suggestions', { symbol: 'BTC/USDT' }, (l) => toSuggestions(l)],
+  ['quick trade', 'exchange accounts', { id: 12, exchange_id: 'binance' }, (l) => offeredCredentials({ code: 1, data: { items: l } })],
   ['layout', 'notification centre', { id: 8, title: '提醒', is_read: false }, normalizeNotifications],
   ['profile', 'notification channels', 'email', (l) => deriveNotificationSettings({ default_channels: l }, '').default_channels, null, ['browser']]
 ]

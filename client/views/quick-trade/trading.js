@@ -2,6 +2,8 @@
 // labels, the order and close bodies, the offered accounts and the refusal text of a failed
 // order or close. Pure functions.
 import { isSuccess, replyMessage } from '@/core/envelope'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { hasKey } from '@/core/utils/listReads'
 
 export const exchangeDisplayNames = Object.freeze({
   binance: 'Binance',
@@ -43,10 +45,9 @@ export function formatCredentialLabel (credential, unnamed = '') {
   return unnamed ? `${venue} · ${unnamed}` : venue
 }
 
-// A record of a reply: an object that is no list.
-export const isRecord = (v) => !!v && typeof v === 'object' && !Array.isArray(v)
-// An id the service gave: a finite number or a text that is not blank.
-export const isId = (v) => (typeof v === 'number' && Number.isFinite(v)) || (typeof v === 'string' && v.trim() !== '')
+// A record of a reply is an object that is no list; an id the service gave is a finite number or a
+// text that is not blank.
+export { isPlainRecord as isRecord, hasKey as isId }
 
 // The accounts of a list reply that the panel offers: every venue but the local brokers. An
 // entry that is no record, or has no id to send back, is left out.
@@ -54,7 +55,7 @@ export function offeredCredentials (reply) {
   if (!isSuccess(reply) || !reply.data) return null
   const list = Array.isArray(reply.data.items) ? reply.data.items : Array.isArray(reply.data) ? reply.data : []
   return list.filter((c) => {
-    if (!isRecord(c) || !isId(c.id)) return false
+    if (!isPlainRecord(c) || !hasKey(c.id)) return false
     const venue = trimmed(c.exchange_id || c.name).toLowerCase()
     return !LOCAL_BROKERS.includes(venue)
   })
