@@ -1,4 +1,5 @@
 #include "context/commandCheck.hpp"
+#include "context/bridgeRequest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,11 @@ TEST(CommandCheck, NonPluginCommandsAreCheckedOnlyForRemotePages) {
   const auto remote = table().check_command("my_command", "main", "main", RequestOrigin::Remote("https://x/"));
   EXPECT_FALSE(remote.allowed);
   EXPECT_EQ(remote.error, "Command my_command not allowed by ACL");
+  // the further pieces of a body too: a remote page holds no upload slot
+  const std::string piece(kUploadPieceCommand);
+  EXPECT_TRUE(table().check_command(piece, "main", "main", RequestOrigin::Local()).allowed);
+  EXPECT_EQ(table().check_command(piece, "main", "main", RequestOrigin::Remote("https://x/")).error,
+            "Command __upload_piece__ not allowed by ACL");
   EXPECT_TRUE(table().check_command(kChannelFetchCommand, "other", "other", RequestOrigin::Remote("https://x/")).allowed);
 }
 
