@@ -32,3 +32,18 @@ export function plainNumber (value) {
   if (value === undefined || value === null) return ''
   return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : String(value)
 }
+
+// A number field of a reply as a number: a finite number, or a text that reads as one ("12.5");
+// null for anything else (missing, null, "", "abc", a record, a list, a boolean, NaN, Infinity).
+export function finiteNumber (value) {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : null
+  if (typeof value !== 'string' || value.trim() === '') return null
+  const n = Number(value)
+  return Number.isFinite(n) ? n : null
+}
+
+// `fixedDigits` of a number field, or `missing` ("--" unless given) when it holds no number.
+export function digitsOr (value, digits = 0, missing = '--') {
+  const n = finiteNumber(value)
+  return n === null ? missing : fixedDigits(n, digits)
+}

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber } from './numberText'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr } from './numberText'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
@@ -38,5 +38,20 @@ describe('number texts at every magnitude', () => {
   it('grouped money keeps plain digits too', () => {
     expect(formatMoney(1e30)).not.toMatch(EXPONENT)
     expect(formatMoney(-1e300, { digits: 0 })).not.toMatch(EXPONENT)
+  })
+})
+
+describe('number fields of a reply', () => {
+  it.each([
+    [12.5, 12.5], ['12.5', 12.5], [' 3 ', 3], [0, 0], [1e21, 1e21],
+    [NaN, null], [Infinity, null], ['1e999', null], ['abc', null], ['', null], ['  ', null],
+    [null, null], [undefined, null], [true, null], [{}, null], [[], null], [[5], null]
+  ])('%j reads as %j', (value, expected) => {
+    expect(finiteNumber(value)).toBe(expected)
+  })
+
+  it('writes the digits of a number, the missing text for anything else', () => {
+    expect([digitsOr(1e-7, 2), digitsOr('2.345', 1), digitsOr(1e21), digitsOr([]), digitsOr('abc', 2, ''), digitsOr(null, 0, 0)])
+      .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
   })
 })

@@ -1,0 +1,84 @@
+// Test support for the pages' odd-reply sweeps: a sample reply of the service is turned into
+// replies whose numbers and texts are replaced by values a page must never show raw, and a page's
+// text is searched for what a raw value leaves on screen. Plain JS without imports, so that both
+// the component tests (vitest) and the end-to-end tests (node) use the one copy.
+
+// What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
+// text where a number belongs, and the wrong types. MISSING removes the field.
+export const MISSING = Symbol('missing')
+export const ODD_VALUES = [
+  ['1e21', 1e21],
+  ['-1e30', -1e30],
+  ['1e-7', 1e-7],
+  ['float noise', 3.552713678800501e-15],
+  ['1e307', 1e307],
+  ['text', 'abc'],
+  ['null', null],
+  ['missing', MISSING],
+  ['record', {}],
+  ['list', []]
+]
+
+// The marks a raw value leaves in a text: the platform's words for non-numbers and missing
+// values, a record's String(), and a number in exponent form ("1e+21", "3.5e-15").
+const RAW_MARKS = [
+  ['NaN', /NaN/],
+  ['Infinity', /Infinity/],
+  ['undefined', /undefined/],
+  ['null', /\bnull\b/],
+  ['[object Object]', /\[object \w+\]/],
+  ['exponent form', /\d(?:\.\d+)?e[+-]?\d/i]
+]
+
+// The raw marks found in `text`, each with a little of the text around it; [] when clean.
+export function rawMarks (text) {
+  const found = []
+  const source = String(text)
+  for (const [name, pattern] of RAW_MARKS) {
+    const global = new RegExp(pattern.source, pattern.flags.includes('g') ? pattern.flags : pattern.flags + 'g')
+    let m
+    while ((m = global.exec(source)) !== null) {
+      const from = Math.max(0, m.index - 30)
+      found.push(`${name}: …${source.slice(from, m.index + m[0].length + 30).replace(/\s+/g, ' ')}…`)
+      if (found.length > 20) return found
+    }
+  }
+  return found
+}
+
+const isRecord = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
+
+// A deep copy of `sample` in which every number and text field (in records at any depth, and the
+// entries of lists of numbers or texts) holds `value` instead, MISSING removing record fields.
+// Fields named in `keep` (a record field's name, anywhere) and booleans stay as they are, so a
+// sweep can keep what makes a row a row (its id, code or date) and still reach every other field.
+export function withEveryField (sample, value, { keep = [] } = {}) {
+  const kept = new Set(keep)
+  const walk = (node) => {
+    if (Array.isArray(node)) {
+      const out = []
+      for (const entry of node) {
+        if (typeof entry === 'number' || typeof entry === 'string') {
+          if (value !== MISSING) out.push(value)
+        } else out.push(walk(entry))
+      }
+      return out
+    }
+    if (!isRecord(node)) return node
+    const out = {}
+    for (const [key, entry] of Object.entries(node)) {
+      if (kept.has(key) || (typeof entry !== 'number' && typeof entry !== 'string')) {
+        out[key] = kept.has(key) ? entry : walk(entry)
+      } else if (value !== MISSING) {
+        out[key] = value
+      }
+    }
+    return out
+  }
+  return walk(sample)
+}
+
+// The table of a page's sweep: [label, reply] for each odd value, every field at once.
+export function oddReplies (sample, options) {
+  return ODD_VALUES.map(([label, value]) => [label, withEveryField(sample, value, options)])
+}
