@@ -16,13 +16,15 @@ export const AUTOMATION_BIN = join(BUILD, 'src/orvanti-automation');
 export const CLOSE_WINDOW_BIN = join(BUILD, 'src/orvanti-test-close-window');
 
 const have = (bin) => existsSync(bin);
-// Why the suite cannot run here, or null.
+// Why the suite cannot run here, or null. The reason is the suite's skip reason, and scripts/test
+// counts a skip whose reason starts "missing prerequisite" as a failure.
 export function missingPrerequisite({ automation = false } = {}) {
+  const missing = (what) => `missing prerequisite: ${what}`;
   for (const bin of [SHELL_BIN, CLOSE_WINDOW_BIN, ...(automation ? [AUTOMATION_BIN] : [])])
-    if (!have(bin)) return `${bin} is not built (cmake -DORVANTI_AUTOMATION=ON)`;
+    if (!have(bin)) return missing(`${bin} is not built (cmake -DORVANTI_AUTOMATION=ON)`);
   for (const tool of ['/usr/bin/Xvfb', '/usr/bin/xdotool', '/usr/bin/xwininfo', '/usr/bin/xprop', '/usr/bin/dbus-daemon',
     ...(automation ? ['/usr/bin/WebKitWebDriver'] : [])])
-    if (!have(tool)) return `${tool} is missing`;
+    if (!have(tool)) return missing(`${tool} is missing`);
   return null;
 }
 
