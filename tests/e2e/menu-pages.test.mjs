@@ -60,7 +60,6 @@ async function openFrame (who) {
 async function visitMenu (who) {
   const { page, errors } = await openFrame(who)
   const targets = await page.$$eval(MENU_LINKS, (links) => links.map((a) => a.getAttribute('href')))
-  assert.ok(targets.length >= 5, 'the menu lists the pages: ' + targets.join(' '))
   // the profile and billing pages are visited signed in even should the menu leave them out
   if (who === 'user') for (const extra of ['#/billing', '#/profile']) if (!targets.includes(extra)) targets.push(extra)
   const byPage = {}
@@ -85,6 +84,7 @@ describe('every page of the menu', { timeout: 240000 }, () => {
   for (const who of ['guest', 'user']) {
     it(`opens without a page or console error (${who === 'user' ? 'signed in' : 'guest'})`, async () => {
       const byPage = await visitMenu(who)
+      for (const target of Object.keys(READY)) assert.ok(target in byPage, `${target} was opened`)
       const faults = Object.entries(byPage).filter(([, errors]) => errors.length)
       assert.deepEqual(faults, [], faults.map(([target, errors]) => `${target}:\n  ${errors.join('\n  ')}`).join('\n'))
     })
