@@ -8,8 +8,9 @@
 // records), `onEnd()`, called when the offer turns from active to inactive, and `onChange(active)`,
 // called at every turn. The host starts it when mounted and disposes of it when it goes, which
 // stops the timer, the focus listener and the clock's own watching. The clock reads nothing of its
-// host by name, so a host may build what `offer()` reads in any order, as long as it exists when
-// the clock is made.
+// host by name and watches on its own: `offer()` is read at once, so what it reads must exist when
+// the clock is made (the workspace makes its state first), and the host reads `active` from its
+// render on, never from a watcher of its own made before the clock.
 import Vue, { computed, effectScope, watch } from 'vue'
 import { isPlainRecord } from '@/core/utils/valueShape'
 
