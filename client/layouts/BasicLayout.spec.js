@@ -200,6 +200,24 @@ describe('welcome dialog check', () => {
     w.destroy()
   })
 
+  it('checks again when the brand\'s free access starts, and stops its clock on destroy', async () => {
+    vi.useFakeTimers()
+    localStorage.setItem(DISMISS, '1')
+    const { w, store } = mountLayout({ path: '/ai-asset-analysis' })
+    await w.vm.$nextTick()
+    vi.advanceTimersByTime(400)
+    expect(w.vm.showWelcomeIntro).toBe(false)
+    localStorage.removeItem(DISMISS)
+    const now = Date.now()
+    const offer = { active: true, starts_at: new Date(now - 1000).toISOString(), ends_at: new Date(now + 3600000).toISOString() }
+    store.commit('SET_CONFIG', { ...store.state.brand.config, free_access: offer })
+    await w.vm.$nextTick()
+    vi.advanceTimersByTime(400)
+    expect(w.vm.showWelcomeIntro).toBe(true)
+    w.destroy()
+    expect(vi.getTimerCount()).toBe(0)
+  })
+
   it('cancels the pending opening on destroy', async () => {
     vi.useFakeTimers()
     const { w } = mountLayout({ path: '/ai-asset-analysis' })

@@ -23,7 +23,6 @@ vi.mock('@/core/storage', async (importOriginal) => ({ ...(await importOriginal(
 vi.mock('@/core/api/authApi', async (importOriginal) => ({ ...(await importOriginal()), requestUserInfo: core.requestUserInfo }))
 vi.mock('@/core/authSession', () => ({ handleUnauthorized: vi.fn(), isUnauthorizedError: () => false }))
 vi.mock('@/core/utils/market', async (importOriginal) => ({ ...(await importOriginal()), marketTagColor: () => 'blue', decisionTagColor: () => 'red' }))
-vi.mock('@/layouts/mixins/freeAccessMixin', () => ({ freeAccessMixin: { computed: { freeAccessActive: () => false } } }))
 // the positions and tasks of the watchlist column are tested beside it; here there are none
 vi.mock('./portfolio/portfolioApi', () => {
   const none = () => Promise.resolve({ code: 1, data: [] })
@@ -461,5 +460,55 @@ describe('Analysis selection, history rows and watchlist', () => {
     expect(wrapper.vm.ws.state.selectedSymbol).toBe(null)
     await wrapper.setProps({ presetSymbol: 'CNFutures:AG0' })
     expect(wrapper.vm.ws.state.selectedSymbol).toBe('CNFutures:AG0')
+  })
+})
+
+describe('Analysis free access', () => {
+  const NOW = Date.parse('2026-03-02T08:00:00Z')
+  const offer = (active, endsInMs) => ({ active, starts_at: new Date(NOW - 3600000).toISOString(), ends_at: new Date(NOW + endsInMs).toISOString() })
+  const brandRunning = { free_access: offer(true, 30 * 86400000) }
+  let mocks
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'clearInterval', 'clearTimeout', 'Date'] })
+    vi.setSystemTime(NOW)
+    core.token = 'tok'
+    mocks = makeMocks()
+    mocks.$store.getters.brandConfig = brandRunning
+    Object.values(api).forEach((f) => f.mockReset())
+    core.requestUserInfo.mockReset().mockResolvedValue({ code: 1, data: { id: 7, email: 'demo@orvanti.local' } })
+    api.getWatchlist.mockResolvedValue({ code: 1, data: [] })
+    api.getMarketTypes.mockResolvedValue({ code: 1, data: [] })
+  })
+  afterEach(() => vi.useRealTimers())
+
+  it('reloads the entitlements once when their offer ends; their inactive offer then wins over the brand\'s', async () => {
+    api.getEntitlements
+      .mockResolvedValueOnce({ code: 1, data: { ...ENT_FREE, free_access: offer(true, 10000) } })
+      .mockResolvedValue({ code: 1, data: { ...ENT_FREE, free_access: offer(false, 10000) } })
+    const wrapper = mountView(mocks)
+    await flush(12)
+    expect(api.getEntitlements).toHaveBeenCalledTimes(1)
+    expect(toolbarOf(wrapper).bannerKind).toBe('free')
+    expect(wrapper.find('.quota-banner-free').exists()).toBe(true)
+    await vi.advanceTimersByTimeAsync(30000)
+    await flush(12)
+    expect(api.getEntitlements).toHaveBeenCalledTimes(2)
+    expect(toolbarOf(wrapper).bannerKind).toBe('quota')
+    expect(watchlistColumnOf(wrapper).freeAccess).toBe(false)
+    await vi.advanceTimersByTimeAsync(120000)
+    expect(api.getEntitlements).toHaveBeenCalledTimes(2)
+    wrapper.destroy()
+    expect(vi.getTimerCount()).toBe(0)
+  })
+
+  it('shows a guest the brand\'s offer and reloads nothing when it ends', async () => {
+    core.token = ''
+    mocks.$store.getters.brandConfig = { free_access: offer(true, 10000) }
+    const wrapper = mountView(mocks)
+    await flush(12)
+    expect(toolbarOf(wrapper).bannerKind).toBe('free')
+    await vi.advanceTimersByTimeAsync(30000)
+    expect(toolbarOf(wrapper).bannerKind).toBe('')
+    expect(api.getEntitlements).not.toHaveBeenCalled()
   })
 })

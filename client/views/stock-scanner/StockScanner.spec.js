@@ -104,6 +104,28 @@ describe('StockScanner', () => {
     expect(api.getStatus).toHaveBeenCalledTimes(4)
   })
 
+  it('reads the status once more when the quota\'s free access ends, seen at a window focus', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'clearInterval', 'clearTimeout', 'Date'] })
+    const now = Date.parse('2026-03-02T08:00:00Z')
+    vi.setSystemTime(now)
+    const freeAccess = { active: true, starts_at: new Date(now - 3600000).toISOString(), ends_at: new Date(now + 5000).toISOString() }
+    const exhausted = { remaining: 0, daily_limit: 5, is_subscriber: false, can_scan: false }
+    api.getStatus.mockResolvedValue(status({ quota: { ...exhausted, free_access: freeAccess } }))
+    const vm = await mountPage()
+    expect(vm.quotaTagView).toMatchObject({ color: 'green', text: '限时免费 · 不限次' })
+    expect(vm.canScan).toBe(true)
+    expect(api.getStatus).toHaveBeenCalledTimes(1)
+    vi.setSystemTime(now + 6000)
+    window.dispatchEvent(new Event('focus'))
+    await flush()
+    expect(api.getStatus).toHaveBeenCalledTimes(2)
+    expect(vm.quotaTagView).toMatchObject({ color: 'default', text: '今日剩余 0/5 次' })
+    expect(vm.canScan).toBe(false)
+    window.dispatchEvent(new Event('focus'))
+    await flush()
+    expect(api.getStatus).toHaveBeenCalledTimes(2)
+  })
+
   it('turns a stored token the server rejects into the guest form and subscribes again with null', async () => {
     let answer
     api.getStatus.mockReturnValueOnce(new Promise((resolve) => { answer = resolve }))

@@ -99,7 +99,8 @@ export function entitlementsOf (state) {
       overflow_credits: l.overflow_credits
     },
     credits: l.credits,
-    is_vip: !!l.is_vip
+    is_vip: !!l.is_vip,
+    ...(l.free_access !== undefined && l.free_access !== null ? { free_access: l.free_access } : {})
   }
 }
 
@@ -154,6 +155,8 @@ function applyLimits (target, b) {
     target[key] = typeof DEFAULT_LIMITS[key] === 'boolean' ? !!b[key] : numberOr(b[key], target[key])
   }
   if (b.remaining_free !== undefined) target.used_today = Math.max(0, target.daily_limit - numberOr(b.remaining_free, 0))
+  // the offer goes out as given, whatever its shape; null takes it away
+  if (b.free_access !== undefined) target.free_access = b.free_access
 }
 
 // New entitlements for every user, present and future.

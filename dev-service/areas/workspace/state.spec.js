@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, it, expect, beforeEach } from 'vitest'
 import {
-  advance, chargeRun, currentPace, resetState, rowFor, setEntitlements, setPace, snapshot, stateFor
+  advance, chargeRun, currentPace, entitlementsOf, resetState, rowFor, setEntitlements, setPace, snapshot, stateFor
 } from './state.js'
 import { buildResult } from './resultGenerator.js'
 
@@ -59,6 +59,18 @@ describe('the control of the pace and the entitlements', () => {
     expect(stateFor(ctx, { id: 2 }).limits).toMatchObject({ daily_limit: 4, used_today: 3, is_vip: true })
     setEntitlements({ remaining_free: 9 })
     expect(snapshot().users.map((u) => u.limits.used_today)).toEqual([0, 0])
+  })
+  it('hands out a free-access offer as given until it is set to null', () => {
+    const offer = { active: true, starts_at: '2026-03-01T00:00:00Z', ends_at: 'soon' }
+    const seen = stateFor(ctx, { id: 1 })
+    expect(entitlementsOf(seen)).not.toHaveProperty('free_access')
+    setEntitlements({ free_access: offer })
+    expect(entitlementsOf(seen).free_access).toEqual(offer)
+    expect(entitlementsOf(stateFor(ctx, { id: 2 })).free_access).toEqual(offer)
+    setEntitlements({ credits: 5 })
+    expect(entitlementsOf(seen).free_access).toEqual(offer)
+    setEntitlements({ free_access: null })
+    expect(entitlementsOf(seen)).not.toHaveProperty('free_access')
   })
   it('starts a user with two older analyses, one kept in full, and forgets every user on reset', () => {
     const { history } = stateFor(ctx, { id: 1 })

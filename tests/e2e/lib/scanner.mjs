@@ -18,8 +18,9 @@ export async function scannerControl (dev, p, body) {
   return res.json()
 }
 
-// as: 'demo' (signed in), 'guest', or 'stale' (a stored token and user the service does not know)
-export async function launchScanner (dev, web, { as = 'demo', theme = 'light', width = 1440, height = 900 } = {}) {
+// as: 'demo' (signed in), 'guest', or 'stale' (a stored token and user the service does not know);
+// `fakeClock` puts the page on Playwright's clock from its first script on
+export async function launchScanner (dev, web, { as = 'demo', theme = 'light', width = 1440, height = 900, fakeClock = false } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
@@ -33,6 +34,7 @@ export async function launchScanner (dev, web, { as = 'demo', theme = 'light', w
       entries.push(['Access-Token', 'stale-token-e2e', true], ['User-Info', userinfo, true], ['User-Roles', [{ id: 'user', permissionList: [] }], true])
     }
     await seedStorage(page, entries)
+    if (fakeClock) await page.clock.install()
     await page.goto(`${web.origin}/#/stock-scanner`)
     await page.waitForSelector('.stock-scanner .signal-table .ant-table-row', { state: 'visible', timeout: 20000 })
   } catch (e) {

@@ -14,6 +14,7 @@
 // dialog, which opened only once the file was made. The report is now drawn as soon as Vue has
 // patched it (the chart measures its export layout itself), and the dialog opens at the click
 // while the file is made (see saveFile).
+import Vue from 'vue'
 import { saveFile } from '@/core/nativeClient'
 import { getExportFileName } from './reportFormat'
 
@@ -148,75 +149,85 @@ const EXPORT_FORMATS = {
   }
 }
 
-export const reportExportMixin = {
-  data () {
-    return { exportLoading: false }
-  },
-  methods: {
-    getExportFileName (extension) {
-      return getExportFileName(this.result, extension)
-    },
-    exportBackground () {
-      return this.isDarkTheme ? DARK_BACKGROUND : LIGHT_BACKGROUND
-    },
-    handleExport ({ key } = {}) {
-      if (key === 'pdf') return this.exportPDF()
-      if (key === 'image') return this.exportImage()
-      return undefined
-    },
-    // Busy button, loading message, every section unfolded (the report draws without transitions
-    // while it exports, so an unfolded section's arrow is already turned). No frame is awaited:
-    // the drawing reads the computed styles, which lays the report out there and then. Three
-    // ticks: the unfolded report is patched, the chart measures its export layout, and patches it.
-    async beforeExport () {
-      this.exportLoading = true
-      this.closeExportMessage = this.$message.loading(this.$t('fastAnalysis.exporting'), 0)
-      Object.keys(this.sectionCollapsed).forEach((k) => { this.sectionCollapsed[k] = false })
-      for (let tick = 0; tick < 3; tick++) await this.$nextTick()
-      const node = this.$refs.reportContent
-      if (!node) this.$message.error('导出失败，请重试')
-      return node || null
-    },
-    afterExport () {
-      this.exportLoading = false
-      if (this.closeExportMessage) this.closeExportMessage()
-      this.closeExportMessage = null
-    },
-    exportPDF () {
-      return this.runExport(EXPORT_FORMATS.pdf)
-    },
-    exportImage () {
-      return this.runExport(EXPORT_FORMATS.image)
-    },
-    // One road for both files: only the drawing step and the outcome texts differ. The file is
-    // handed to saveFile while it is still being drawn (the shell's dialog opens meanwhile); the
-    // report stays in its export form until the drawing has ended, also after a cancel.
-    async runExport (format) {
-      if (this.exportLoading) return
-      const timings = exportTimings()
-      let drawing = null
+// The export of one report, made by the report when it is created and handed what it draws:
+// `result()` (the shown result, for the file name), `sections()` (the report's record of folded
+// sections, unfolded for the drawing), `dark()` (the dark theme is on), `node()` (the element
+// drawn, or nothing while the report shows no result), `message` (the kit's transient messages),
+// `t(key)` (catalogue texts) and `nextTick()` (resolves once the page is patched). `state.loading`
+// is true while an export runs; the report shows its button busy and draws for export meanwhile.
+export function createReportExport ({ result, sections, dark, node, message, t, nextTick }) {
+  const state = Vue.observable({ loading: false })
+  let closeLoadingMessage = null
+
+  function fileName (extension) {
+    return getExportFileName(result(), extension)
+  }
+
+  function background () {
+    return dark() ? DARK_BACKGROUND : LIGHT_BACKGROUND
+  }
+
+  // Busy button, loading message, every section unfolded (the report draws without transitions
+  // while it exports, so an unfolded section's arrow is already turned). No frame is awaited:
+  // the drawing reads the computed styles, which lays the report out there and then. Three
+  // ticks: the unfolded report is patched, the chart measures its export layout, and patches it.
+  async function prepare () {
+    state.loading = true
+    closeLoadingMessage = message.loading(t('fastAnalysis.exporting'), 0)
+    const folded = sections()
+    Object.keys(folded).forEach((k) => { folded[k] = false })
+    for (let tick = 0; tick < 3; tick++) await nextTick()
+    const drawn = node()
+    if (!drawn) message.error('导出失败，请重试')
+    return drawn || null
+  }
+
+  function finish () {
+    state.loading = false
+    if (closeLoadingMessage) closeLoadingMessage()
+    closeLoadingMessage = null
+  }
+
+  // One road for both files: only the drawing step and the outcome texts differ. The file is
+  // handed to saveFile while it is still being drawn (the shell's dialog opens meanwhile); the
+  // report stays in its export form until the drawing has ended, also after a cancel.
+  async function run (format) {
+    if (state.loading) return
+    const timings = exportTimings()
+    let drawing = null
+    try {
+      const drawn = await prepare()
+      if (!drawn) return
+      timings.mark('prepared')
       try {
-        const node = await this.beforeExport()
-        if (!node) return
-        timings.mark('prepared')
-        try {
-          // the drawing starts after a task, once the save dialog's request has left the page
-          // (drawing holds the page for a second or more, copying styles in one chain of promises)
-          drawing = afterTask().then(() => format.draw(node, this.exportBackground(), timings))
-          // a drawing that fails after a cancel has no one to tell
-          drawing.catch(() => {})
-          const saved = await saveFile(drawing, this.getExportFileName(format.extension))
-          timings.mark(saved ? 'saved' : 'cancelled')
-          if (saved) this.$message.success(format.success)
-        } catch (error) {
-          console.error(format.errorLog, error)
-          this.$message.error(format.failure)
-        }
-      } finally {
-        if (drawing) await drawing.catch(() => {})
-        timings.done()
-        this.afterExport()
+        // the drawing starts after a task, once the save dialog's request has left the page
+        // (drawing holds the page for a second or more, copying styles in one chain of promises)
+        drawing = afterTask().then(() => format.draw(drawn, background(), timings))
+        // a drawing that fails after a cancel has no one to tell
+        drawing.catch(() => {})
+        const saved = await saveFile(drawing, fileName(format.extension))
+        timings.mark(saved ? 'saved' : 'cancelled')
+        if (saved) message.success(format.success)
+      } catch (error) {
+        console.error(format.errorLog, error)
+        message.error(format.failure)
       }
+    } finally {
+      if (drawing) await drawing.catch(() => {})
+      timings.done()
+      finish()
     }
   }
+
+  const exportPDF = () => run(EXPORT_FORMATS.pdf)
+  const exportImage = () => run(EXPORT_FORMATS.image)
+
+  // the export menu's click: "pdf" and "image" export, any other key does nothing
+  function handleExport ({ key } = {}) {
+    if (key === 'pdf') return exportPDF()
+    if (key === 'image') return exportImage()
+    return undefined
+  }
+
+  return { state, handleExport, exportPDF, exportImage, getExportFileName: fileName }
 }
