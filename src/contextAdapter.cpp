@@ -69,13 +69,15 @@ runtime::CommandDecision ContextAdapter::check_command(std::string_view command,
   return {result.allowed, std::move(result.error)};
 }
 
-std::optional<std::string> ContextAdapter::check_open_url(std::string_view url) const {
+runtime::OpenUrlDecision ContextAdapter::check_open_url(std::string_view url) const {
   // The opener's scopes are those that admit its command for the window's own pages.
   const std::string& label = window_.label;
   context::CommandCheckResult admitted = context_.permissions.check_command(
       "plugin:opener|open_url", label, label, context::RequestOrigin::Local());
-  if (!admitted.allowed) return context::url_refusal_text(url);
-  return context::check_open_url(admitted, url);
+  if (!admitted.allowed) return {std::nullopt, context::url_refusal_text(url)};
+  auto decision = context::check_open_url(admitted, url);
+  if (auto* handed = std::get_if<context::UrlToOpen>(&decision)) return {std::move(handed->url), {}};
+  return {std::nullopt, std::get<std::string>(std::move(decision))};
 }
 
 bool ContextAdapter::frame_may_load(std::string_view url) const {

@@ -19,7 +19,7 @@ class ContextAdapter final : public runtime::ContextPort {
     return context::ipc_command_from_path(url_path);
   }
   runtime::CommandDecision check_command(std::string_view command, const runtime::Caller& caller) const override;
-  std::optional<std::string> check_open_url(std::string_view url) const override;
+  runtime::OpenUrlDecision check_open_url(std::string_view url) const override;
   bool frame_may_load(std::string_view url) const override;
 
  private:

@@ -5,8 +5,8 @@
 #include "config/permissions/permissionData.hpp"
 #include "context/commandName.hpp"
 #include "context/serving.hpp"
-#include "context/unicodeText.hpp"
 #include "context/url.hpp"
+#include "context/webUrl.hpp"
 
 namespace orvanti::context {
 namespace {
@@ -208,34 +208,27 @@ CommandCheckResult PermissionTable::check_command(std::string_view command, std:
   return result;
 }
 
-bool url_fit_for_handler(std::string_view url) {
-  // A control or formatting character could split the address or change how it reads to whoever
-  // sees it next ("https://example.com/\u202Egpj.exe" shows as ".../exe.jpg").
-  if (!plain_text(url)) return false;
-  for (std::string_view web : {"http://", "https://"}) {
-    if (!url.starts_with(web)) continue;
-    std::string_view authority = url.substr(web.size());
-    return valid_web_authority(authority.substr(0, authority.find_first_of("/?#\\")));
-  }
-  return true;
-}
-
-std::optional<std::string> check_open_url(const CommandCheckResult& admitted, std::string_view url) {
-  if (!url_fit_for_handler(url)) return url_refusal_text(url);
+std::variant<UrlToOpen, std::string> check_open_url(const CommandCheckResult& admitted, std::string_view url) {
   std::vector<const ScopeGrant*> scopes;
   for (const ScopeGrant& s : admitted.command_scopes) scopes.push_back(&s);
   if (admitted.service_scope) scopes.push_back(&*admitted.service_scope);
-  auto pattern_matches = [&](const ScopeValue& entry) {
-    const ScopeValue* u = entry.get("url");
-    const std::string* pat = u ? u->as_string() : nullptr;
-    return pat && wildcard_match(*pat, url);
+  auto in_scope = [&](std::string_view text) {
+    auto pattern_matches = [&](const ScopeValue& entry) {
+      const ScopeValue* u = entry.get("url");
+      const std::string* pat = u ? u->as_string() : nullptr;
+      return pat && wildcard_match(*pat, text);
+    };
+    for (const ScopeGrant* s : scopes)
+      for (const ScopeValue& e : s->deny)
+        if (pattern_matches(e)) return false;
+    for (const ScopeGrant* s : scopes)
+      for (const ScopeValue& e : s->allow)
+        if (pattern_matches(e)) return true;
+    return false;
   };
-  for (const ScopeGrant* s : scopes)
-    for (const ScopeValue& e : s->deny)
-      if (pattern_matches(e)) return url_refusal_text(url);
-  for (const ScopeGrant* s : scopes)
-    for (const ScopeValue& e : s->allow)
-      if (pattern_matches(e)) return std::nullopt;
+  if (!in_scope(url)) return url_refusal_text(url);
+  auto read = url_for_handler(url);
+  if (auto* handed = std::get_if<std::string>(&read); handed && in_scope(*handed)) return UrlToOpen{std::move(*handed)};
   return url_refusal_text(url);
 }
 

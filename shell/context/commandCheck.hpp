@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "context/permissions.hpp"
@@ -117,15 +118,16 @@ class PermissionTable {
 
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__ORVANTI_CHANNEL__|fetch";
 
-// Whether an address may go to the system's handler at all: well-formed UTF-8 with no control or
-// formatting character in it, and a web address names a valid host and port ("http://",
-// "http://[]/" and "https://%20/" do not).
-bool url_fit_for_handler(std::string_view url);
+// What the opener hands to the system's handler for an admitted address: the address as a
+// browser reads it and writes it out again (url_for_handler), never the page's own text.
+struct UrlToOpen {
+  std::string url;
+};
 
-// The opener's URL rule for "plugin:opener|open_url": refused when the address is not fit for the
-// handler, when a deny "url" pattern matches,
-// admitted when an allow "url" pattern matches the whole URL. Returns none when admitted,
-// otherwise "Not allowed to open url <url>".
-std::optional<std::string> check_open_url(const CommandCheckResult& admitted, std::string_view url);
+// The opener's URL rule for "plugin:opener|open_url": refused when a deny "url" pattern matches,
+// unless an allow "url" pattern matches the whole URL, and when the address cannot be read for
+// the handler (url_for_handler); the address as read must pass the patterns too. Returns the
+// address to hand on, otherwise "Not allowed to open url <url>" with the URL as it was given.
+std::variant<UrlToOpen, std::string> check_open_url(const CommandCheckResult& admitted, std::string_view url);
 
 }  // namespace orvanti::context

@@ -155,13 +155,19 @@ TEST(CommandCheck, DeniedCommandsWinForTheirContext) {
   EXPECT_FALSE(g.find_grants("plugin:x|z", "any", "view-3", RequestOrigin::Local()));
 }
 
+// The refusal text of the opener's rule, or none when it hands the address on.
+std::optional<std::string> refusal_of(const std::variant<UrlToOpen, std::string>& decision) {
+  if (auto* refusal = std::get_if<std::string>(&decision)) return *refusal;
+  return std::nullopt;
+}
+
 TEST(OpenerScope, OnlyTheFourSchemes) {
   const CommandCheckResult r = table().check_command("plugin:opener|open_url", "main", "main", RequestOrigin::Local());
   ASSERT_TRUE(r.allowed);
   for (const char* ok : {"https://example.com/a?b#c", "http://127.0.0.1:8730/x", "mailto:someone@example.com",
                          "tel:+8612345", "http://[::1]/", "https://user@example.com/", "http://example.com:8080",
                          "https://例子.中国/路径?q=值", "https://%65xample.com/", "http://127.0.0.1:/", "https://a_b.example/"})
-    EXPECT_EQ(check_open_url(r, ok), std::nullopt) << ok;
+    EXPECT_EQ(refusal_of(check_open_url(r, ok)), std::nullopt) << ok;
   for (const char* bad : {"file:///etc/passwd", "ftp://example.com", "javascript:alert(1)", "HTTPS://example.com",
                           "Mailto:x", " https://example.com", "https:/example.com", "data:text/html,x", "",
                           // a web address without a host
@@ -175,17 +181,102 @@ TEST(OpenerScope, OnlyTheFourSchemes) {
                           // Unicode controls and bidirectional formatting, and bytes that are not UTF-8
                           "https://example.com/\u202Egpj.exe", "https://example.com/\u0085x", "https://example.com/\u2066",
                           "mailto:a\u200F@example.com", "https://example.com/\xff"}) {
-    EXPECT_EQ(check_open_url(r, bad), "Not allowed to open url " + std::string(bad)) << bad;
+    EXPECT_EQ(refusal_of(check_open_url(r, bad)), "Not allowed to open url " + std::string(bad)) << bad;
   }
   const std::string with_nul("https://example.com/\0.png", 24);
-  EXPECT_EQ(check_open_url(r, with_nul), "Not allowed to open url " + with_nul);
+  EXPECT_EQ(refusal_of(check_open_url(r, with_nul)), "Not allowed to open url " + with_nul);
   // without an admitting scope nothing opens
-  EXPECT_EQ(check_open_url(CommandCheckResult{}, "https://example.com"), "Not allowed to open url https://example.com");
+  EXPECT_EQ(refusal_of(check_open_url(CommandCheckResult{}, "https://example.com")), "Not allowed to open url https://example.com");
   // a deny entry wins over an allow entry
   CommandCheckResult denied = r;
   denied.service_scope->deny.push_back(ScopeValue::from_json_text(R"({"url":"https://blocked.example/*"})"));
-  EXPECT_EQ(check_open_url(denied, "https://blocked.example/x"), "Not allowed to open url https://blocked.example/x");
-  EXPECT_EQ(check_open_url(denied, "https://fine.example/x"), std::nullopt);
+  EXPECT_EQ(refusal_of(check_open_url(denied, "https://blocked.example/x")), "Not allowed to open url https://blocked.example/x");
+  EXPECT_EQ(refusal_of(check_open_url(denied, "https://fine.example/x")), std::nullopt);
+}
+
+// The system's handler gets the address as a browser reads it and writes it out again, never the
+// page's text: a host the international-name mapping rewrites is handed on rewritten, and what
+// would read one way here and another way to the handler or the user is refused.
+TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
+  const CommandCheckResult r = table().check_command("plugin:opener|open_url", "main", "main", RequestOrigin::Local());
+  ASSERT_TRUE(r.allowed);
+  struct Case {
+    const char* url;
+    const char* handed;  // nullptr: refused
+  };
+  const Case cases[] = {
+      // invisible characters in the host, the path, the query or the fragment, also percent-encoded
+      {"https://\u200Bexample.com/", nullptr},
+      {"https://example.com/\u200C", nullptr},
+      {"https://example.com/a\u200Db", nullptr},
+      {"https://\uFEFFexample.com/", nullptr},
+      {"https://ex\u00ADample.com/", nullptr},
+      {"https://example.com/\u2060x", nullptr},
+      {"https://example.com/\u180Ex", nullptr},
+      {"https://example.com/\U000E0041", nullptr},
+      {"https://%E2%80%8Bexample.com/", nullptr},
+      {"https://example.com/%E2%80%8B", nullptr},
+      {"https://example.com/?q=%c2%ad", nullptr},
+      {"https://example.com/#%EF%BB%BF", nullptr},
+      {"mailto:a\u200B@example.com", nullptr},
+      {"tel:+86\u00AD123", nullptr},
+      {"tel:+86%E2%81%A0123", nullptr},
+      // the replacement character, as written and percent-encoded
+      {"https://example.com/\uFFFD", nullptr},
+      {"https://%EF%BF%BD.example/", nullptr},
+      // punycode that decodes to no name
+      {"https://xn--/", nullptr},
+      {"https://xn--a.com/", nullptr},
+      {"https://XN--FSQU00A.com/", "https://xn--fsqu00a.com/"},
+      // hosts the mapping rewrites: handed on as rewritten, or refused when it makes them no host
+      {"https://example.com\u3002evil/", "https://example.com.evil/"},
+      {"https://example.com\uFF0Fevil/", nullptr},
+      {"https://\uFF45\uFF58\uFF41\uFF4D\uFF50\uFF4C\uFF45.com/", "https://example.com/"},
+      {"https://%ef%bc%85/", nullptr},
+      {"https://EXAMPLE.com/", "https://example.com/"},
+      {"https://%65xample.com/", "https://example.com/"},
+      {"https://例子.中国/路径?q=值", "https://xn--fsqu00a.xn--fiqs8s/%E8%B7%AF%E5%BE%84?q=%E5%80%BC"},
+      {"http://0x7f.1/", "http://127.0.0.1/"},
+      {"http://[0:0::1]/", "http://[::1]/"},
+      // ports: 0 names none; leading zeros and the default port are written out as a browser does
+      {"https://example.com:0/", nullptr},
+      {"https://example.com:000/", nullptr},
+      {"http://example.com:00000000080/", "http://example.com/"},
+      {"https://example.com:00000000080/", "https://example.com:80/"},
+      {"https://example.com:443/x", "https://example.com/x"},
+      {"http://example.com:8080", "http://example.com:8080/"},
+      {"http://127.0.0.1:/", "http://127.0.0.1/"},
+      // a backslash: a browser reads "\" as "/" (host example.com), a handler may not (host evil.com)
+      {"https://example.com\\@evil.com/", nullptr},
+      {"https://example.com/a\\b", nullptr},
+      {"mailto:a\\b@example.com", nullptr},
+      // more slashes before the host than two: a browser takes the first segment for the host
+      {"https:///example.com/", nullptr},
+      // paths, queries and fragments in their written-out form
+      {"https://example.com/a/../b/./c", "https://example.com/b/c"},
+      {"https://example.com/%2e%2E/x", "https://example.com/x"},
+      {"https://example.com/a b\"<>`{}", "https://example.com/a%20b%22%3C%3E%60%7B%7D"},
+      {"https://example.com/?a b'\"", "https://example.com/?a%20b%27%22"},
+      {"https://example.com/#a b", "https://example.com/#a%20b"},
+      {"https://example.com/ ", "https://example.com/"},
+      {"https://user:pa:ss@example.com/", "https://user:pa%3Ass@example.com/"},
+      {"https://a@b@example.com/", "https://a%40b@example.com/"},
+      // mail and telephone addresses have no host: read and written out as a browser does
+      {"mailto:someone@example.com", "mailto:someone@example.com"},
+      {"mailto:张三@例子.中国?subject=你好 world",
+       "mailto:%E5%BC%A0%E4%B8%89@%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD?subject=%E4%BD%A0%E5%A5%BD%20world"},
+      {"tel:+86 10 1234 5678", "tel:+86 10 1234 5678"},
+      {"tel:+8612345", "tel:+8612345"},
+  };
+  for (const auto& c : cases) {
+    auto decision = check_open_url(r, c.url);
+    if (!c.handed) {
+      EXPECT_EQ(refusal_of(decision), "Not allowed to open url " + std::string(c.url)) << c.url;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<UrlToOpen>(decision)) << c.url << ": " << *refusal_of(decision);
+    EXPECT_EQ(std::get<UrlToOpen>(decision).url, c.handed) << c.url;
+  }
 }
 
 TEST(OpenerScope, ServiceScopeEntriesInOrder) {

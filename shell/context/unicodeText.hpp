@@ -50,6 +50,26 @@ constexpr bool acts_on_text(char32_t c) {
          (c >= 0x2028 && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// The characters Unicode lists as Default_Ignorable_Code_Point (DerivedCoreProperties, Unicode
+// 14 to 16): a renderer shows nothing for them, so "ex\u00ADample.com" reads as "example.com" to
+// whoever looks at it. Soft hyphen, zero-width characters, joiners, bidirectional formatting,
+// fillers, variation selectors, tags and the planes' reserved ranges among them.
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+inline constexpr CodePointRange kDefaultIgnorable[] = {
+    {0x00ad, 0x00ad},   {0x034f, 0x034f},   {0x061c, 0x061c},   {0x115f, 0x1160},   {0x17b4, 0x17b5},
+    {0x180b, 0x180f},   {0x200b, 0x200f},   {0x202a, 0x202e},   {0x2060, 0x206f},   {0x3164, 0x3164},
+    {0xfe00, 0xfe0f},   {0xfeff, 0xfeff},   {0xffa0, 0xffa0},   {0xfff0, 0xfff8},   {0x1bca0, 0x1bca3},
+    {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
+};
+constexpr bool default_ignorable(char32_t c) {
+  for (const auto& range : kDefaultIgnorable)
+    if (c >= range.first && c <= range.last) return true;
+  return false;
+}
+
 // Whether `text` is well-formed UTF-8 holding no character that acts on the text.
 inline bool plain_text(std::string_view text) {
   while (!text.empty()) {

@@ -36,10 +36,9 @@ struct ServiceOrigins {
 std::variant<ServiceOrigins, UrlError> service_origins(std::string_view server_url);
 
 // Whether `host`, the host of a web address as written (still percent-encoded, without its port),
-// names a host as a browser's address parser reads it: an IPv6 address in brackets, an IPv4
-// address, or a domain that, percent-decoded, is well-formed UTF-8 holding no space, no control
-// or formatting character and none of the characters an address reserves ("%", "/", ":", "@" ...).
-// "[]", " " and "%20" name none.
+// names a host as a browser's address parser reads it (webUrl.hpp): an IPv6 address in brackets,
+// an IPv4 address, or a domain whose international-name mapping holds no space, control character
+// or character an address reserves ("%", "/", ":", "@" ...). "[]", " " and "%20" name none.
 bool valid_web_host(std::string_view host);
 
 // Whether `authority`, the part of a web address between "//" and its path, names a valid host

@@ -2,7 +2,8 @@
 // text, and never admits anything but the granted commands from `main`; the bridge request's
 // rules (command grammar, caller origin, transport, routing, core answers, body length, the main
 // frame's documents, navigations) take any input without a crash, an address let through is plain
-// text, and a navigation allowed stays on the application's origin.
+// text and is handed on in a form that reads back as itself, and a navigation allowed stays on the
+// application's origin.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "context/commandCheck.hpp"
 #include "context/commandName.hpp"
 #include "context/unicodeText.hpp"
+#include "context/webUrl.hpp"
 #include "context/webViewPolicy.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,10 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RequestOrigin origin = classify_request_origin(f[3], f[4]);
   const CommandCheckResult r = table.check_command(f[0], f[1], f[2], origin);
   if (r.allowed) {
+    const auto decision = check_open_url(r, f[5]);
     const bool granted = table.grants().allowed_commands.count(std::string(f[0])) == 1;
     if (f[0].starts_with("plugin:") && f[0] != kChannelFetchCommand && (!granted || f[1] != "main" || !origin.local))
       std::abort();
-    if (!check_open_url(r, f[5]) && !plain_text(f[5])) std::abort();
+    // An address handed on was plain text, and what is handed reads back as itself.
+    if (auto* handed = std::get_if<UrlToOpen>(&decision)) {
+      auto again = url_for_handler(handed->url);
+      if (!plain_text(f[5]) || !std::holds_alternative<std::string>(again) || std::get<std::string>(again) != handed->url)
+        std::abort();
+    }
   } else if (r.error != acl_refusal_text(f[0])) {
     std::abort();
   }

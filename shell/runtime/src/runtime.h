@@ -26,7 +26,7 @@ class Runtime final : public App, public ServiceHost {
 
   // ServiceHost
   GtkWindow* main_window() const override { return window_ ? GTK_WINDOW(window_) : nullptr; }
-  std::optional<std::string> check_open_url(std::string_view url) const override {
+  OpenUrlDecision check_open_url(std::string_view url) const override {
     return context_->check_open_url(url);
   }
   ResourceTable& resources() override { return resources_; }

@@ -90,9 +90,10 @@ GtkWidget* Runtime::on_create(WebKitWebView*, WebKitNavigationAction* action, gp
   const bool link_click = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  const bool in_scope = uri && *uri && !self->context_->check_open_url(uri);
-  if (context::new_window_action(link_click, self->committed_uri_, in_scope) == context::NewWindowAction::HandToSystem)
-    self->launch_uri(uri, nullptr);
+  const OpenUrlDecision open = uri && *uri ? self->context_->check_open_url(uri) : OpenUrlDecision{};
+  if (context::new_window_action(link_click, self->committed_uri_, open.url.has_value()) ==
+      context::NewWindowAction::HandToSystem)
+    self->launch_uri(*open.url, nullptr);
   return nullptr;
 }
 
@@ -136,17 +137,18 @@ gboolean Runtime::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri) uri = "";
+  const OpenUrlDecision open = *uri ? self->context_->check_open_url(uri) : OpenUrlDecision{};
   context::Navigation navigation{uri,
                                  navigation_type(webkit_navigation_action_get_navigation_type(action)),
                                  webkit_navigation_action_is_user_gesture(action) != FALSE,
                                  webkit_navigation_action_is_redirect(action) != FALSE,
                                  self->context_->frame_may_load(uri),
-                                 *uri && !self->context_->check_open_url(uri)};
+                                 open.url.has_value()};
   switch (context::navigation_action(navigation)) {
     case context::NavigationAction::Allow:
       return FALSE;
     case context::NavigationAction::HandToSystem:
-      self->launch_uri(uri, nullptr);
+      self->launch_uri(*open.url, nullptr);
       break;
     case context::NavigationAction::Refuse:
       break;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,13 +130,37 @@ std::variant<std::string, FsError> chosen_path_answer(std::string_view path) {
   return nlohmann::json(std::string(path)).dump();
 }
 
-int open_for_writing(const std::string& path, const WriteOptions& options, bool truncate) {
-  int flags = O_WRONLY | O_CLOEXEC;
+namespace {
+
+FsError open_failure(std::string_view path, std::string_view what) {
+  return FsError{"failed to open file at path: " + std::string(path) + " with error: " + std::string(what)};
+}
+
+constexpr std::string_view kNotARegularFile = "not a regular file";
+
+}  // namespace
+
+std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return open_failure(path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotARegularFile);
+  // Not blocking and not truncating until the file is known to be a regular one: it may have been
+  // swapped since it was looked at.
+  int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (options.create_new) flags |= O_CREAT | O_EXCL;
   else if (options.create) flags |= O_CREAT;
   if (options.append) flags |= O_APPEND;
-  else if (truncate) flags |= O_TRUNC;
-  return ::open(path.c_str(), flags, options.mode.value_or(0666));
+  const int fd = ::open(path.c_str(), flags, options.mode.value_or(0666));
+  if (fd < 0) return open_failure(path, std::strerror(errno));
+  auto fail = [&](std::string_view what) {
+    ::close(fd);
+    return open_failure(path, what);
+  };
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(std::strerror(errno));
+  if (truncate && !options.append && ::ftruncate(fd, 0) != 0) return fail(std::strerror(errno));
+  return fd;
 }
 
 int write_fully(int fd, std::string_view bytes) {
@@ -164,16 +189,46 @@ std::string write_in_progress_text(std::string_view path) {
   return "another write to this file is in progress: " + std::string(path);
 }
 
+namespace {
+
+std::string folder_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string name_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+std::optional<std::string> real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+}  // namespace
+
 std::string write_target(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      std::string resolved(real);
-      std::free(real);
-      return resolved;
-    }
+  // As the system follows links when it opens a file, so many hops at most (then the open fails).
+  constexpr int kMostLinks = 40;
+  std::string current = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(current.c_str(), link, sizeof link);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) break;
+    const std::string points_to(link, static_cast<std::size_t>(length));
+    current = points_to.front() == '/' ? points_to : folder_of(current) + "/" + points_to;
   }
-  return path;
+  if (current == path) return path;
+  // One name for one file, whichever link led to it: the claim of a write is taken on this name.
+  if (auto real = real_path(current)) return *real;
+  if (auto folder = real_path(folder_of(current))) return (*folder == "/" ? "" : *folder) + "/" + name_of(current);
+  return current;
 }
 
 std::string temp_path_beside(std::string_view target, std::string_view token) {
@@ -235,9 +290,7 @@ int copy_contents(int from, int to) {
 
 // Makes a rename in `file`'s folder last across a power cut; a failure changes nothing already done.
 void sync_folder_of(const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(folder_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -247,9 +300,7 @@ void sync_folder_of(const std::string& file) {
 
 std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string& path, const WriteOptions& options,
                                                               WritesInProgress& writes) {
-  auto refused = [&](int error) {
-    return FsError{"failed to open file at path: " + path + " with error: " + std::strerror(error)};
-  };
+  auto refused = [&](int error) { return open_failure(path, std::strerror(error)); };
   FileReplacement file;
   file.path_ = path;
   file.target_ = write_target(path);
@@ -260,33 +311,49 @@ std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string&
   const bool exists = ::stat(file.target_.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return refused(errno);
   if (exists && S_ISDIR(st.st_mode)) return refused(EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) return FsError{"failed to open file at path: " + path + " with error: not a regular file"};
-  if (exists && options.create_new) return refused(EEXIST);
+  if (exists && !S_ISREG(st.st_mode)) return open_failure(path, kNotARegularFile);
+  // A new file is refused where any name stands, a link to no file among them, as an exclusive
+  // open refuses it.
+  struct stat own {};
+  if (options.create_new && (exists || ::lstat(path.c_str(), &own) == 0)) return refused(EEXIST);
   if (!exists && !options.create && !options.create_new) return refused(ENOENT);
+  if (exists) {
+    // Asked as writing in place asks: a file the user may not write is refused, not replaced.
+    file.target_fd_ = ::open(file.target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.target_fd_ < 0) return refused(errno);
+    if (::fstat(file.target_fd_, &st) != 0) return refused(errno);
+    if (!S_ISREG(st.st_mode)) return open_failure(path, kNotARegularFile);
+  }
 
   // The bits asked for, as a new file would get them; else those of the file replaced.
+  file.mode_asked_ = options.mode.has_value();
   if (options.mode) file.mode_ = *options.mode & 0777 & ~process_umask();
   else if (exists) file.mode_ = st.st_mode & 0777;
   else file.mode_ = 0666 & ~process_umask();
-  if (exists) file.owner_ = std::make_pair(static_cast<unsigned>(st.st_uid), static_cast<unsigned>(st.st_gid));
   file.create_new_ = options.create_new;
 
-  for (int attempt = 0; attempt < 16 && file.fd_ < 0; ++attempt) {
-    file.temp_ = temp_path_beside(file.target_, random_token());
-    file.fd_ = ::open(file.temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file.fd_ < 0 && errno != EEXIST) {
-      const int error = errno;
-      file.temp_.clear();
-      return refused(error);
+  auto make_temp = [&](const std::string& beside) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 16 && file.fd_ < 0; ++attempt) {
+      file.temp_ = temp_path_beside(beside, random_token());
+      file.fd_ = ::open(file.temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (file.fd_ < 0) error = errno;
+      if (file.fd_ < 0 && error != EEXIST) break;
     }
-  }
-  if (file.fd_ < 0) {
-    file.temp_.clear();
-    return refused(EEXIST);
+    if (file.fd_ < 0) file.temp_.clear();
+    return file.fd_ < 0 ? error : 0;
+  };
+  if (int error = make_temp(file.target_)) {
+    // A folder that takes no new file still lets its files be written: the bytes wait elsewhere.
+    if (!exists || (error != EACCES && error != EPERM)) return refused(error);
+    file.beside_ = false;
+    if (make_temp(std::string(g_get_tmp_dir()) + "/" + name_of(file.target_))) return refused(error);
   }
   if (options.append && exists) {
-    int old = ::open(file.target_.c_str(), O_RDONLY | O_CLOEXEC);
-    int failure = old < 0 ? errno : copy_contents(old, file.fd_);
+    int old = ::open(file.target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat read {};
+    int failure = old < 0 ? errno : ::fstat(old, &read) != 0 ? errno : !S_ISREG(read.st_mode) ? EINVAL : 0;
+    if (!failure) failure = copy_contents(old, file.fd_);
     if (old >= 0) ::close(old);
     if (failure) {
       file.abandon();
@@ -305,9 +372,11 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   target_ = std::move(other.target_);
   temp_ = std::exchange(other.temp_, std::string());
   fd_ = std::exchange(other.fd_, -1);
+  target_fd_ = std::exchange(other.target_fd_, -1);
+  beside_ = other.beside_;
   mode_ = other.mode_;
+  mode_asked_ = other.mode_asked_;
   create_new_ = other.create_new_;
-  owner_ = other.owner_;
   claim_ = std::move(other.claim_);
   return *this;
 }
@@ -333,11 +402,15 @@ std::optional<FsError> FileReplacement::commit() {
     abandon();
     return failure(std::strerror(error));
   };
-  if (owner_) {
-    // Someone else's file keeps its owner where the system lets us; our own needs nothing.
-    struct stat mine {};
-    if (::fstat(fd_, &mine) == 0 && (mine.st_uid != owner_->first || mine.st_gid != owner_->second))
-      (void)!::fchown(fd_, owner_->first, owner_->second);
+  if (target_fd_ >= 0) {
+    struct stat file {}, mine {};
+    if (::fstat(target_fd_, &file) != 0 || ::fstat(fd_, &mine) != 0) return fail(errno);
+    bool in_place = !beside_ || file.st_nlink > 1;
+    // The owner and group stay the file's, or the file stays and takes the bytes.
+    if (!in_place && (mine.st_uid != file.st_uid || mine.st_gid != file.st_gid))
+      in_place = ::fchown(fd_, file.st_uid, file.st_gid) != 0;
+    if (in_place) return copy_into_place();
+    ::close(std::exchange(target_fd_, -1));
   }
   if (::fchmod(fd_, mode_) != 0) return fail(errno);
   if (::fsync(fd_) != 0) return fail(errno);
@@ -356,8 +429,32 @@ std::optional<FsError> FileReplacement::commit() {
   return std::nullopt;
 }
 
+std::optional<FsError> FileReplacement::copy_into_place() {
+  auto fail = [&](int error) {
+    abandon();
+    return failure(std::strerror(error));
+  };
+  struct stat written {};
+  if (::fstat(fd_, &written) != 0) return fail(errno);
+  // Room first, so that a full disk shows before a byte of the file has changed.
+  if (written.st_size > 0 && ::fallocate(target_fd_, FALLOC_FL_KEEP_SIZE, 0, written.st_size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    return fail(errno);
+  if (::lseek(fd_, 0, SEEK_SET) != 0 || ::lseek(target_fd_, 0, SEEK_SET) != 0) return fail(errno);
+  if (int error = copy_contents(fd_, target_fd_)) return fail(error);
+  if (::ftruncate(target_fd_, written.st_size) != 0) return fail(errno);
+  // Bits asked for are set where the file is the user's own; writing in place would set none.
+  struct stat file {};
+  if (mode_asked_ && ::fstat(target_fd_, &file) == 0 && file.st_uid == ::geteuid()) (void)!::fchmod(target_fd_, mode_);
+  if (::fsync(target_fd_) != 0) return fail(errno);
+  if (::close(std::exchange(target_fd_, -1)) != 0) return fail(errno);
+  abandon();
+  return std::nullopt;
+}
+
 void FileReplacement::abandon() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (target_fd_ >= 0) ::close(std::exchange(target_fd_, -1));
   if (!temp_.empty()) ::unlink(std::exchange(temp_, std::string()).c_str());
   claim_.reset();
 }

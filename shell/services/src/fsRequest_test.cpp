@@ -1,15 +1,21 @@
 #include "orvanti/services/fsRequest.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <vector>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <vector>
 
 namespace orvanti::services {
 namespace {
@@ -389,6 +395,273 @@ TEST_F(WriteWholeFile, ReportsTheSystemsRefusal) {
   auto error = write_whole_file((dir_ / "missing-folder" / "out.bin").string(), "x", {}, writes_);
   ASSERT_TRUE(error);
   EXPECT_NE(error->message.find("No such file or directory"), std::string::npos);
+}
+
+// A new file is made only where no file stands when it takes its place: one that appears while
+// the bytes are being written is kept, and the write fails.
+TEST_F(WriteWholeFile, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
+  auto file = (dir_ / "fresh.bin").string();
+  WriteOptions fresh;
+  fresh.create_new = true;
+  auto begun = FileReplacement::begin(file, fresh, writes_);
+  ASSERT_TRUE(std::holds_alternative<FileReplacement>(begun));
+  auto& replacement = std::get<FileReplacement>(begun);
+  ASSERT_FALSE(replacement.write("the page's bytes"));
+  put(file, "appeared meanwhile");
+  auto error = replacement.commit();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "failed to write file at path: " + file + " with error: File exists");
+  EXPECT_EQ(read(file), "appeared meanwhile");
+  EXPECT_EQ(names(), std::vector<std::string>{"fresh.bin"});
+}
+
+// Only regular files are written. A FIFO, a device or a folder is refused before it is opened in a
+// way that could block or act on it, whichever way the write comes, and stays as it was.
+TEST_F(WriteWholeFile, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  const std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string folder = (dir_ / "folder").string();
+  std::filesystem::create_directories(folder);
+  const std::string link_to_device = (dir_ / "null-link").string();
+  std::filesystem::create_symlink("/dev/null", link_to_device);
+  struct Case {
+    std::string path;
+    const char* error;
+  };
+  const Case cases[] = {
+      {fifo, "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {link_to_device, "not a regular file"},
+      {folder, "Is a directory"},
+  };
+  WriteOptions append;
+  append.append = true;
+  for (const auto& c : cases) {
+    const std::string expected = "failed to open file at path: " + c.path + " with error: " + c.error;
+    // Each on a thread of its own, so a write that blocks shows as a failure, not as a hung test.
+    auto answered = std::async(std::launch::async, [&] {
+      std::vector<std::string> errors;
+      for (const WriteOptions& options : {WriteOptions{}, append}) {
+        auto whole = write_whole_file(c.path, "x", options, writes_);
+        errors.push_back(whole ? whole->message : "written");
+        auto opened = open_for_writing(c.path, options, true);
+        if (auto* fd = std::get_if<int>(&opened)) ::close(*fd);
+        errors.push_back(std::holds_alternative<FsError>(opened) ? std::get<FsError>(opened).message : "opened");
+      }
+      return errors;
+    });
+    if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // A reader lets a blocked open go on, so that the test can end.
+      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      answered.wait();
+      ::close(reader);
+      FAIL() << c.path << " held the write";
+    }
+    for (const auto& error : answered.get()) EXPECT_EQ(error, expected) << c.path;
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_symlink(link_to_device));
+  EXPECT_EQ(names(), (std::vector<std::string>{"folder", "null-link", "pipe"}));
+}
+
+// A file opened with "plugin:fs|open" is written in place: emptied only when asked, and only once
+// it is known to be a regular file.
+TEST_F(WriteWholeFile, AnOpenedFileIsWrittenInPlace) {
+  const auto file = (dir_ / "opened.bin").string();
+  put(file, "old bytes");
+  const auto inode = std::filesystem::hard_link_count(file);
+  for (const auto& [truncate, append, kept] : {std::tuple{false, false, "old bytes"}, std::tuple{true, true, "old bytes"},
+                                                std::tuple{true, false, ""}}) {
+    put(file, "old bytes");
+    WriteOptions options;
+    options.append = append;
+    auto opened = open_for_writing(file, options, truncate);
+    ASSERT_TRUE(std::holds_alternative<int>(opened)) << std::get<FsError>(opened).message;
+    const int fd = std::get<int>(opened);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // writes wait for the disk as usual
+    ::close(fd);
+    EXPECT_EQ(read(file), kept) << truncate << append;
+  }
+  EXPECT_EQ(std::filesystem::hard_link_count(file), inode);
+}
+
+// A link is followed through a chain of links, and a link to no file yet makes the file where it
+// points; the links stay links.
+TEST_F(WriteWholeFile, LinksAreFollowedToWhereTheyPoint) {
+  const auto real = dir_ / "real.bin";
+  std::filesystem::create_symlink("chain-2", dir_ / "chain-1");
+  std::filesystem::create_symlink(real, dir_ / "chain-2");
+  std::filesystem::create_directories(dir_ / "sub");
+  std::filesystem::create_symlink("../made.bin", dir_ / "sub" / "dangling");
+  std::filesystem::create_symlink("loop-b", dir_ / "loop-a");
+  std::filesystem::create_symlink("loop-a", dir_ / "loop-b");
+  put(real, "old");
+
+  ASSERT_FALSE(write_whole_file((dir_ / "chain-1").string(), "through two links", {}, writes_));
+  EXPECT_EQ(read(real), "through two links");
+  EXPECT_EQ(write_target((dir_ / "chain-1").string()), real.string());
+
+  const std::string dangling = (dir_ / "sub" / "dangling").string();
+  EXPECT_EQ(write_target(dangling), (dir_ / "made.bin").string());
+  WriteOptions fresh;
+  fresh.create_new = true;
+  auto error = write_whole_file(dangling, "x", fresh, writes_);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "failed to open file at path: " + dangling + " with error: File exists");
+  WriteOptions existing;
+  existing.create = false;
+  error = write_whole_file(dangling, "x", existing, writes_);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("No such file or directory"), std::string::npos) << error->message;
+  ASSERT_FALSE(write_whole_file(dangling, "made where the link points", {}, writes_));
+  EXPECT_EQ(read(dir_ / "made.bin"), "made where the link points");
+  for (const char* link : {"chain-1", "chain-2", "sub/dangling"}) EXPECT_TRUE(std::filesystem::is_symlink(dir_ / link)) << link;
+
+  error = write_whole_file((dir_ / "loop-a").string(), "x", {}, writes_);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("Too many levels of symbolic links"), std::string::npos) << error->message;
+  EXPECT_EQ(names(), (std::vector<std::string>{"chain-1", "chain-2", "loop-a", "loop-b", "made.bin", "real.bin", "sub"}));
+}
+
+struct FileFacts {
+  ino_t inode;
+  nlink_t links;
+  uid_t owner;
+  gid_t group;
+  unsigned mode;
+};
+FileFacts facts_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return {st.st_ino, st.st_nlink, st.st_uid, st.st_gid, static_cast<unsigned>(st.st_mode & 07777)};
+}
+
+// Writes `text` to each path as the user `user`, in a child process that has given up root, and
+// answers each write's error text ("" for a write that succeeded).
+std::vector<std::string> write_as(const passwd& user, const std::vector<std::string>& paths, const std::string& text) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) ::_exit(2);
+    WritesInProgress writes;
+    std::string answers;
+    for (const auto& path : paths) {
+      auto error = write_whole_file(path, text, {}, writes);
+      answers += (error ? error->message : std::string()) + "\n";
+    }
+    (void)!::write(out[1], answers.data(), answers.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string answers;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) answers.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+  std::vector<std::string> lines;
+  std::istringstream in(answers);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A replaced file keeps what writing it in place keeps, for a user who is not root: its owner,
+// group, links and identity, and the refusal of a file the user may not write. (Root makes the
+// files of two users; the writes run as the user nobody.)
+TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making the files of another user needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const uid_t user = nobody->pw_uid;
+  const gid_t group = nobody->pw_gid;
+  // A shared folder, as /tmp is (anyone may add files, only the owner removes or replaces one),
+  // and a folder the user may not add files to.
+  const auto shared = dir_ / "shared";
+  const auto closed = dir_ / "closed";
+  std::filesystem::create_directories(shared);
+  std::filesystem::create_directories(closed);
+  ::chmod(dir_.c_str(), 0755);
+  ::chmod(shared.c_str(), 01777);
+  ::chmod(closed.c_str(), 0755);
+  const std::string mine_in_closed = "mine-" + std::to_string(::getpid()) + ".bin";
+
+  struct Case {
+    std::filesystem::path file;
+    uid_t owner;
+    gid_t group;
+    unsigned mode;
+    const char* error;  // nullptr: written
+    bool same_file;     // written into the file itself, not replaced by a new one
+  };
+  const Case cases[] = {
+      {shared / "own.bin", user, group, 0640, nullptr, false},
+      {shared / "read-only.bin", user, group, 0444, "Permission denied", true},
+      {shared / "others.bin", 0, 0, 0644, "Permission denied", true},
+      // another user's file the user may write: its owner cannot go to a new file
+      {shared / "group-writable.bin", 0, group, 0664, nullptr, true},
+      // the user's own file in a group the user is not in
+      {shared / "other-group.bin", user, 0, 0664, nullptr, true},
+      // a file with a second name
+      {shared / "linked.bin", user, group, 0644, nullptr, true},
+      // a file in a folder that takes no new file
+      {closed / mine_in_closed, user, group, 0644, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    put(c.file, "old bytes");
+    ASSERT_EQ(::chown(c.file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(c.file.c_str(), c.mode), 0);
+  }
+  const auto second_name = shared / "linked-too.bin";
+  std::filesystem::create_hard_link(shared / "linked.bin", second_name);
+  const auto never = closed / "never.bin";
+
+  std::vector<std::string> paths;
+  std::vector<FileFacts> before;
+  for (const auto& c : cases) {
+    paths.push_back(c.file.string());
+    before.push_back(facts_of(c.file.string()));
+  }
+  paths.push_back(never.string());
+  const auto answers = write_as(*nobody, paths, "new bytes");
+  ASSERT_EQ(answers.size(), paths.size());
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string path = c.file.string();
+    const FileFacts after = facts_of(path);
+    if (c.error) {
+      EXPECT_EQ(answers[i], "failed to open file at path: " + path + " with error: " + c.error) << path;
+      EXPECT_EQ(read(c.file), "old bytes") << path;
+    } else {
+      EXPECT_EQ(answers[i], "") << path;
+      EXPECT_EQ(read(c.file), "new bytes") << path;
+    }
+    EXPECT_EQ(after.owner, c.owner) << path;
+    EXPECT_EQ(after.group, c.group) << path;
+    EXPECT_EQ(after.mode, c.mode) << path;
+    EXPECT_EQ(after.links, before[i].links) << path;
+    if (c.same_file) {
+      EXPECT_EQ(after.inode, before[i].inode) << path;
+    }
+  }
+  EXPECT_EQ(read(second_name), "new bytes");
+  EXPECT_EQ(answers.back(), "failed to open file at path: " + never.string() + " with error: Permission denied");
+  EXPECT_FALSE(std::filesystem::exists(never));
+  // Nothing of the writes is left behind, beside the files or in the temporary folder.
+  std::vector<std::string> shared_names;
+  for (const auto& entry : std::filesystem::directory_iterator(shared)) shared_names.push_back(entry.path().filename());
+  std::sort(shared_names.begin(), shared_names.end());
+  EXPECT_EQ(shared_names, (std::vector<std::string>{"group-writable.bin", "linked-too.bin", "linked.bin", "other-group.bin",
+                                                    "others.bin", "own.bin", "read-only.bin"}));
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    EXPECT_EQ(entry.path().filename().string().find("." + mine_in_closed), std::string::npos) << entry.path();
 }
 
 }  // namespace

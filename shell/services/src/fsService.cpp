@@ -183,10 +183,9 @@ class FsService final : public runtime::Service {
     runtime::run_in_background([job, host, writes, open = std::move(open)] {
       auto claim = writes->claim(write_target(open.path));
       if (!claim) return job->reply.fail(write_in_progress_text(open.path));
-      int fd = open_for_writing(open.path, open.options, open.truncate);
-      if (fd < 0)
-        return job->reply.fail("failed to open file at path: " + open.path + " with error: " + std::strerror(errno));
-      std::uint32_t rid = host->resources().add(std::make_shared<OpenFile>(fd, std::move(claim)));
+      auto opened = open_for_writing(open.path, open.options, open.truncate);
+      if (auto* error = std::get_if<FsError>(&opened)) return job->reply.fail(error->message);
+      std::uint32_t rid = host->resources().add(std::make_shared<OpenFile>(std::get<int>(opened), std::move(claim)));
       job->reply.ok(std::to_string(rid));
     });
   }

@@ -66,10 +66,10 @@ class OpenerService final : public runtime::Service {
   void open_url(runtime::Invocation invocation) {
     auto request = open_url_request_from_body(invocation.body);
     if (auto* error = std::get_if<RequestError>(&request)) return invocation.reply.fail(error->message);
-    const std::string& url = std::get<OpenUrlRequest>(request).url;
-    if (auto refusal = host_->check_open_url(url)) return invocation.reply.fail(*refusal);
+    runtime::OpenUrlDecision open = host_->check_open_url(std::get<OpenUrlRequest>(request).url);
+    if (!open.url) return invocation.reply.fail(open.refusal);
     if (std::get<OpenUrlRequest>(request).names_program) return invocation.reply.fail(kChosenProgramRefusal);
-    host_->launch_uri(url, answer_when_launched(std::make_shared<runtime::Reply>(std::move(invocation.reply))));
+    host_->launch_uri(*open.url, answer_when_launched(std::make_shared<runtime::Reply>(std::move(invocation.reply))));
   }
 
   // Only a file the user saved through the dialog is shown; other paths would disclose the disk.

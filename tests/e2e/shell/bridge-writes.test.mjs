@@ -4,8 +4,9 @@
 // origin. The file the user chose is replaced whole or not at all. Each case here once got through.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { linkSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { basename, dirname } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { missingPrerequisite, startDrivenShell, until } from './harness.mjs';
@@ -136,6 +137,42 @@ describe('shell bridge file writes', { skip: skip ?? false, timeout: 600000 }, (
     for (const [i, path] of paths.entries()) {
       assert.equal(readFileSync(path, 'utf8'), `old ${i}`);
       assert.deepEqual(strays(path), []);
+    }
+  });
+
+  it('refuses a FIFO at the chosen path at once, and writes a file with a second name into the file itself', async () => {
+    const path = chosen[2];
+    rmSync(path, { force: true });
+    execFileSync('mkfifo', [path]);
+    try {
+      const refusal = `failed to open file at path: ${path} with error: not a regular file`;
+      // Opened for writing, a FIFO would hold a thread until a reader came; neither write waits.
+      assert.deepEqual(await driver.invoke('plugin:fs|open', { path, options: { write: true, truncate: true } }),
+        { ok: false, error: refusal });
+      assert.deepEqual(await driver.invoke('plugin:fs|write_file', [1, 2, 3], { headers: { path: encodeURIComponent(path) } }),
+        { ok: false, error: refusal });
+      assert.ok(statSync(path).isFIFO());
+    } finally {
+      rmSync(path, { force: true });
+    }
+    writeFileSync(path, 'old');
+    const second = `${path}.second-name`;
+    linkSync(path, second);
+    try {
+      const { ino } = statSync(path);
+      const written = await driver.executeAsync(`const bytes = new Uint8Array(3 * 1024 * 1024).fill(4);
+        return window.__ORVANTI_BRIDGE__.invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(args[0]) } });`, path);
+      assert.deepEqual(written, { ok: true, value: null });
+      for (const name of [path, second]) {
+        const file = readFileSync(name);
+        assert.equal(file.length, 3 * MiB, name);
+        assert.ok(file.every((byte) => byte === 4), name);
+      }
+      assert.equal(statSync(path).ino, ino);
+      assert.equal(statSync(path).nlink, 2);
+      assert.deepEqual(strays(path).filter((name) => name !== basename(second)), []);
+    } finally {
+      rmSync(second, { force: true });
     }
   });
 

@@ -182,6 +182,52 @@ describe('the window stays the application\'s', { skip: skip ?? false, timeout: 
     assert.equal(desktop.opened().length, count + 1);
   });
 
+  it('hands the system the address as a browser reads it, never the page\'s text', async () => {
+    const cases = [
+      // [address the page sends, what the system's handler is given (null: refused)]
+      ['https://\u200Bexample.com/', null],
+      ['https://example.com/\u200C', null],
+      ['https://example.com/a\u200Db', null],
+      ['https://\uFEFFexample.com/', null],
+      ['https://ex\u00ADample.com/', null],
+      ['https://example.com/\u2060x', null],
+      ['https://%E2%80%8Bexample.com/', null],
+      ['https://example.com/%E2%80%8B', null],
+      ['mailto:a\u200B@example.com', null],
+      ['tel:+86\u00AD123', null],
+      ['https://example.com/\uFFFD', null],
+      ['https://xn--/', null],
+      ['https://example.com\u3002evil/', 'https://example.com.evil/'],
+      ['https://example.com\uFF0Fevil/', null],
+      ['https://\uFF45\uFF58\uFF41\uFF4D\uFF50\uFF4C\uFF45.com/', 'https://example.com/'],
+      ['https://%ef%bc%85/', null],
+      ['https://example.com:0/', null],
+      ['http://example.com:00000000080/', 'http://example.com/'],
+      ['https://example.com:00000000080/', 'https://example.com:80/'],
+      ['https://example.com\\@evil.com/', null],
+      ['https://例子.中国/路径?q=值', 'https://xn--fsqu00a.xn--fiqs8s/%E8%B7%AF%E5%BE%84?q=%E5%80%BC'],
+      ['mailto:张三@例子.中国?subject=你好 world',
+        'mailto:%E5%BC%A0%E4%B8%89@%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD?subject=%E4%BD%A0%E5%A5%BD%20world'],
+      ['tel:+86 10 1234 5678', 'tel:+86 10 1234 5678'],
+      ['https://example.com/a/../b?x y#z', 'https://example.com/b?x%20y#z'],
+    ];
+    const start = desktop.opened().length;
+    for (const [url, handed] of cases) {
+      const count = desktop.opened().length;
+      const answer = await driver.invoke('plugin:opener|open_url', { url });
+      if (handed === null) {
+        assert.deepEqual(answer, { ok: false, error: `Not allowed to open url ${url}` }, JSON.stringify(url));
+        continue;
+      }
+      assert.deepEqual(answer, { ok: true, value: null }, JSON.stringify(url));
+      await until(`the URL handler for ${JSON.stringify(url)}`, () => desktop.opened().length > count, { timeout: 10000 });
+      assert.deepEqual(desktop.opened().slice(count), [handed], JSON.stringify(url));
+    }
+    // The handler saw those and nothing else: no refused address reached it.
+    await sleep(1500);
+    assert.deepEqual(desktop.opened().slice(start), cases.map(([, handed]) => handed).filter((handed) => handed !== null));
+  });
+
   it('shows a notification\'s text whole and bounded, and a flood of them only at a bounded rate', async () => {
     const count = desktop.readNotifications().length;
     const MiB = 1024 * 1024;

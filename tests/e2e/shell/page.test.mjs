@@ -125,6 +125,7 @@ describe('shell page', { skip: skip ?? false, timeout: 300000 }, () => {
       ['https://example.com/orvanti-e2e/blank', '_blank', [], 0, true],
       ['mailto:someone@example.com', '_blank', [], 0, true],
       ['tel:+861234567', null, [CTRL], 0, true],
+      ['tel:+869876543', '_blank', [], 0, true],
       // The app's own pages are on app://, which no system handler opens: left to the web view.
       ['app://localhost/index.html#/daily-funds', null, [SHIFT], 0, false],
       ['https://example.com/orvanti-e2e/shift', null, [SHIFT], 0, true],

@@ -52,6 +52,13 @@ struct Caller {
   std::string main_frame_url;
 };
 
+// The opener's answer for an address: what the system's handler is given (the address as read and
+// written out again, never the page's own text), or the refusal text.
+struct OpenUrlDecision {
+  std::optional<std::string> url;
+  std::string refusal;  // "Not allowed to open url <url>" when refused
+};
+
 struct CommandDecision {
   bool allowed = false;
   std::string refusal;  // "Command <name> not allowed by ACL" when refused
@@ -77,8 +84,8 @@ class ContextPort {
   // The check before every bridge command. Thread-safe.
   virtual CommandDecision check_command(std::string_view command, const Caller& caller) const = 0;
 
-  // The opener's URL scope: none when `url` may be opened, else the refusal text.
-  virtual std::optional<std::string> check_open_url(std::string_view url) const = 0;
+  // The opener's URL rules for `url`: the address to hand to the system, or the refusal.
+  virtual OpenUrlDecision check_open_url(std::string_view url) const = 0;
 
   // Whether the page's policy admits `url` as the address of a frame (its frame sources).
   virtual bool frame_may_load(std::string_view url) const = 0;

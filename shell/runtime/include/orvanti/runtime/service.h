@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "orvanti/runtime/contextPort.h"
+
 typedef struct _GtkWindow GtkWindow;
 
 namespace orvanti::runtime {
@@ -103,7 +105,7 @@ class ServiceHost {
  public:
   virtual ~ServiceHost() = default;
   virtual GtkWindow* main_window() const = 0;  // null before setup
-  virtual std::optional<std::string> check_open_url(std::string_view url) const = 0;
+  virtual OpenUrlDecision check_open_url(std::string_view url) const = 0;
   virtual ResourceTable& resources() = 0;
   // Hands `url` to the system's default handler (no shell); `done` gets none or the error text.
   virtual void launch_uri(const std::string& url, std::function<void(std::optional<std::string>)> done) const = 0;

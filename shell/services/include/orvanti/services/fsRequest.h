@@ -45,10 +45,12 @@ std::variant<OpenRequest, FsError> open_request_from_body(const std::string& bod
 // UTF-8 could never come back in the `path` header, so it is refused instead of admitted.
 std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
 
-// Opens `path` for writing as `options` say, emptied first when `truncate` is set and the file is
-// not opened for appending: the descriptor, or -1 with errno set. Blocking. (A file opened by
-// "plugin:fs|open" is written in place: the page asked for the descriptor's own semantics.)
-int open_for_writing(const std::string& path, const WriteOptions& options, bool truncate);
+// Opens `path` for writing as `options` say, emptied when `truncate` is set and the file is not
+// opened for appending: the descriptor, or the failure. Only a regular file is opened, and it is
+// looked at before it changes: a FIFO would hold the thread until a reader came, and opening a
+// device can act on it. Blocking. (A file opened by "plugin:fs|open" is written in place: the
+// page asked for the descriptor's own semantics.)
+std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate);
 
 // Writes every byte to `fd`, retrying interrupted writes: 0, or the errno of the failure. Blocking.
 int write_fully(int fd, std::string_view bytes);
@@ -70,7 +72,8 @@ class WritesInProgress {
 std::string write_in_progress_text(std::string_view path);
 
 // The file a write to `path` replaces: the path itself, or the file a symbolic link there points
-// to, so that a link stays a link. Blocking.
+// to, through any chain of links, so that a link stays a link; a link to no file yet names the
+// file it points to, which the write makes. Blocking.
 std::string write_target(const std::string& path);
 
 // Where the replacement of `target` is written until it is whole: a hidden name in the target's
@@ -82,10 +85,18 @@ std::string temp_path_beside(std::string_view target, std::string_view token);
 // while it is written, which is synced and takes the file's place, with the permission bits
 // asked for, only on commit. Abandoned, or dropped uncommitted, it removes the temporary file and
 // leaves the file as it was. Blocking: run off the main thread.
+//
+// A replaced file keeps what writing it in place would keep: its owner and group go to the
+// temporary file; where they cannot (another user's file that the user may write), where the file
+// has other hard links, or where its folder takes no new file, the bytes wait in the temporary
+// file (in the system's temporary folder in the last case) and are copied into the file itself
+// on commit, so its owner, links and identity stay. A file the user may not write is refused as
+// writing it in place is.
 class FileReplacement {
  public:
   // Refused while another write holds the file, and as `options` say (a new file that exists, a
-  // file to replace that does not). Appending starts the replacement as a copy of the file.
+  // file to replace that does not), and for a file that is not a regular one or that the user
+  // may not write. Appending starts the replacement as a copy of the file.
   static std::variant<FileReplacement, FsError> begin(const std::string& path, const WriteOptions& options,
                                                       WritesInProgress& writes);
   FileReplacement(FileReplacement&& other) noexcept;
@@ -103,14 +114,18 @@ class FileReplacement {
  private:
   FileReplacement() = default;
   FsError failure(std::string_view what) const;
+  // Copies the temporary file's bytes into the file itself, for commit.
+  std::optional<FsError> copy_into_place();
 
   std::string path_;    // as asked for, in messages
   std::string target_;  // the file replaced
   std::string temp_;
-  int fd_ = -1;
+  int fd_ = -1;         // the temporary file, read and written
+  int target_fd_ = -1;  // the file replaced, open for writing while it exists
+  bool beside_ = true;  // the temporary file is in the target's folder, so it can take its place
   unsigned mode_ = 0666;
+  bool mode_asked_ = false;
   bool create_new_ = false;
-  std::optional<std::pair<unsigned, unsigned>> owner_;  // uid and gid of the file replaced
   WritesInProgress::Claim claim_;
 };
 
