@@ -17,7 +17,8 @@ afterEach(() => {
   document.body.innerHTML = ''
 })
 
-const freeze = (form) => Object.freeze({ ...form, ...Object.fromEntries(Object.entries(form).map(([k, v]) => [k, Array.isArray(v) ? Object.freeze([...v]) : v])) })
+// the form and its lists frozen
+const freeze = (form) => Object.freeze(Object.fromEntries(Object.entries(form).map(([k, v]) => [k, Array.isArray(v) ? Object.freeze([...v]) : v])))
 
 const check = (selector) => {
   const input = document.querySelector(selector)
