@@ -6,10 +6,11 @@
 // reply (against 4 ms with the domain off, at a load of 45 on 8 cores), time no user's browser
 // spends. A page timed here runs as it runs for a user.
 import { spawn } from 'node:child_process'
-import { mkdtemp, rm } from 'node:fs/promises'
+import { mkdtemp } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { CHROMIUM } from '../../tests/e2e/lib/harness.mjs'
+import { CHROMIUM, PROFILE_MARK } from '../../tests/e2e/lib/harness.mjs'
+import { folderMark, removeFolderOf } from '../../tests/e2e/lib/leftovers.mjs'
 
 // in-page: the centre of the first element shown that matches the selector (and holds the text)
 function centreOf (selector, text) {
@@ -26,7 +27,7 @@ function centreOf (selector, text) {
 export async function openPlainPage ({ args = [], viewport = { width: 1440, height: 900 }, timeout = 30000 } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'orvanti-bench-'))
   const child = spawn(CHROMIUM, [...args, '--headless', `--window-size=${viewport.width},${viewport.height}`, '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank'],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] })
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'], env: { ...process.env, [PROFILE_MARK]: profile } })
   const toBrowser = child.stdio[3]
   const fromBrowser = child.stdio[4]
   const pending = new Map()
@@ -78,7 +79,7 @@ export async function openPlainPage ({ args = [], viewport = { width: 1440, heig
         child.once('error', () => { clearTimeout(timer); resolve() })
       })
     }
-    await rm(profile, { recursive: true, force: true })
+    await removeFolderOf(folderMark(PROFILE_MARK, profile), profile)
   }
 
   try {

@@ -5,7 +5,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
-import { shot, serviceCall } from './lib/workspace.mjs'
+import { shot, serviceCall, pick } from './lib/workspace.mjs'
 import { openStartPage } from './lib/quickTrade.mjs'
 
 const MONITORS = '/api/portfolio/monitors'
@@ -93,6 +93,42 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     await waitFor(async () => (await card('CNStock:600519').locator('.watchlist-position-line').count()) === 1, { message: 'the position line' })
     assert.equal((await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })).length, 1)
     assert.match(await card('CNStock:600519').locator('.watchlist-position-line').innerText(), /10\.0000 @ 1,?600/)
+  })
+
+  it('sends what the user set in the task and position dialogs, and opens them afresh after a save', async () => {
+    await open()
+    await card('CNStock:600519').hover()
+    await card('CNStock:600519').locator('.watchlist-task-add').click()
+    const dialog = page.locator('.monitor-schedule-modal:not(.monitor-batch-modal)')
+    await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
+    await pick(page, '.monitor-schedule-modal .ms-interval', { hasText: /^每 1 小时$/ })
+    await dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周三' }).click()
+    await dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周五' }).click()
+    await dialog.locator('.ms-channel-email').click()
+    await dialog.locator('.ant-modal-footer .ant-btn-primary').click()
+    await waitFor(async () => (await monitorWrites('POST')).length === 1, { message: 'the creation' })
+    const [post] = await monitorWrites('POST')
+    assert.equal(post.body.config.run_interval_minutes, 60)
+    assert.equal(post.body.name, 'AI-600519-60m')
+    assert.deepEqual(post.body.config.run_days_of_week, [2, 4])
+    assert.deepEqual(post.body.notification_config, { channels: ['email'] })
+    await dialog.locator('.ant-modal').waitFor({ state: 'hidden' })
+    await card('CNStock:600519').hover()
+    await card('CNStock:600519').locator('.watchlist-task-add').click()
+    await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
+    assert.equal(await dialog.locator('.ms-days .ant-checkbox-wrapper-checked').count(), 0)
+    await dialog.locator('.ant-modal-footer .ant-btn').first().click()
+
+    await card('CNStock:600519').hover()
+    await card('CNStock:600519').locator('.watchlist-position-add').click()
+    const positionDialog = page.locator('.virtual-position-modal')
+    await positionDialog.locator('.vp-side .ant-radio-button-wrapper', { hasText: /空|short/i }).click()
+    await positionDialog.locator('.vp-quantity input').fill('2.5')
+    await positionDialog.locator('.vp-entry input').fill('1700')
+    await positionDialog.locator('.ant-modal-footer .ant-btn-primary').click()
+    await waitFor(async () => (await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })).length === 1, { message: 'the position' })
+    const [added] = await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })
+    assert.deepEqual(added.body, { market: 'CNStock', symbol: '600519', name: '贵州茅台', side: 'short', quantity: 2.5, entry_price: 1700 })
   })
 
   it('pauses every task linked to the stock from its badge, one PUT each', async () => {

@@ -90,6 +90,32 @@ describe('analysis report', { timeout: 240000 }, () => {
     assert.equal(await page.locator('.far-export.ant-btn-loading').count(), 0)
   })
 
+  it('opens a history row whose result holds 50,000 candles as the full report, its chart at every history length', async () => {
+    await workspaceControl(dev, '/history', { rows: 3, history_bars: 50000 })
+    await openWorkspace()
+    await page.click('.history-button')
+    await page.locator('.history-modal .history-row').nth(2).waitFor({ timeout: 60000 })
+    const first = page.locator('.history-modal .history-row').first()
+    assert.equal((await first.locator('.history-symbol').innerText()).trim(), '600519')
+    await first.locator('.history-view').click()
+    await page.waitForSelector('.far-result', { state: 'visible', timeout: 30000 })
+    await page.locator('.history-modal .ant-modal').waitFor({ state: 'hidden' })
+    const text = await page.locator('.far-result').innerText()
+    for (const part of ['600519', '贵州茅台', '四维评分', '关键理由与风险', '技术指标', '量化参数走势推演']) {
+      assert.ok(text.includes(part), `the report shows ${part}`)
+    }
+    // the chart draws the last 20, 40 or 60 of the history beside the same projection
+    const counts = []
+    for (const n of [60, 40, 20]) {
+      await pick(page, '.qfc-count-select', { hasText: new RegExp('^' + n + '$') })
+      await waitFor(async () => (await page.locator('.qfc-candle').count()) !== counts[counts.length - 1], { message: `${n} history candles` })
+      counts.push(await page.locator('.qfc-candle').count())
+    }
+    assert.deepEqual([counts[0] - counts[2], counts[1] - counts[2]], [40, 20])
+    assert.deepEqual(browser.consoleLines.filter((l) => l.startsWith('pageerror')), [])
+    await shot(page, 'report-from-history-long')
+  })
+
   it('thanks for feedback only when the service accepts it', async () => {
     await openWorkspace()
     await startRun()

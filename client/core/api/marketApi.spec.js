@@ -1,6 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import { recordRequests } from '@/core/testHelpers'
 import * as api from './marketApi'
+import * as workspace from '@/views/ai-asset-analysis/workspaceApi'
 
 describe('market calls', () => {
   const seen = recordRequests()
@@ -12,5 +13,13 @@ describe('market calls', () => {
     await api[name](params)
     expect(seen).toHaveLength(1)
     expect(seen[0]).toMatchObject({ method: 'get', url, params, timeout: 30000 })
+  })
+
+  it('is the one definition the workspace uses too: the same calls and the same table of paths', () => {
+    for (const name of ['getWatchlist', 'searchSymbols', 'marketApi']) expect(workspace[name]).toBe(api[name])
+    expect(Object.isFrozen(api.marketApi)).toBe(true)
+    expect(Object.keys(api.marketApi)).toEqual([
+      'GetWatchlist', 'AddWatchlist', 'RemoveWatchlist', 'GetWatchlistPrices', 'GetMarketTypes', 'SearchSymbols', 'GetHotSymbols'
+    ])
   })
 })

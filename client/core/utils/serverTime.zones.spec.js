@@ -42,6 +42,25 @@ describe(`server date-times in the device zone ${deviceZone}`, () => {
     expect(zonedDateTimeFields('2026-03-05 01:31:00', 'America/New_York')).toEqual({ year: 2026, month: 3, day: 4, hour: 20, minute: 31, second: 0 })
   })
 
+  it.each([
+    ['single-digit month, day and hour', '2024-1-5 8:30', Date.UTC(2024, 0, 5, 8, 30)],
+    ['slashes and seconds', '2024/1/5 8:30:05', Date.UTC(2024, 0, 5, 8, 30, 5)],
+    ['a single-digit day only, with T', '2024-01-5T08:30', Date.UTC(2024, 0, 5, 8, 30)],
+    ['a fraction', '2024-1-05 8:30:00.5', Date.UTC(2024, 0, 5, 8, 30, 0, 500)],
+    ['the last minute of a year', '2024-12-31 23:59:59', Date.UTC(2024, 11, 31, 23, 59, 59)],
+    ['no month 13', '2024-13-5 8:30', NaN],
+    ['no hour 24 and a half', '2024-1-5 24:30', NaN],
+    ['no minute 60', '2024-1-5 8:60', NaN]
+  ])('reads a zone-less server time with %s as UTC', (name, text, at) => {
+    expect(serverTimeMs(text)).toBe(at)
+    expect(serverTimeMs(' ' + text + ' ')).toBe(at)
+  })
+
+  it('shows a single-digit server time in the user\'s zone', () => {
+    expect(zonedDateTimeFields('2024-1-5 8:30', 'Asia/Shanghai')).toEqual({ year: 2024, month: 1, day: 5, hour: 16, minute: 30, second: 0 })
+    expect(formatUserDateTimeSeconds('2024/1/5 8:30:05', { locale: 'zh-CN', timeZone: 'America/New_York' })).toBe('2024/01/05 03:30:05')
+  })
+
   it('keeps the device-zone reading where a zone-less text is local time', () => {
     const local = new Date(2024, 0, 5, 8, 30)
     expect(formatLocalDateTime('2024-01-05T08:30', { locale: 'zh-CN' })).toBe(formatLocalDateTime(local, { locale: 'zh-CN' }))

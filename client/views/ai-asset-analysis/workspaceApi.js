@@ -1,26 +1,16 @@
 // Request functions of the AI analysis workspace. Each builds one request for the shared HTTP
-// client and returns its promise unchanged: no catching, no reshaping, no state.
+// client and returns its promise unchanged: no catching, no reshaping, no state. The market
+// paths and the calls other pages make too (the watchlist, the symbol search) are the core's.
 import request from '@/core/request'
+import { marketApi } from '@/core/api/marketApi'
 
-export const marketApi = {
-  GetWatchlist: '/api/market/watchlist/get',
-  AddWatchlist: '/api/market/watchlist/add',
-  RemoveWatchlist: '/api/market/watchlist/remove',
-  GetWatchlistPrices: '/api/market/watchlist/prices',
-  GetMarketTypes: '/api/market/types',
-  SearchSymbols: '/api/market/symbols/search',
-  GetHotSymbols: '/api/market/symbols/hot'
-}
+export { marketApi, getWatchlist, searchSymbols } from '@/core/api/marketApi'
 
 const FAST_ANALYSIS = '/api/fast-analysis'
 
 // An analysis may take minutes at the service before it answers.
 const ANALYSIS_TIMEOUT_MS = 300000
 const WATCHLIST_PRICES_TIMEOUT_MS = 45000
-
-export function getWatchlist (params) {
-  return request({ url: marketApi.GetWatchlist, method: 'get', params })
-}
 
 export function addWatchlist (data) {
   return request({ url: marketApi.AddWatchlist, method: 'post', data })
@@ -41,10 +31,6 @@ export function getWatchlistPrices ({ watchlist } = {}) {
 
 export function getMarketTypes () {
   return request({ url: marketApi.GetMarketTypes, method: 'get' })
-}
-
-export function searchSymbols (params) {
-  return request({ url: marketApi.SearchSymbols, method: 'get', params })
 }
 
 export function getHotSymbols (params) {

@@ -61,9 +61,18 @@ export function buildResult (request, at, memoryId) {
   const asOfSec = Math.floor(at / 1000)
   const history = []
   let close = price * (1 - quote.changePercent / 100) * (0.94 + rnd() * 0.06)
+  // A long history would drift without end (50,000 steps of a slight rise reach 1e15): before its
+  // last 60 candles (all a short history has, and the most the chart draws) a step that leaves a
+  // band around the first close is taken the other way, so the last 60 walk as a short one does.
+  const band = [close / 1.08, close * 1.08]
+  const walk = (open, banded) => {
+    const move = (rnd() - 0.48) * 0.03
+    const next = open * (1 + move)
+    return round(banded && (next < band[0] || next > band[1]) ? open * (1 - move) : next, 4)
+  }
   for (let i = bars - 1; i >= 0; i--) {
     const open = close
-    close = i === 0 ? price : round(open * (1 + (rnd() - 0.48) * 0.03), 4)
+    close = i === 0 ? price : walk(open, i >= 60)
     const high = round(Math.max(open, close) * (1 + rnd() * 0.01), 4)
     const low = round(Math.min(open, close) * (1 - rnd() * 0.01), 4)
     history.push({ time: asOfSec - i * step, open: round(open, 4), high, low, close: round(close, 4) })

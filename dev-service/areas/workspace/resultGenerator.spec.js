@@ -26,6 +26,15 @@ describe('an analysis result', () => {
     expect(r.timeframe).toBe(timeframe === '2Y' ? '1D' : timeframe)
   })
 
+  it('keeps a long history near its quote, and the indicators drawn from it', () => {
+    const r = buildResult({ market: 'CNStock', symbol: '600519', history_bars: 50000 }, AT, 1)
+    const price = quoteOf('CNStock', '600519').price
+    const closes = r.quant_forecast.history.map((c) => c.close)
+    expect(Math.max(...closes)).toBeLessThan(price * 2)
+    expect(Math.min(...closes)).toBeGreaterThan(price / 2)
+    expect(r.indicators.moving_averages.ma20 / price).toBeCloseTo(1, 0)
+  })
+
   it('plans a position it is told of, and adds the crypto factors for a crypto pair only', () => {
     const held = buildResult({ market: 'Crypto', symbol: 'BTC/USDT', has_position: true, holding_cost: 100 }, AT, 1)
     expect(held.trading_plan).toMatchObject({ mode: 'position_management', cost_basis: 100 })

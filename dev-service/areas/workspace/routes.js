@@ -7,8 +7,8 @@ import { hashText } from '../../lib/seeded.js'
 import { ACCEPTED_MARKETS, hotSymbols, lookup, marketTypes, quoteOf, round, searchSymbols } from './catalogue.js'
 import { buildResult, changesSince } from './resultGenerator.js'
 import {
-  advance, chargeRun, currentPace, entitlementsOf, numberOr, publicRow, rowFor, setEntitlements, setPace, snapshot,
-  stateFor, takeTaskId
+  advance, chargeRun, currentPace, entitlementsOf, numberOr, publicRow, rowFor, setEntitlements, setHistory, setPace,
+  snapshot, stateFor, takeTaskId
 } from './state.js'
 
 // A handler of the signed-in user's workspace.
@@ -175,6 +175,11 @@ export const control = [
     method: 'POST',
     path: '/entitlements',
     handler: (req) => json(200, { ok: true, limits: setEntitlements(req.fields) })
+  },
+  {
+    method: 'POST',
+    path: '/history',
+    handler: (req, ctx) => json(200, { ok: true, history: setHistory(ctx, req.fields) })
   },
   {
     method: 'GET',

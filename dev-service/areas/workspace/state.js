@@ -17,12 +17,15 @@ const DEFAULT_LIMITS = {
 
 let pace = { ...DEFAULT_PACE }
 let limitDefaults = { ...DEFAULT_LIMITS }
+// the history a test gave every user ({ rows, history_bars, full_result }), or null for the sample
+let historySeed = null
 let users = new Map() // user id -> { watchlist, limits, history }
 let nextTaskId = 1001
 
 export function resetState () {
   pace = { ...DEFAULT_PACE }
   limitDefaults = { ...DEFAULT_LIMITS }
+  historySeed = null
   users = new Map()
   nextTaskId = 1001
 }
@@ -45,17 +48,44 @@ export function stateFor (ctx, user) {
         { market: 'HKStock', symbol: '00700', name: '腾讯控股' }
       ],
       limits: { ...limitDefaults },
-      history: []
+      history: historySeed ? seededHistory(now, historySeed) : sampleHistory(now)
     }
-    // two older analyses: one kept in full, one whose full report the service did not keep
-    const kept = buildResult({ market: 'CNStock', symbol: '600519', timeframe: '1D', has_position: false }, now - 86400000, nextTaskId)
-    state.history.push(rowFor(nextTaskId++, kept, 'completed', now - 86400000, true))
-    const bare = buildResult({ market: 'HKStock', symbol: '00700', timeframe: '4H', has_position: false }, now - 2 * 86400000, nextTaskId)
-    state.history.push(rowFor(nextTaskId++, bare, 'completed', now - 2 * 86400000, false))
-    state.history.reverse()
     users.set(user.id, state)
   }
   return state
+}
+
+// Two older analyses, newest first: one kept in full, one whose full report the service did not keep.
+function sampleHistory (now) {
+  const kept = buildResult({ market: 'CNStock', symbol: '600519', timeframe: '1D', has_position: false }, now - 86400000, nextTaskId)
+  const keptRow = rowFor(nextTaskId++, kept, 'completed', now - 86400000, true)
+  const bare = buildResult({ market: 'HKStock', symbol: '00700', timeframe: '4H', has_position: false }, now - 2 * 86400000, nextTaskId)
+  const bareRow = rowFor(nextTaskId++, bare, 'completed', now - 2 * 86400000, false)
+  return [keptRow, bareRow]
+}
+
+// `rows` completed analyses, newest first, one hour apart, of the two sample instruments in turn,
+// each result with `history_bars` candles and kept in full unless `full_result` is false.
+function seededHistory (now, { rows, history_bars: bars, full_result: full }) {
+  const instruments = [{ market: 'CNStock', symbol: '600519' }, { market: 'HKStock', symbol: '00700' }]
+  const history = []
+  for (let i = 0; i < rows; i++) {
+    const at = now - (i + 1) * 3600000
+    const result = buildResult({ ...instruments[i % 2], timeframe: '1D', has_position: false, history_bars: bars }, at, nextTaskId)
+    history.push(rowFor(nextTaskId++, result, 'completed', at, full))
+  }
+  return history
+}
+
+// A history for every user, present and future (a test of long lists and long results).
+export function setHistory (ctx, b) {
+  historySeed = {
+    rows: Math.max(0, Math.min(100, Math.floor(numberOr(b.rows, 2)))),
+    history_bars: Math.max(20, Math.min(60000, Math.floor(numberOr(b.history_bars, 60)))),
+    full_result: b.full_result === undefined ? true : !!b.full_result
+  }
+  for (const state of users.values()) state.history = seededHistory(ctx.now(), historySeed)
+  return historySeed
 }
 
 export function rowFor (id, result, status, createdAt, keepFull) {

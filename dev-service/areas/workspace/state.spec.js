@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, it, expect, beforeEach } from 'vitest'
 import {
-  advance, chargeRun, currentPace, entitlementsOf, resetState, rowFor, setEntitlements, setPace, snapshot, stateFor
+  advance, chargeRun, currentPace, entitlementsOf, resetState, rowFor, setEntitlements, setHistory, setPace, snapshot, stateFor
 } from './state.js'
 import { buildResult } from './resultGenerator.js'
 
@@ -71,6 +71,20 @@ describe('the control of the pace and the entitlements', () => {
     expect(entitlementsOf(seen).free_access).toEqual(offer)
     setEntitlements({ free_access: null })
     expect(entitlementsOf(seen)).not.toHaveProperty('free_access')
+  })
+  it('gives every user, present and future, the history a test sets: newest first, each result with its candles', () => {
+    const seen = stateFor(ctx, { id: 1 })
+    setHistory(ctx, { rows: 3, history_bars: 50000 })
+    for (const { history } of [seen, stateFor(ctx, { id: 2 })]) {
+      expect(history.map((r) => [r.symbol, r.status, r.full_result.quant_forecast.history.length])).toEqual([
+        ['600519', 'completed', 50000], ['00700', 'completed', 50000], ['600519', 'completed', 50000]
+      ])
+      expect(history[0]._createdAt).toBeGreaterThan(history[1]._createdAt)
+    }
+    expect(setHistory(ctx, { rows: 1e6, history_bars: 'x', full_result: false })).toEqual({ rows: 100, history_bars: 60, full_result: false })
+    expect(seen.history.every((r) => r.full_result === undefined)).toBe(true)
+    resetState()
+    expect(stateFor(ctx, { id: 1 }).history).toHaveLength(2)
   })
   it('starts a user with two older analyses, one kept in full, and forgets every user on reset', () => {
     const { history } = stateFor(ctx, { id: 1 })

@@ -3,11 +3,12 @@
 // wait is bounded and everything started here is stopped by the returned `stop`/`close`.
 import { spawn } from 'node:child_process'
 import { before, after, beforeEach, afterEach } from 'node:test'
-import { mkdtemp, rm } from 'node:fs/promises'
+import { mkdtemp } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { startStaticServer as serveFolder } from '../../../scripts/static-server.mjs'
+import { folderMark, removeFolderOf } from './leftovers.mjs'
 
 export const ROOT = fileURLToPath(new URL('../../../', import.meta.url))
 export const DEV_PORT = Number(process.env.ORVANTI_TEST_DEV_PORT || 18730)
@@ -115,18 +116,23 @@ export const CHROMIUM_ARGS = [
   '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost'
 ]
 
+// The environment variable that marks a browser's processes with its profile (leftovers.mjs).
+export const PROFILE_MARK = 'ORVANTI_E2E_PROFILE'
+
 // Debian's chromium, headless, with a fresh profile; a locale that is none of the client's
-// languages, so chromium's own Accept-Language cannot pass for the client's.
+// languages, so chromium's own Accept-Language cannot pass for the client's. The profile goes
+// once every process of the browser has ended.
 export async function launchBrowser ({ locale = 'de-DE', timeout = 30000 } = {}) {
   const { chromium } = await import('playwright-core')
   const profile = await mkdtemp(path.join(tmpdir(), 'orvanti-e2e-'))
+  const mark = folderMark(PROFILE_MARK, profile)
   let context
   try {
     context = await chromium.launchPersistentContext(profile, {
-      executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, locale, timeout
+      executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, locale, timeout, env: { ...process.env, [PROFILE_MARK]: profile }
     })
   } catch (e) {
-    await rm(profile, { recursive: true, force: true })
+    await removeFolderOf(mark, profile)
     throw e
   }
   context.setDefaultTimeout(15000)
@@ -140,7 +146,7 @@ export async function launchBrowser ({ locale = 'de-DE', timeout = 30000 } = {})
     consoleLines,
     async close () {
       await within(context.close().catch(() => {}), 10000)
-      await rm(profile, { recursive: true, force: true })
+      await removeFolderOf(mark, profile)
     }
   }
 }

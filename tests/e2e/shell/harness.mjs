@@ -2,12 +2,13 @@
 // URL handler, the shell itself or WebKitWebDriver driving its automation variant, and the X tools
 // to read window facts. Every process started here is recorded and stopped by stopAll().
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync, chmodSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, chmodSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { folderMark, awaitProcessesMarked, removeFolderOf } from '../lib/leftovers.mjs';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const BUILD = process.env.ORVANTI_SHELL_BUILD_DIR || join(ROOT, 'build');
@@ -250,42 +251,11 @@ export class Desktop {
     for (const child of [...this.children].reverse()) await child.stop();
     // The web view's own processes outlive the shell for a moment and still write into the
     // private home (the shader cache, local storage): its folders go only once they have ended.
-    await this.awaitProcessesOfHome();
-    if (!process.env.ORVANTI_KEEP_E2E_HOME) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  }
-
-  // The processes still running with this desktop's private home in their environment: only the
-  // ones started here and their descendants have it.
-  processesOfHome() {
-    const mark = `XDG_RUNTIME_DIR=${join(this.home, 'runtime')}\0`;
-    const found = [];
-    for (const entry of readdirSync('/proc')) {
-      if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
-      try {
-        if (readFileSync(`/proc/${entry}/environ`, 'latin1').includes(mark)) found.push(Number(entry));
-      } catch { /* ended meanwhile, or not ours to read */ }
-    }
-    return found;
-  }
-
-  // Waits (bounded) for them to end after their parent did; what is still running then is
-  // stopped, since nothing else could have started it.
-  async awaitProcessesOfHome({ timeout = 10000 } = {}) {
-    const end = Date.now() + timeout;
-    let left = this.processesOfHome();
-    while (left.length && Date.now() < end) {
-      await sleep(100);
-      left = this.processesOfHome();
-    }
-    for (const signal of ['SIGTERM', 'SIGKILL']) {
-      for (const pid of left) { try { process.kill(pid, signal); } catch { /* already gone */ } }
-      const deadline = Date.now() + 3000;
-      while (left.length && Date.now() < deadline) {
-        await sleep(100);
-        left = this.processesOfHome();
-      }
-      if (!left.length) return;
-    }
+    // Only the processes started here and their descendants have its runtime folder in their
+    // environment.
+    const mark = folderMark('XDG_RUNTIME_DIR', join(this.home, 'runtime'));
+    if (process.env.ORVANTI_KEEP_E2E_HOME) await awaitProcessesMarked(mark);
+    else await removeFolderOf(mark, this.home);
   }
 }
 

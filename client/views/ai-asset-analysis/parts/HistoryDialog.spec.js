@@ -60,6 +60,23 @@ describe('HistoryDialog', () => {
     expect(wrapper.vm.historyLoading).toBe(false)
   })
 
+  it('keeps in each row the report as it is shown: frozen, unobserved, its history cut to the drawn candles', async () => {
+    const history = Array.from({ length: 50000 }, (_, i) => ({ time: i, open: 1, high: 2, low: 1, close: 2 }))
+    const full = { symbol: '600519', quant_forecast: { status: 'ready', history } }
+    const bare = { id: 2, status: 'completed', price: 100 }
+    api.getAnalysisHistory.mockResolvedValue({ code: 1, data: { list: [{ id: 1, status: 'completed', full_result: full }, bare], total: 2 } })
+    const wrapper = shallowMount(HistoryDialog, { mocks, propsData: { visible: true } })
+    await flush()
+    const [row, other] = wrapper.vm.historyList
+    expect(row.id).toBe(1)
+    expect(Object.isFrozen(row.full_result)).toBe(true)
+    expect(row.full_result.__ob__).toBeUndefined()
+    expect(row.full_result.quant_forecast.history).toEqual(history.slice(-60))
+    expect(Object.getOwnPropertyDescriptor(history[49999], 'close').get).toBeUndefined()
+    expect(other).toMatchObject(bare)
+    expect(other.full_result).toBeUndefined()
+  })
+
   it('reloads the same page after a deletion', async () => {
     api.deleteAnalysisHistory.mockResolvedValue({ code: 1 })
     const wrapper = shallowMount(HistoryDialog, { mocks, propsData: { visible: true } })
