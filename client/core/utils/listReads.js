@@ -3,6 +3,7 @@
 // through these helpers, where the reply enters its model, so a malformed entry costs that entry
 // and never the page.
 import { isPlainRecord } from './valueShape'
+import { plainNumber } from './numberText'
 
 // The record entries of a list that `usable` accepts (every record without one); [] when the value
 // is no list.
@@ -17,7 +18,7 @@ export function textsOf (value) {
   const out = []
   for (const entry of value) {
     if (typeof entry === 'string') out.push(entry)
-    else if (typeof entry === 'number' && Number.isFinite(entry)) out.push(String(entry))
+    else if (typeof entry === 'number' && Number.isFinite(entry)) out.push(plainNumber(entry))
   }
   return out
 }

@@ -47,3 +47,12 @@ export function digitsOr (value, digits = 0, missing = '--') {
   const n = finiteNumber(value)
   return n === null ? missing : fixedDigits(n, digits)
 }
+
+// A text field of a reply as text: a text as it is, a finite number in plain digits (a code or a
+// figure the service sent as a number); `missing` ("" unless given) for anything else (null, a
+// record, a list, a boolean, NaN).
+export function plainText (value, missing = '') {
+  if (typeof value === 'string') return value
+  if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
+  return missing
+}

@@ -12,7 +12,7 @@
 import { buildPositionContext, submitAnalysis, getAnalysisHistory } from './workspaceApi'
 import { isSuccess } from '@/core/envelope'
 import {
-  DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum,
+  DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum, quotaNumber,
   runNeedsChargeConfirmation, shownResult, splitInstrumentKey, taskPollVerdict, textOr
 } from './workspaceModel'
 
@@ -104,9 +104,9 @@ export function createAnalysisRun (state, deps) {
       ui.confirm({
         title: ui.t('aiAssetAnalysis.quota.overflowConfirmTitle'),
         content: ui.t('aiAssetAnalysis.quota.overflowConfirmContent', {
-          used: ai.used_today,
-          limit: ai.daily_limit,
-          cost: ai.overflow_credits || DEFAULT_RUN_COST,
+          used: quotaNumber(ai.used_today),
+          limit: quotaNumber(ai.daily_limit),
+          cost: quotaNumber(ai.overflow_credits || DEFAULT_RUN_COST),
           credits: formatCreditNum(state.entitlements.credits)
         }),
         okText: ui.t('aiAssetAnalysis.quota.overflowConfirmOk'),
