@@ -56,3 +56,13 @@ export function plainText (value, missing = '') {
   if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
   return missing
 }
+
+// What a number field shows for its value: plain digits where the value's own text is in exponent
+// form (1e21 would show "1e+21"), anything else as it is, so a value being typed stays untouched.
+export function plainInputNumber (value) {
+  if (value === undefined || value === null) return ''
+  const text = String(value)
+  if (!/e/i.test(text)) return text
+  const n = Number(text)
+  return Number.isFinite(n) ? plainNumber(n) : text
+}

@@ -28,6 +28,10 @@ export const overviewReplies = {
 }
 
 export const workspaceReplies = {
+  opportunities: ok([
+    { symbol: '600519', name: '贵州茅台', market: 'CNStock', price: 1532.8, change_24h: 1.24, change_7d: 3.1, signal: 'oversold', reason: 'Signal oversold on 600519' },
+    { symbol: 'BTC/USDT', name: 'BTC', market: 'Crypto', price: 65432, change_24h: 5.04, change_7d: 11.85, signal: 'bullish_momentum', reason: 'Signal bullish_momentum on BTC/USDT' }
+  ]),
   user: ok(USER),
   entitlements: ok({
     watchlist: { unlimited: false, count: 2, limit: 5, remaining: 3 },

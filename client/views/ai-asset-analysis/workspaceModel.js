@@ -79,9 +79,11 @@ export function formatCreditNum (value) {
   return fixedDigits(value, 2)
 }
 
-// A count or limit of the quota texts: its plain digits, "--" when the service gave none.
+// A count or limit of the quota texts: the number, in plain digits where its own text would take
+// the exponent form; "--" when the service gave none.
 export function quotaNumber (value) {
-  return value === null || value === undefined ? '--' : plainNumber(value)
+  if (value === null || value === undefined) return '--'
+  return /e/i.test(String(value)) ? plainNumber(value) : value
 }
 
 // History amounts: English digit grouping, exactly two decimals; texts pass unchanged.
@@ -305,7 +307,17 @@ export const readPriceRecords = (list) => recordsOf(list, withKeys('symbol')).ma
 export const readMarketTypes = (list) => recordsOf(list, withKeys('value'))
   .map((t) => ({ ...t, value: plainText(t.value), i18nKey: plainText(t.i18nKey) }))
 export const readRowsById = (list) => recordsOf(list, withKeys('id'))
-export const readOpportunities = (list) => recordsOf(list, withKeys('symbol'))
+export const readOpportunities = (list) => recordsOf(list, withKeys('symbol')).map((opp) => ({
+  ...opp,
+  symbol: plainText(opp.symbol),
+  name: plainText(opp.name),
+  market: plainText(opp.market),
+  signal: plainText(opp.signal),
+  reason: plainText(opp.reason),
+  price: finiteNumber(opp.price),
+  change_24h: finiteNumber(opp.change_24h),
+  change_7d: finiteNumber(opp.change_7d)
+}))
 export const readSymbolResults = (list) => recordsOf(list, withKeys('symbol'))
   .map((item) => ({ ...item, market: plainText(item.market), symbol: plainText(item.symbol), name: plainText(item.name), exchange: plainText(item.exchange) }))
 

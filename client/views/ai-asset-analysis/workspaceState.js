@@ -14,7 +14,7 @@ import { getWatchlist, getWatchlistPrices, removeWatchlist, getEntitlements, get
 import { readAccessToken } from '@/core/storage'
 import { requestUserInfo } from '@/core/api/authApi'
 import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
-import { isSuccess } from '@/core/envelope'
+import { isSuccess, replyMessage } from '@/core/envelope'
 import { hasKey } from '@/core/utils/listReads'
 import {
   DEFAULT_TIMEFRAME, MARKET_KEY_PREFIX, analysisLanguage, instrumentKeyOf, isProcessingRow, rebuildResultFromRow,
@@ -178,7 +178,7 @@ export function createWorkspace (ui) {
     } else if (reply && reply.code === 401) {
       handleUnauthorized({ description: reply.msg, force: true })
     } else {
-      ui.message.error((reply && reply.msg) || ui.t('dashboard.analysis.message.removeStockFailed'))
+      ui.message.error(replyMessage(reply, ui.t('dashboard.analysis.message.removeStockFailed')))
     }
   }
 

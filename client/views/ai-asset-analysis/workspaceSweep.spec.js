@@ -4,7 +4,7 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { oddReplySet, serveReplies, sweepStore, mountAsClient, rawValuesOn, settle, clearPage, pageConsole } from '@/replySweep'
 import { overviewReplies, workspaceReplies, runReplies, USER } from './sweepSamples'
-import Analysis from './Analysis.vue'
+import AIAssetAnalysis from './AIAssetAnalysis.vue'
 
 const GM = '/api/global-market'
 const FA = '/api/fast-analysis'
@@ -15,6 +15,7 @@ function routesOf (r) {
     ['get', GM + '/overview', r.indices],
     ['get', GM + '/heatmap', r.heatmap],
     ['get', GM + '/calendar', r.calendar],
+    ['get', GM + '/opportunities', r.opportunities],
     ['post', GM + '/calendar/event-detail', r.eventDetail],
     ['get', '/api/auth/info', r.user],
     ['get', '/api/entitlements/summary', r.entitlements],
@@ -53,7 +54,7 @@ afterEach(() => {
 // page is read. Resolves with the steps reached and what each left on the page.
 async function walkWorkspace (replies) {
   served = serveReplies(routesOf(replies))
-  const wrapper = mountAsClient(Analysis, { store: sweepStore({ user: USER }), propsData: { embedded: true } })
+  const wrapper = mountAsClient(AIAssetAnalysis, { store: sweepStore({ user: USER }) })
   const reached = []
   const found = []
   const read = async (step, ms = 0) => {
@@ -70,6 +71,8 @@ async function walkWorkspace (replies) {
   }
   await read('opened', 1000)
 
+  await click('.symbol-select .ant-select-selection', 'instrument options')
+  await click('.timeframe-select .ant-select-selection', 'timeframe options')
   for (const tab of document.querySelectorAll('.heatmap-tab')) {
     tab.click()
     await read('heatmap ' + tab.dataset.section)
@@ -106,8 +109,8 @@ async function walkWorkspace (replies) {
     await click('.monitor-batch-modal .ant-btn-primary', 'batch done')
   }
 
-  // a run of the first instrument, preset as an opportunity card presets it
-  await wrapper.setProps({ presetSymbol: 'CNStock:600519', autoAnalyzeSignal: 1 })
+  // a run of the first radar card's instrument, or without a radar of the one a deep link presets
+  if (!(await click('.opp-card', 'radar card'))) wrapper.vm.analyzeOpportunity({ market: 'CNStock', symbol: '600519' })
   await read('position question')
   await click('.position-no input', 'no position')
   await click('.position-modal-wrap .ant-btn-primary', 'run asked')
@@ -117,13 +120,13 @@ async function walkWorkspace (replies) {
   return { reached, found }
 }
 
-const ALL_STEPS = ['opened', 'heatmap cn_stocks', 'heatmap cn_sectors', 'heatmap hk_stocks', 'calendar event', 'history',
-  'history report', 'add stock', 'add stock search', 'add stock chosen', 'virtual position', 'monitor task', 'task drawer',
-  'task edit', 'batch schedule', 'position question', 'run polled']
+const ALL_STEPS = ['opened', 'instrument options', 'radar card', 'heatmap cn_stocks', 'heatmap cn_sectors', 'heatmap hk_stocks',
+  'calendar event', 'history', 'history report', 'add stock', 'add stock search', 'add stock chosen', 'virtual position',
+  'monitor task', 'task drawer', 'task edit', 'batch schedule', 'position question', 'run polled']
 
 describe('the workspace with odd replies', () => {
   // what makes a row a row stays: the envelope's code, the instruments, ids, task states and links
-  const rows = { keep: ['code', 'market', 'symbol', 'id', 'task_id', 'status', 'position_ids'], keepOf: { marketTypes: ['value'] } }
+  const rows = { keep: ['code', 'market', 'symbol', 'id', 'task_id', 'status', 'position_ids'], keepOf: { marketTypes: ['value'], entitlements: ['remaining'] } }
   it.each(oddReplySet(SAMPLE, rows))(
     '%s in every field of every reply: no region shows a raw value', async (_, replies) => {
       const { reached, found } = await walkWorkspace(replies)

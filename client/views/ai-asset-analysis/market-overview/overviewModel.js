@@ -3,6 +3,7 @@
 import { fixedDigits, finiteNumber, plainText } from '@/core/utils/numberText'
 import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
 import { hasKey } from '@/core/utils/listReads'
+import { isPresent } from '@/core/utils/valueShape'
 
 export const HEATMAP_TABS = [
   { id: 'cn_stocks', label: 'globalMarket.cnStockHeatmap' },
@@ -62,10 +63,10 @@ export function readCalendarEvent (event) {
 // An event's insight: its texts, the sources that have a title or an address, the cache flag.
 export function readEventDetail (detail) {
   const out = textFields(detail, ['status', 'summary', 'detail'])
-  out.sources = (Array.isArray(detail.sources) ? detail.sources : [])
-    .filter((s) => s !== null && typeof s === 'object')
-    .map((s) => textFields(s, ['title', 'url']))
-  out.cached = detail.cached === true || detail.cached === 1
+  if (Array.isArray(detail.sources)) {
+    out.sources = detail.sources.filter((s) => s !== null && typeof s === 'object').map((s) => textFields(s, ['title', 'url']))
+  }
+  if (isPresent(detail.cached)) out.cached = detail.cached === true || detail.cached === 1
   return out
 }
 
