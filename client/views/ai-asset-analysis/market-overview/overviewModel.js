@@ -23,11 +23,13 @@ const isBlank = (v) => v === null || v === undefined || v === ''
 // The overview's records as its boxes draw them, read where a reply or a cache entry enters the
 // model: names and figure texts as texts, prices and changes as finite numbers or null, and a
 // text field the reply lacks (or holds no text in) left out, so the detail request omits it.
+// Fields the overview does not read stay as they came.
 function textFields (record, names) {
-  const out = {}
+  const out = { ...record }
   for (const name of names) {
     const text = plainText(record[name], null)
-    if (text !== null) out[name] = text
+    if (text === null) delete out[name]
+    else out[name] = text
   }
   return out
 }
@@ -55,7 +57,7 @@ const EVENT_TEXTS = ['event_key', 'name', 'name_en', 'date', 'time', 'country', 
 
 export function readCalendarEvent (event) {
   const out = textFields(event, EVENT_TEXTS)
-  if (hasKey(event.id)) out.id = event.id
+  if (!hasKey(event.id)) delete out.id
   out.is_released = event.is_released === true || event.is_released === 1
   return out
 }
@@ -65,7 +67,7 @@ export function readEventDetail (detail) {
   const out = textFields(detail, ['status', 'summary', 'detail'])
   if (Array.isArray(detail.sources)) {
     out.sources = detail.sources.filter((s) => s !== null && typeof s === 'object').map((s) => textFields(s, ['title', 'url']))
-  }
+  } else delete out.sources
   if (isPresent(detail.cached)) out.cached = detail.cached === true || detail.cached === 1
   return out
 }
