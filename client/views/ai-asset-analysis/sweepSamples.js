@@ -65,5 +65,7 @@ export const workspaceReplies = {
 export const runReplies = {
   analyze: ok({ status: 'processing', task_id: 1001, remaining_credits: 110 }),
   // what the service says when it refuses a change: its words and the data of the refusal
-  refusal: { code: 0, msg: '操作失败', data: { error_code: 'not_allowed', limit: 5 } }
+  refusal: { code: 0, msg: '操作失败', data: { error_code: 'not_allowed', limit: 5 } },
+  // the refusal of an add to a full watchlist, which names the limit
+  full: { code: 0, msg: '自选股已满', data: { error_code: 'watchlist_limit_reached', limit: 5 } }
 }

@@ -29,7 +29,7 @@ function routesOf (r) {
     ['get', '/api/market/symbols/search', r.search],
     ['get', FA + '/performance', r.performance],
     ['post', FA + '/analyze', r.analyze],
-    ['post', '/api/market/watchlist/add', r.refusal],
+    ['post', '/api/market/watchlist/add', r.full],
     ['post', '/api/market/watchlist/remove', r.refusal],
     ['post', '/api/portfolio/positions', r.refusal],
     ['post', '/api/portfolio/monitors', r.refusal],
@@ -126,7 +126,7 @@ const ALL_STEPS = ['opened', 'instrument options', 'radar card', 'heatmap cn_sto
 
 describe('the workspace with odd replies', () => {
   // what makes a row a row stays: the envelope's code, the instruments, ids, task states and links
-  const rows = { keep: ['code', 'market', 'symbol', 'id', 'task_id', 'status', 'position_ids'], keepOf: { marketTypes: ['value'], entitlements: ['remaining'] } }
+  const rows = { keep: ['code', 'market', 'symbol', 'id', 'task_id', 'status', 'position_ids'], keepOf: { marketTypes: ['value'], entitlements: ['remaining'], full: ['error_code'] } }
   it.each(oddReplySet(SAMPLE, rows))(
     '%s in every field of every reply: no region shows a raw value', async (_, replies) => {
       const { reached, found } = await walkWorkspace(replies)

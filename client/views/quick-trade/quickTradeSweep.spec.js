@@ -52,9 +52,12 @@ afterEach(() => {
 })
 
 // Opens the panel on BTC/USDT and goes through it as a user would, reading the page after each step.
+// The panel opens as a radar card opens it, preset to the card's price, which is odd too.
 async function walkPanel (replies, { user = USER } = {}) {
   served = serveReplies(routesOf(replies))
-  const wrapper = mountAsClient(QuickTradePanel, { store: sweepStore({ user }), propsData: { visible: true, symbol: 'BTC/USDT', presetSide: 'buy', source: 'ai_radar' } })
+  const cardPrice = replies.price.data && replies.price.data.price
+  const propsData = { visible: true, symbol: 'BTC/USDT', presetSide: 'buy', presetPrice: typeof cardPrice === 'number' ? cardPrice : 0, source: 'ai_radar' }
+  const wrapper = mountAsClient(QuickTradePanel, { store: sweepStore({ user }), propsData })
   const reached = []
   const found = []
   const read = async (step, ms = 0) => {
