@@ -99,7 +99,8 @@ export function redirectToLogin (description) {
   try {
     notification.error({
       message: translateOr('request.unauthorizedTitle', 'Unauthorized'),
-      description: description || translateOr('request.unauthorizedDesc', 'Token invalid or expired, please login again.')
+      // the service's own words only when they are words: a reply's `msg` can hold any value
+      description: (typeof description === 'string' && description) || translateOr('request.unauthorizedDesc', 'Token invalid or expired, please login again.')
     })
   } catch (e) {
     // a notification that cannot be drawn must not keep the user from the sign-in page

@@ -8,6 +8,7 @@ import { serverConfig } from './serverConfig'
 import { appStorage, readAccessToken, SESSION_COOKIE_COPY, SESSION_COOKIE_TTL_MS } from './storage'
 import { handleUnauthorizedReply, isLoginExempt, translateOr, USER_INFO_PATH } from './authSession'
 import { isPlainRecord } from './utils/valueShape'
+import { replyMessage } from './envelope'
 
 export const DEFAULT_TIMEOUT_MS = 30000
 const SESSION_COOKIE = 'PHPSESSID'
@@ -118,8 +119,9 @@ function onRequest (config) {
   return config
 }
 
+// the service's words for a refusal, when they are words (a reply's `msg` can hold any value)
 function describe (body) {
-  return isPlainRecord(body) ? (body.msg || body.message) : undefined
+  return replyMessage(body, undefined)
 }
 
 function onSuccess (response) {
@@ -128,7 +130,7 @@ function onSuccess (response) {
   if (isPlainRecord(body) && Number(body.code) === 401 && !isLoginExempt(body)) {
     const config = response.config || {}
     handleUnauthorizedReply({ reqUrl: config.url, method: config.method, description: describe(body) })
-    const error = new Error(body.msg || 'Unauthorized')
+    const error = new Error(replyMessage(body, 'Unauthorized'))
     error.response = response
     error.config = config
     return Promise.reject(error)
@@ -143,8 +145,7 @@ function onError (error) {
     if (response.status === 403) {
       notification.error({
         message: translateOr('request.forbiddenTitle', 'Operation not allowed'),
-        description: body.msg || body.message ||
-          translateOr('request.forbiddenDesc', 'You do not have permission to perform this action.')
+        description: replyMessage(body, translateOr('request.forbiddenDesc', 'You do not have permission to perform this action.'))
       })
     } else if (response.status === 401 && !isLoginExempt(body)) {
       const config = error.config || response.config || {}

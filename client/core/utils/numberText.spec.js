@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, finiteNumber, digitsOr } from './numberText'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainText, plainInputNumber } from './numberText'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
@@ -53,5 +53,17 @@ describe('number fields of a reply', () => {
   it('writes the digits of a number, the missing text for anything else', () => {
     expect([digitsOr(1e-7, 2), digitsOr('2.345', 1), digitsOr(1e21), digitsOr([]), digitsOr('abc', 2, ''), digitsOr(null, 0, 0)])
       .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
+  })
+
+  it('reads a text field as text, a number in it in plain digits, anything else as the missing text', () => {
+    expect([plainText('0.2%'), plainText(''), plainText(600519), plainText(1e21), plainText(1e-7), plainText(NaN),
+      plainText(null), plainText(undefined), plainText({}), plainText([]), plainText(true), plainText(null, '--')])
+      .toEqual(['0.2%', '', '600519', '1000000000000000000000', '0.0000001', '', '', '', '', '', '', '--'])
+  })
+
+  it('gives a number field plain digits for a value in exponent form and leaves a value being typed as it is', () => {
+    expect([plainInputNumber(1e21), plainInputNumber('1e+21'), plainInputNumber('1.5e-7'), plainInputNumber(12.5), plainInputNumber('1.'),
+      plainInputNumber(''), plainInputNumber(null), plainInputNumber('e')])
+      .toEqual(['1000000000000000000000', '1000000000000000000000', '0.00000015', '12.5', '1.', '', '', 'e'])
   })
 })

@@ -1,6 +1,7 @@
 // Presentation rules of the notification centre: kinds, times, message cut and message body.
 import DOMPurify from 'dompurify'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { plainText } from '@/core/utils/numberText'
 
 const NOTICE_KINDS = Object.freeze({
   ai_monitor: { icon: 'robot', color: '#722ed1', label: 'notice.type.aiMonitor' },
@@ -26,11 +27,14 @@ function parsePayload (raw) {
   }
 }
 
-// Copies each list entry with `payload` parsed and `is_read` as a boolean.
-// Entries that are not records with an id (the list's key) are left out.
+// Copies each list entry with `payload` parsed, `is_read` as a boolean and its title, message and
+// kind as texts. Entries that are not records with an id (the list's key) are left out.
 export function normalizeNotifications (items) {
   return recordsOf(items, withKeys('id')).map(item => ({
     ...item,
+    title: plainText(item.title),
+    message: plainText(item.message),
+    signal_type: plainText(item.signal_type),
     payload: parsePayload(item.payload_json),
     is_read: item.is_read === 1 || item.is_read === true
   }))

@@ -2,6 +2,7 @@
 // payload field, under which label, and how its value is drawn. Kinds without rows show the
 // heading alone.
 import { decisionTagColor } from '@/core/utils/market'
+import { plainText } from '@/core/utils/numberText'
 
 const SYMBOL = { field: 'symbol', labelKey: 'notice.symbol' }
 const TRADE_ROWS = [
@@ -29,18 +30,25 @@ export function isShownValue (value) {
   return value !== undefined && value !== null && value !== '' && value !== 0
 }
 
+// A payload value as the dialog writes it: a text, or a number in plain digits; none for a record,
+// a list or a boolean.
+const rowText = (value) => (isShownValue(value) ? plainText(value) : '')
+
 // The rows of one notification: each with its label key, its value and what goes before it, the
 // colour of its tag (null for plain text) and, for the AI decision, the confidence to add after
-// it (null when unset). The value stays as the payload has it; the dialog writes it out.
+// it (null when unset). The value stays as the payload has it; the dialog writes out `text` and
+// `confidenceText`. A value that holds no text (a record, a list) gives no row.
 export function noticeRows (kind, payload) {
   const rows = Object.prototype.hasOwnProperty.call(NOTICE_ROWS, kind) ? NOTICE_ROWS[kind] : []
   const p = payload && typeof payload === 'object' ? payload : {}
-  return rows.filter((row) => isShownValue(p[row.field])).map((row) => ({
+  return rows.filter((row) => rowText(p[row.field]) !== '').map((row) => ({
     key: row.field,
     labelKey: row.labelKey,
     prefix: row.prefix || '',
     value: p[row.field],
+    text: rowText(p[row.field]),
     tagColor: row.tag ? decisionTagColor(p[row.field]) : null,
-    confidence: row.confidence && isShownValue(p.confidence) ? p.confidence : null
+    confidence: row.confidence && rowText(p.confidence) !== '' ? p.confidence : null,
+    confidenceText: row.confidence ? rowText(p.confidence) : ''
   }))
 }

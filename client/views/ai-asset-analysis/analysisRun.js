@@ -10,9 +10,10 @@
 // `refreshUserInfoFromServer()`, `clearAnalysisError()`, `viewHistoryResult(row)` (shows a history
 // row) and `isDisposed()` (no polling starts once the page is gone).
 import { buildPositionContext, submitAnalysis, getAnalysisHistory } from './workspaceApi'
-import { isSuccess } from '@/core/envelope'
+import { plainText } from '@/core/utils/numberText'
+import { isSuccess, replyMessage } from '@/core/envelope'
 import {
-  DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum,
+  DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum, quotaNumber,
   runNeedsChargeConfirmation, shownResult, splitInstrumentKey, taskPollVerdict, textOr
 } from './workspaceModel'
 
@@ -104,9 +105,9 @@ export function createAnalysisRun (state, deps) {
       ui.confirm({
         title: ui.t('aiAssetAnalysis.quota.overflowConfirmTitle'),
         content: ui.t('aiAssetAnalysis.quota.overflowConfirmContent', {
-          used: ai.used_today,
-          limit: ai.daily_limit,
-          cost: ai.overflow_credits || DEFAULT_RUN_COST,
+          used: quotaNumber(ai.used_today),
+          limit: quotaNumber(ai.daily_limit),
+          cost: quotaNumber(ai.overflow_credits || DEFAULT_RUN_COST),
           credits: formatCreditNum(state.entitlements.credits)
         }),
         okText: ui.t('aiAssetAnalysis.quota.overflowConfirmOk'),
@@ -182,7 +183,7 @@ export function createAnalysisRun (state, deps) {
     const response = failure && failure.response
     const status = response ? response.status : undefined
     const body = response ? response.data : envelope
-    const msg = body && body.msg
+    const msg = replyMessage(body)
     const data = (body && body.data) || {}
     if (data.error_code === 'watchlist_limit_reached') await loadEntitlements()
     if (status === 429 && data.in_progress === true) {
@@ -250,7 +251,7 @@ export function createAnalysisRun (state, deps) {
       ui.message.success(ui.t('dashboard.analysis.message.analysisComplete'))
       await refreshUserInfoFromServer()
     } else if (verdict === 'failed') {
-      showRunError(row.error_message || ui.t('dashboard.analysis.message.analysisFailed'))
+      showRunError(plainText(row.error_message) || ui.t('dashboard.analysis.message.analysisFailed'))
       await refreshUserInfoFromServer()
     } else {
       ui.message.warning(ui.t('fastAnalysis.analysisStillProcessing'))

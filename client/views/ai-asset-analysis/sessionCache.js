@@ -3,6 +3,7 @@
 // reaches a caller: a broken or foreign value reads as absent.
 import { recordsOf, hasKey } from '@/core/utils/listReads'
 import { readJsonRecord, writeJson, removeEntry, SESSION } from '@/core/utils/browserStorage'
+import { readHeatmapCell, readProfile } from './market-overview/overviewModel'
 
 const PREFIX = 'tv:cache:'
 const DEFAULT_LIFETIME_MS = 300000
@@ -80,10 +81,10 @@ export function mergeHeatmapSections (previous = {}, incoming = {}) {
   const next = isRecord(incoming) ? incoming : {}
   const prevSections = isRecord(prev.sections) ? prev.sections : {}
   const nextSections = isRecord(next.sections) ? next.sections : {}
-  const merged = { profile: next.profile || prev.profile || 'domestic', sections: {} }
+  const merged = { profile: readProfile(next.profile) || readProfile(prev.profile) || 'domestic', sections: {} }
   for (const id of HEATMAP_SECTIONS) {
-    const fresh = recordsOf(next[id], namedCell)
-    const old = recordsOf(prev[id], namedCell)
+    const fresh = recordsOf(next[id], namedCell).map(readHeatmapCell)
+    const old = recordsOf(prev[id], namedCell).map(readHeatmapCell)
     const meta = isRecord(nextSections[id]) ? nextSections[id] : null
     const kept = fresh.length ? fresh : old
     let status = 'unavailable'

@@ -1,7 +1,7 @@
 // Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
 import { drawableResult } from './report/forecastChart'
 import { isPlainRecord } from '@/core/utils/valueShape'
@@ -70,25 +70,34 @@ export function formatPrice (value) {
   return fixedDigits(n, 2)
 }
 
+// A text is shown as it is; a record, a list or a number that is not finite has no figure to show.
 export function formatCreditNum (value) {
   if (value === null || value === undefined || value === '') return '--'
-  if (typeof value !== 'number') return String(value)
-  if (Number.isInteger(value)) return String(value)
+  if (typeof value === 'string') return value
+  if (typeof value !== 'number' || !Number.isFinite(value)) return '--'
+  if (Number.isInteger(value)) return plainNumber(value)
   return fixedDigits(value, 2)
+}
+
+// A count or limit of the quota texts: the number, in plain digits where its own text would take
+// the exponent form; "--" when the service gave none.
+export function quotaNumber (value) {
+  if (value === null || value === undefined) return '--'
+  return /e/i.test(String(value)) ? plainNumber(value) : value
 }
 
 // History amounts: English digit grouping, exactly two decimals; texts pass unchanged.
 export function formatHistoryNumber (value) {
   if (typeof value === 'string') return value
   const n = Number(value)
-  if (!Number.isFinite(n)) return String(value)
+  if (!Number.isFinite(n) || typeof value !== 'number') return '--'
   return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
 }
 
 export function watchlistSelectLabel (entry) {
   if (!entry) return ''
-  const symbol = String(entry.symbol == null ? '' : entry.symbol).trim()
-  const name = String(entry.name == null ? '' : entry.name).trim()
+  const symbol = plainText(entry.symbol).trim()
+  const name = plainText(entry.name).trim()
   if (name && name !== symbol) return symbol + ' \u00b7 ' + name
   return symbol
 }
@@ -118,12 +127,35 @@ export function sparklinePoints (priceRecord, symbol) {
   }
   const min = Math.min(...values)
   let range = Math.max(...values) - min
+  // a change of -100 % or beyond, or figures beyond a double's range, leave no line to draw
+  if (!Number.isFinite(min) || !Number.isFinite(range)) return '0,10 60,10'
   if (range === 0) range = 1
   return values.map((v, i) => {
     const x = (i / 20) * 60
     const y = 20 - ((v - min) / range) * 16 - 2
     return x.toFixed(1) + ',' + y.toFixed(1)
   }).join(' ')
+}
+
+// The entitlements as the workspace reads them, from the reply's `data`: every count, limit and
+// cost a finite number or null, the flags true only when the service says true; `credits`, the
+// free-access offer and any other field as the service sent them. Null for anything but a record.
+const flag = (value) => value === true
+function quotaRecord (value, numbers) {
+  if (!isPlainRecord(value)) return null
+  const out = { ...value, unlimited: flag(value.unlimited) }
+  for (const name of numbers) out[name] = finiteNumber(value[name])
+  return out
+}
+
+export function readEntitlements (data) {
+  if (!isPlainRecord(data)) return null
+  return {
+    ...data,
+    is_vip: flag(data.is_vip),
+    watchlist: quotaRecord(data.watchlist, ['count', 'limit', 'remaining']),
+    ai_analysis: quotaRecord(data.ai_analysis, ['used_today', 'daily_limit', 'remaining_free', 'overflow_credits'])
+  }
 }
 
 // What the entitlements allow. Each reads null entitlements (a guest, or not loaded yet) as
@@ -144,7 +176,7 @@ export function watchlistAtLimit (entitlements) {
 // the free runs left today, 0 when unknown
 export function dailyFreeRemaining (entitlements) {
   const ai = aiEntitlementOf(entitlements)
-  return ai ? ai.remaining_free : 0
+  return (ai && finiteNumber(ai.remaining_free)) || 0
 }
 
 // the credits of one paid run, as the monitor dialogs name them
@@ -262,11 +294,32 @@ export function taskPollVerdict ({ reply, taskId, startedAt, now }) {
 // The workspace's lists as its panels draw them: each keeps the records that carry its key fields
 // (the instrument's market and symbol, a row's id, a market type's value).
 export const readWatchlist = (list) => recordsOf(list, withKeys('market', 'symbol'))
-export const readPriceRecords = (list) => recordsOf(list, withKeys('symbol'))
+  .map((item) => ({ ...item, market: plainText(item.market), symbol: plainText(item.symbol), name: plainText(item.name) }))
+// a price record's figures are finite numbers, 0 where the service gave none
+export const readPriceRecords = (list) => recordsOf(list, withKeys('symbol')).map((record) => ({
+  ...record,
+  market: plainText(record.market),
+  symbol: plainText(record.symbol),
+  price: finiteNumber(record.price) || 0,
+  change: finiteNumber(record.change) || 0,
+  changePercent: finiteNumber(record.changePercent) || 0
+}))
 export const readMarketTypes = (list) => recordsOf(list, withKeys('value'))
+  .map((t) => ({ ...t, value: plainText(t.value), i18nKey: plainText(t.i18nKey) }))
 export const readRowsById = (list) => recordsOf(list, withKeys('id'))
-export const readOpportunities = (list) => recordsOf(list, withKeys('symbol'))
+export const readOpportunities = (list) => recordsOf(list, withKeys('symbol')).map((opp) => ({
+  ...opp,
+  symbol: plainText(opp.symbol),
+  name: plainText(opp.name),
+  market: plainText(opp.market),
+  signal: plainText(opp.signal),
+  reason: plainText(opp.reason),
+  price: finiteNumber(opp.price),
+  change_24h: finiteNumber(opp.change_24h),
+  change_7d: finiteNumber(opp.change_7d)
+}))
 export const readSymbolResults = (list) => recordsOf(list, withKeys('symbol'))
+  .map((item) => ({ ...item, market: plainText(item.market), symbol: plainText(item.symbol), name: plainText(item.name), exchange: plainText(item.exchange) }))
 
 // The list of a paged reply's `data.list`, reduced as above; [] without one.
 export function readPagedRows (data) {

@@ -14,11 +14,12 @@ import { getWatchlist, getWatchlistPrices, removeWatchlist, getEntitlements, get
 import { readAccessToken } from '@/core/storage'
 import { requestUserInfo } from '@/core/api/authApi'
 import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
-import { isSuccess } from '@/core/envelope'
+import { isSuccess, replyMessage } from '@/core/envelope'
+import { hasKey } from '@/core/utils/listReads'
 import {
   DEFAULT_TIMEFRAME, MARKET_KEY_PREFIX, analysisLanguage, instrumentKeyOf, isProcessingRow, rebuildResultFromRow,
   shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes,
-  readMarketTypes, readWatchlist, readPriceRecords
+  readMarketTypes, readWatchlist, readPriceRecords, readEntitlements, quotaNumber
 } from './workspaceModel'
 import { createAnalysisRun, runFields } from './analysisRun'
 
@@ -59,7 +60,8 @@ export function createWorkspace (ui) {
     }
     try {
       const reply = await getEntitlements()
-      if (isSuccess(reply) && reply.data) state.entitlements = reply.data
+      const entitlements = isSuccess(reply) ? readEntitlements(reply.data) : null
+      if (entitlements) state.entitlements = entitlements
     } catch (e) {
       console.warn('Load entitlements failed:', e && e.message)
     }
@@ -71,7 +73,7 @@ export function createWorkspace (ui) {
     try {
       const reply = await requestUserInfo()
       if (isSuccess(reply) && reply.data) {
-        state.userId = reply.data.id
+        state.userId = hasKey(reply.data.id) ? reply.data.id : null
         ui.setUser(reply.data)
         return true
       }
@@ -87,7 +89,7 @@ export function createWorkspace (ui) {
       return
     }
     const known = ui.knownUser()
-    if (known && known.email) state.userId = known.id
+    if (known && known.email && hasKey(known.id)) state.userId = known.id
     // without the user's id no watchlist call is made
     else if (!(await refreshUserInfoFromServer())) return
     await loadWatchlist()
@@ -176,7 +178,7 @@ export function createWorkspace (ui) {
     } else if (reply && reply.code === 401) {
       handleUnauthorized({ description: reply.msg, force: true })
     } else {
-      ui.message.error((reply && reply.msg) || ui.t('dashboard.analysis.message.removeStockFailed'))
+      ui.message.error(replyMessage(reply, ui.t('dashboard.analysis.message.removeStockFailed')))
     }
   }
 
@@ -208,7 +210,7 @@ export function createWorkspace (ui) {
       return
     }
     if (watchlistAtLimit(state.entitlements)) {
-      ui.message.warning(ui.t('aiAssetAnalysis.quota.watchlistFull', { limit: watchlistEntitlementOf(state.entitlements).limit }))
+      ui.message.warning(ui.t('aiAssetAnalysis.quota.watchlistFull', { limit: quotaNumber(watchlistEntitlementOf(state.entitlements).limit) }))
       return
     }
     state.showAddStockModal = true

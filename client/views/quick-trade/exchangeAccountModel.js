@@ -2,6 +2,7 @@
 // the normalised values, the outgoing addresses of the egress reply and the test outcome.
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { exchangeDisplayNames } from './trading'
+import { plainText } from '@/core/utils/numberText'
 
 // Each exchange's own guide to creating API keys.
 const API_DOCS = {
@@ -95,7 +96,8 @@ export function testOutcome (replyOrError, t) {
   }
   const reply = replyOrError || {}
   let message = t('profile.exchange.testFailed') + ': ' + replyMessage(reply, 'Unknown error')
-  if (reply.data && reply.data.hint_cn) message += ' ' + reply.data.hint_cn
+  const hint = reply.data ? plainText(reply.data.hint_cn) : ''
+  if (hint) message += ' ' + hint
   return { success: false, message }
 }
 

@@ -4,6 +4,7 @@
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
+import { plainText } from '@/core/utils/numberText'
 
 export const exchangeDisplayNames = Object.freeze({
   binance: 'Binance',
@@ -25,7 +26,8 @@ export const exchangeDisplayNames = Object.freeze({
 // Brokers reached through a program on the user's side; the quick-trade panel never offers them.
 const LOCAL_BROKERS = ['ibkr', 'mt5']
 
-const trimmed = (value) => (value === undefined || value === null ? '' : String(value).trim())
+// a name or code of a reply as trimmed text; a number in plain digits, anything else none
+const trimmed = (value) => plainText(value).trim()
 
 export function formatExchangeName (id) {
   const text = trimmed(id)

@@ -2,6 +2,7 @@
 // is e-mailed both show a pair fetched here.
 import { getCaptcha } from '@/core/api/authApi'
 import { isSuccess } from '@/core/envelope'
+import { plainText } from '@/core/utils/numberText'
 
 // Resolves with { id, image }; both are empty when the server has no captcha to give.
 export async function fetchCaptcha () {
@@ -9,7 +10,7 @@ export async function fetchCaptcha () {
     const res = await getCaptcha()
     const data = isSuccess(res) ? res.data : null
     if (!data || data.captcha_enabled === false) return { id: '', image: '' }
-    return { id: data.captcha_id || '', image: data.captcha_image || '' }
+    return { id: plainText(data.captcha_id), image: typeof data.captcha_image === 'string' ? data.captcha_image : '' }
   } catch (e) {
     console.error('Failed to fetch captcha:', e)
     return { id: '', image: '' }

@@ -1,4 +1,5 @@
 // Pure rules of the sign-in page, kept apart from the component so they can be tested alone.
+import { plainText } from '@/core/utils/numberText'
 
 const USERNAME_PATTERN = /^[a-zA-Z][a-zA-Z0-9_]*$/
 const FAILURES_BEFORE_CAPTCHA = 5
@@ -71,4 +72,17 @@ export function rolesFromRole (role) {
 // The body a rejection carries, if any.
 export function rejectionBody (err) {
   return (err && err.response && err.response.data) || null
+}
+
+// The security configuration with a reply's `data` laid over `current`: a switch takes the reply's
+// value only when it is a boolean and the site key only when it is a text, so a malformed reply
+// leaves the page's own setting in place; any other field of the reply is kept as it came.
+export function readSecurityConfig (current, data) {
+  const out = { ...current, ...data }
+  for (const [key, value] of Object.entries(current)) {
+    if (!(key in data)) continue
+    if (typeof value === 'boolean') out[key] = typeof data[key] === 'boolean' ? data[key] : value
+    else if (typeof value === 'string') out[key] = plainText(data[key], value)
+  }
+  return out
 }

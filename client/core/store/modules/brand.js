@@ -3,6 +3,8 @@
 import { getBrandConfig } from '@/core/api/settingsApi'
 import { readJsonRecord, writeJson, LOCAL } from '@/core/utils/browserStorage'
 import { isPlainRecord } from '@/core/utils/valueShape'
+import { plainText } from '@/core/utils/numberText'
+import { recordsOf } from '@/core/utils/listReads'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 
 export const BRAND_CONFIG_CACHE_KEY = 'orvanti.brand-config.v1'
@@ -43,15 +45,32 @@ export function readCachedBrandConfig () {
   return cached && hasUsableShape(cached) ? cached : null
 }
 
+// The text settings of `defaults` as `data` gives them: a text as it is (a number in plain
+// digits), the default where `data` holds no text in that place.
+function mergeTexts (defaults, data) {
+  const out = { ...defaults, ...data }
+  for (const [key, fallback] of Object.entries(defaults)) {
+    if (typeof fallback === 'string' && key in data) out[key] = plainText(data[key], fallback)
+  }
+  return out
+}
+
+const SOCIAL_TEXTS = ['name', 'url', 'icon', 'qr']
+
+function socialAccount (account) {
+  const out = { ...account }
+  for (const key of SOCIAL_TEXTS) if (key in account) out[key] = plainText(account[key])
+  return out
+}
+
 export function mergeBrandConfig (data) {
   const defaults = defaultBrandConfig()
-  const merged = { ...defaults, ...data }
+  const merged = mergeTexts(defaults, data)
   for (const key of NESTED_RECORDS) {
-    merged[key] = { ...defaults[key], ...(isPlainRecord(data[key]) ? data[key] : {}) }
+    merged[key] = mergeTexts(defaults[key], isPlainRecord(data[key]) ? data[key] : {})
   }
-  merged.social_accounts = Array.isArray(data.social_accounts) && data.social_accounts.length
-    ? data.social_accounts
-    : defaults.social_accounts
+  const social = recordsOf(data.social_accounts).map(socialAccount)
+  merged.social_accounts = social.length ? social : defaults.social_accounts
   return merged
 }
 

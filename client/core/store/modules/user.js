@@ -4,7 +4,7 @@ import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USE
 import { login, logout, requestUserInfo } from '../../api/authApi'
 import { expireSessionCookie } from '../../request'
 import { isPlainRecord, isSet } from '../../utils/valueShape'
-import { isSuccess } from '@/core/envelope'
+import { isSuccess, replyMessage } from '@/core/envelope'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'
 
@@ -35,9 +35,15 @@ function rolesFromLogin (info) {
 // The `data` of an accepted reply (`code` 1); any other reply fails with its `msg` or `failureText`.
 function acceptedData (reply, failureText) {
   if (!(isPlainRecord(reply) && isSuccess(reply) && reply.data)) {
-    throw new Error((isPlainRecord(reply) && reply.msg) || failureText)
+    throw new Error(replyMessage(reply, failureText))
   }
   return reply.data
+}
+
+// The name the header shows: the nickname, else the user name, when they are texts.
+function displayName (info, fallback) {
+  if (isNonEmptyText(info.nickname)) return info.nickname
+  return isNonEmptyText(info.username) ? info.username : fallback
 }
 
 function applyDisplay (commit, info) {
@@ -59,9 +65,9 @@ export function initialUserState () {
   else if (isPlainRecord(storedToken) && typeof storedToken.token === 'string') token = storedToken.token
   return {
     token,
-    name: info.nickname || info.username || '',
+    name: displayName(info, ''),
     welcome: '',
-    avatar: info.avatar || '',
+    avatar: isNonEmptyText(info.avatar) ? info.avatar : '',
     roles,
     info
   }
@@ -118,8 +124,8 @@ const user = {
         commit('SET_TOKEN', data.token)
         commit('SET_INFO', info)
         setLoginKey(USER_INFO, info, now)
-        commit('SET_NAME', { name: info.nickname || info.username || 'User', welcome: welcome() })
-        commit('SET_AVATAR', info.avatar || DEFAULT_AVATAR)
+        commit('SET_NAME', { name: displayName(info, 'User'), welcome: welcome() })
+        commit('SET_AVATAR', isNonEmptyText(info.avatar) ? info.avatar : DEFAULT_AVATAR)
         const roles = rolesFromLogin(info)
         commit('SET_ROLES', roles)
         setLoginKey(USER_ROLES, roles, now)

@@ -1,7 +1,9 @@
 // Pure rules of the market overview: sentiment bands, the heatmap's cell colours and labels,
 // the calendar's texts, and the safe links of an event's insight.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits, finiteNumber, plainText } from '@/core/utils/numberText'
 import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
+import { hasKey } from '@/core/utils/listReads'
+import { isPresent } from '@/core/utils/valueShape'
 
 export const HEATMAP_TABS = [
   { id: 'cn_stocks', label: 'globalMarket.cnStockHeatmap' },
@@ -17,6 +19,58 @@ export const INSIGHT_MAX_RETRY_ATTEMPT = 2
 
 const isDomestic = (profile) => profile === 'domestic'
 const isBlank = (v) => v === null || v === undefined || v === ''
+
+// The overview's records as its boxes draw them, read where a reply or a cache entry enters the
+// model: names and figure texts as texts, prices and changes as finite numbers or null, and a
+// text field the reply lacks (or holds no text in) left out, so the detail request omits it.
+// Fields the overview does not read stay as they came.
+function textFields (record, names) {
+  const out = { ...record }
+  for (const name of names) {
+    const text = plainText(record[name], null)
+    if (text === null) delete out[name]
+    else out[name] = text
+  }
+  return out
+}
+
+// A reply's profile: a non-empty text, else none.
+export function readProfile (value) {
+  return typeof value === 'string' && value !== '' ? value : ''
+}
+
+// A sentiment box's value: `value` of the reply's entry, a finite number or null.
+export function readSentimentValue (entry) {
+  return finiteNumber(entry && typeof entry === 'object' ? entry.value : entry)
+}
+
+export function readIndex (item) {
+  return { ...textFields(item, ['symbol', 'name_cn', 'name_en', 'flag']), price: finiteNumber(item.price), change: finiteNumber(item.change) }
+}
+
+export function readHeatmapCell (cell) {
+  return { ...textFields(cell, ['name', 'name_cn', 'fullName']), price: finiteNumber(cell.price), value: finiteNumber(cell.value) }
+}
+
+const EVENT_TEXTS = ['event_key', 'name', 'name_en', 'date', 'time', 'country', 'importance', 'previous', 'forecast', 'actual',
+  'expected_impact', 'actual_impact', 'impact_if_above', 'impact_if_below']
+
+export function readCalendarEvent (event) {
+  const out = textFields(event, EVENT_TEXTS)
+  if (!hasKey(event.id)) delete out.id
+  out.is_released = event.is_released === true || event.is_released === 1
+  return out
+}
+
+// An event's insight: its texts, the sources that have a title or an address, the cache flag.
+export function readEventDetail (detail) {
+  const out = textFields(detail, ['status', 'summary', 'detail'])
+  if (Array.isArray(detail.sources)) {
+    out.sources = detail.sources.filter((s) => s !== null && typeof s === 'object').map((s) => textFields(s, ['title', 'url']))
+  } else delete out.sources
+  if (isPresent(detail.cached)) out.cached = detail.cached === true || detail.cached === 1
+  return out
+}
 
 export function sentimentLabels (profile) {
   return isDomestic(profile)
@@ -56,20 +110,20 @@ export function getVolatilityLevelClass (value, profile) {
 
 export function formatVolatilityDisplay (value, profile) {
   if (isBlank(value)) return '--'
-  if (!isDomestic(profile)) return String(value)
+  if (!isDomestic(profile)) return plainText(value, '--')
   const n = Number(value)
   return Number.isFinite(n) ? fixedDigits(n, 2) + '%' : '--'
 }
 
 export function formatFxDisplay (value, profile) {
   if (isBlank(value)) return '--'
-  if (!isDomestic(profile)) return String(value)
+  if (!isDomestic(profile)) return plainText(value, '--')
   const n = Number(value)
   return Number.isFinite(n) ? fixedDigits(n, 4) : '--'
 }
 
 export function formatFearGreed (value) {
-  return value ? String(value) : '--'
+  return value ? plainText(value, '--') : '--'
 }
 
 export function getHeatmapStyle (value, dark = false) {

@@ -13,11 +13,13 @@ import {
   isDomesticHeatmapFresh, heatmapHasCells, scheduleIdle
 } from '../sessionCache'
 import {
-  INSIGHT_POLL_MS, INSIGHT_RETRY_MS, INSIGHT_MAX_REPOLLS, INSIGHT_MAX_RETRY_ATTEMPT
+  INSIGHT_POLL_MS, INSIGHT_RETRY_MS, INSIGHT_MAX_REPOLLS, INSIGHT_MAX_RETRY_ATTEMPT,
+  readProfile, readSentimentValue, readIndex, readCalendarEvent, readEventDetail
 } from './overviewModel'
 
 const usable = (reply) => isSuccess(reply) && reply.data !== undefined && reply.data !== null
-const valueOf = (entry) => (entry && entry.value !== undefined ? entry.value : null)
+const readIndices = (list) => recordsOf(list).map(readIndex)
+const readCalendar = (list) => recordsOf(list).map(readCalendarEvent)
 const isRecord = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
 
 export function createMarketOverview () {
@@ -52,22 +54,22 @@ export function createMarketOverview () {
     try {
       const sentiment = sessionCache.read(marketCacheKeys.sentiment)
       if (isRecord(sentiment)) {
-        marketData.fearGreed = sentiment.fearGreed ?? null
-        marketData.vix = sentiment.vix ?? null
-        marketData.dxy = sentiment.dxy ?? null
-        if (sentiment.profile) state.marketProfile = sentiment.profile
+        marketData.fearGreed = readSentimentValue(sentiment.fearGreed)
+        marketData.vix = readSentimentValue(sentiment.vix)
+        marketData.dxy = readSentimentValue(sentiment.dxy)
+        if (readProfile(sentiment.profile)) state.marketProfile = sentiment.profile
       }
       const indices = sessionCache.read(marketCacheKeys.indices)
-      if (Array.isArray(indices)) marketData.indices = recordsOf(indices)
+      if (Array.isArray(indices)) marketData.indices = readIndices(indices)
       const heatmap = sessionCache.read(marketCacheKeys.heatmap, HEATMAP_GRACE_MS)
       if (isRecord(heatmap)) {
         let merged = mergeHeatmapSections({}, heatmap)
         if (!sessionCache.isFresh(marketCacheKeys.heatmap)) merged = mergeHeatmapSections(merged)
         marketData.heatmap = merged
-        if (heatmap.profile) state.marketProfile = heatmap.profile
+        if (readProfile(heatmap.profile)) state.marketProfile = heatmap.profile
       }
       const calendar = sessionCache.read(marketCacheKeys.calendar)
-      if (Array.isArray(calendar)) marketData.calendar = recordsOf(calendar)
+      if (Array.isArray(calendar)) marketData.calendar = readCalendar(calendar)
     } catch (e) { /* hydration is best effort */ }
   }
 
@@ -94,7 +96,7 @@ export function createMarketOverview () {
   }
 
   function takeProfile (data) {
-    if (data && data.profile) state.marketProfile = data.profile
+    if (data && readProfile(data.profile)) state.marketProfile = data.profile
   }
 
   // The frame every overview load shares: an ordinary load is spared while its cache entry is
@@ -130,14 +132,14 @@ export function createMarketOverview () {
         if (!usable(reply)) return
         const data = reply.data
         takeProfile(data)
-        marketData.fearGreed = valueOf(data.fear_greed)
-        marketData.vix = valueOf(data.vix)
-        marketData.dxy = valueOf(data.dxy)
+        marketData.fearGreed = readSentimentValue(data.fear_greed)
+        marketData.vix = readSentimentValue(data.vix)
+        marketData.dxy = readSentimentValue(data.dxy)
         sessionCache.write(marketCacheKeys.sentiment, {
           fearGreed: marketData.fearGreed,
           vix: marketData.vix,
           dxy: marketData.dxy,
-          profile: data.profile || state.marketProfile
+          profile: readProfile(data.profile) || state.marketProfile
         }, MARKET_CACHE_TTL.sentiment)
       }
     })
@@ -154,7 +156,7 @@ export function createMarketOverview () {
       use: (reply) => {
         if (!usable(reply)) return
         takeProfile(reply.data)
-        const list = recordsOf(reply.data.indices)
+        const list = readIndices(reply.data.indices)
         marketData.indices = list
         sessionCache.write(marketCacheKeys.indices, list, MARKET_CACHE_TTL.indices)
       }
@@ -200,7 +202,7 @@ export function createMarketOverview () {
       use: (reply) => {
         // the calendar's reply is usable without data: no events
         if (!isSuccess(reply)) return
-        const list = recordsOf(reply.data)
+        const list = readCalendar(reply.data)
         marketData.calendar = list
         sessionCache.write(marketCacheKeys.calendar, list, MARKET_CACHE_TTL.calendar)
       }
@@ -248,12 +250,12 @@ export function createMarketOverview () {
     try {
       const reply = await getCalendarEventDetail(event)
       if (!current()) return
-      if (usable(reply)) {
+      if (usable(reply) && isRecord(reply.data)) {
         if (reply.data.status === 'generating' && attempt < INSIGHT_MAX_REPOLLS) {
           again(INSIGHT_POLL_MS)
           return
         }
-        state.calendarDetailExtra = reply.data
+        state.calendarDetailExtra = readEventDetail(reply.data)
       }
     } catch (e) {
       if (!current()) return

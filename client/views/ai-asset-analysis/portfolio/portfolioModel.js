@@ -2,6 +2,8 @@
 // the schedule a dialog sends, interval and next-run texts and the consumption estimates.
 // Pure functions.
 import { filterNotifyChannels } from '@/core/utils/edition'
+import { replyMessage } from '@/core/envelope'
+import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 
 export const CREATE_INTERVALS = Object.freeze([
   [5, 'aiAssetAnalysis.batch.interval5m'], [15, 'aiAssetAnalysis.batch.interval15m'], [30, 'aiAssetAnalysis.batch.interval30m'],
@@ -22,7 +24,7 @@ export const instrumentKey = (market, symbol) => market + ':' + symbol
 // The message of a failed request: the error reply's `msg`, else the error's own, else the fallback.
 export function failureMessage (error, fallback) {
   const body = error && error.response && error.response.data
-  return (body && typeof body === 'object' && body.msg) || (error && error.message) || fallback
+  return replyMessage(body, (error && error.message) || fallback)
 }
 const num = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0)
 
@@ -105,9 +107,9 @@ export function validPositionForm (form) {
 
 export function formatIntervalText (minutes) {
   const m = num(minutes)
-  if (m >= 1440) return Math.round(m / 1440) + 'd'
-  if (m >= 60) return Math.round(m / 60) + 'h'
-  return m + 'm'
+  if (m >= 1440) return plainNumber(Math.round(m / 1440)) + 'd'
+  if (m >= 60) return plainNumber(Math.round(m / 60)) + 'h'
+  return plainNumber(m) + 'm'
 }
 
 // The edit dialog's interval choices. A task made with an interval the dialog does not offer (5,
@@ -183,8 +185,8 @@ export function monitorQuotaNote (runs, free) {
 export function batchDailyEstimateText ({ count, runs, free, cost }) {
   const total = Math.max(1, count) * runs
   const extra = Math.max(0, total - free)
-  if (extra === 0) return total + ' 次（全部免费）'
-  return `${total} 次（${free} 次免费 + ${extra} 次 × ${cost} 积分 = ${extra * cost} 积分/天）`
+  if (extra === 0) return plainNumber(total) + ' 次（全部免费）'
+  return `${plainNumber(total)} 次（${plainNumber(free)} 次免费 + ${plainNumber(extra)} 次 × ${plainNumber(cost)} 积分 = ${plainNumber(extra * cost)} 积分/天）`
 }
 
 // The schedule of a task: interval, instrument, language, and the window and days when set.
@@ -221,5 +223,7 @@ export function buildTaskEdit (task, form) {
 export function editFormFrom (task) {
   const config = (task && task.config) || {}
   const channels = task && task.notification_config && task.notification_config.channels
-  return { name: (task && task.name) || '', interval_min: config.run_interval_minutes || DEFAULT_INTERVAL, notify_channels: filterNotifyChannels(channels) }
+  // an interval the edit dialog can offer: a number of minutes above 0
+  const interval = finiteNumber(config.run_interval_minutes)
+  return { name: plainText(task && task.name), interval_min: interval > 0 ? interval : DEFAULT_INTERVAL, notify_channels: filterNotifyChannels(channels) }
 }

@@ -1,6 +1,7 @@
 // What the comparison with the previous analysis shows, row by row. The service computed every
 // difference; here only the choice of rows, the wording of the counts and the direction colours.
-import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet } from './reportFormat'
+import { plainText } from '@/core/utils/numberText'
+import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet, shownText, signedText } from './reportFormat'
 
 // A field counts when, as text and trimmed, it is not empty: a false boolean or a record counts,
 // an empty text or an empty list does not.
@@ -32,10 +33,14 @@ export function direction (delta) {
 }
 
 const ARROWS = { up: '↑', down: '↓', flat: '→' }
-const plus = (n) => (Number(n) > 0 ? '+' : '') + n
+// a signed percentage, "--" without one
+const signedPct = (v) => {
+  const text = signedText(v, null)
+  return text === null ? '--' : text + '%'
+}
 
 function fill (text, name, value) {
-  return text.replace(`{${name}}`, String(value))
+  return text.replace(`{${name}}`, shownText(value))
 }
 
 const positive = (n) => Number(n) > 0
@@ -78,12 +83,12 @@ function macroChips (list, t) {
       directionText = `${macroArrow(m.prev_direction)} ${flipped ? '↻' : '→'} ${macroArrow(m.cur_direction)} ` +
         t(flipped ? 'fastAnalysis.changesFromLastMacroDirectionFlipped' : 'fastAnalysis.changesFromLastMacroDirectionSame')
     } else {
-      directionText = `${macroArrow(m.cur_direction)} ${isSet(m.cur_direction) ? m.cur_direction : '--'}`
+      directionText = `${macroArrow(m.cur_direction)} ${shownText(m.cur_direction)}`
     }
-    const delta = standalone || !isSet(m.delta_pct) ? '--' : `${plus(m.delta_pct)}%`
+    const delta = standalone ? '--' : signedPct(m.delta_pct)
     return {
-      key: isSet(m.key) ? String(m.key) : `macro-${i}`,
-      label: isSet(m.label) ? String(m.label) : '',
+      key: `macro-${i}-${plainText(m.key)}`,
+      label: plainText(m.label),
       kind: standalone ? 'standalone' : flipped ? 'flipped' : 'continued',
       directionText,
       delta,
@@ -93,7 +98,7 @@ function macroChips (list, t) {
 }
 
 function regimeWord (value, t) {
-  const word = isSet(value) ? String(value).toLowerCase() : ''
+  const word = plainText(value).toLowerCase()
   if (word === 'ranging') return t('fastAnalysis.changesFromLastRegimeRanging')
   if (word === 'trending') return t('fastAnalysis.changesFromLastRegimeTrending')
   return word || '--'
@@ -118,10 +123,10 @@ function scoreChips (scoresDelta, t) {
     return {
       key: k,
       label: t(`fastAnalysis.${k}`),
-      previous: isSet(e.previous) ? String(e.previous) : '--',
-      current: isSet(e.current) ? String(e.current) : '--',
+      previous: shownText(e.previous),
+      current: shownText(e.current),
       arrow: ARROWS[dir],
-      delta: isSet(e.delta) ? plus(e.delta) : '--',
+      delta: signedText(e.delta),
       direction: dir
     }
   })
@@ -141,7 +146,7 @@ function planChips (planDelta, hasPosition, t, currency) {
       label: t(labels[k]),
       previous: currency + formatPrice(e.previous),
       current: currency + formatPrice(e.current),
-      delta: isSet(e.delta_pct) ? `${plus(e.delta_pct)}%` : '--',
+      delta: signedPct(e.delta_pct),
       direction: direction(e.delta_pct)
     }
   })
@@ -151,9 +156,8 @@ function positionSizeLine (planDelta, lang) {
   const p = isRecord(planDelta) && isRecord(planDelta.position_size_pct) ? planDelta.position_size_pct : null
   if (!p) return null
   const dir = direction(p.delta)
-  const deltaText = isSet(p.delta) ? `${plus(p.delta)}%` : '--'
   return (isChinese(lang) ? '建议仓位: ' : 'Position: ') +
-    `${p.previous}% → ${p.current}% ${ARROWS[dir]}${deltaText}`
+    `${shownText(p.previous)}% → ${shownText(p.current)}% ${ARROWS[dir]}${signedPct(p.delta)}`
 }
 
 // Every row of the section, in order, for a record that is not a first analysis.
@@ -161,13 +165,13 @@ export function buildChangesView (result, { t, lang = 'zh-CN', currency = '¥' }
   const r = asRecord(result)
   const c = asRecord(r.changes_from_last)
   const hasPosition = !!(isRecord(r.position_context) && r.position_context.has_position)
-  const text = (v) => (isSet(v) ? String(v) : '--')
+  const text = (v) => shownText(v)
   const view = {
     show: hasChangesSection(r.changes_from_last),
     first: isFirstAnalysis(c),
     decisionChanged: c.decision_changed === true,
     priceChange: text(c.price_change_pct),
-    elapsed: isSet(c.time_since_last_text) ? String(c.time_since_last_text) : '',
+    elapsed: plainText(c.time_since_last_text),
     technicalShift: text(c.technical_shift),
     newsImpact: text(c.news_impact),
     scores: scoreChips(c.scores_delta, t),
@@ -178,7 +182,7 @@ export function buildChangesView (result, { t, lang = 'zh-CN', currency = '¥' }
     risks: null,
     macro: macroChips(c.macro_shift, t),
     regime: isSet(c.regime_change) ? regimeText(c.regime_change, t) : null,
-    reasonIfUnchanged: c.decision_changed !== true && isSet(c.reason_if_unchanged) ? String(c.reason_if_unchanged) : ''
+    reasonIfUnchanged: c.decision_changed !== true ? plainText(c.reason_if_unchanged) : ''
   }
   if (isSet(c.confidence_delta)) {
     const d = asRecord(c.confidence_delta)

@@ -2,6 +2,7 @@
 // confidence, the summary, the holding cost and the consensus of the models, from one result.
 import { formatUserDateTime } from '@/core/utils/userTime'
 import { marketTagColor } from '@/core/utils/market'
+import { plainText } from '@/core/utils/numberText'
 import { formatPrice, formatConsensusNum, formatAgreementPct, isSet } from './reportFormat'
 import { decisionClass, confidenceColor, consensusCounts, field } from './reportView'
 
@@ -10,13 +11,13 @@ const VERDICT_ICONS = { BUY: 'arrow-up', SELL: 'arrow-down' }
 // A decision code as it comes, except WAIT, which has words of its own.
 function decisionWords (decision, t, missing) {
   if (decision === 'WAIT') return t('fastAnalysis.waitDecision')
-  return isSet(decision) ? String(decision) : missing
+  return plainText(decision) || missing
 }
 
 function displayName (result) {
   const raw = field(result, 'symbol_name', 'symbolName')
   const name = typeof raw === 'string' ? raw.trim() : ''
-  return name && name !== result.symbol ? name : ''
+  return name && name !== plainText(result.symbol) ? name : ''
 }
 
 function consensusStrip (consensus, t) {
@@ -34,20 +35,21 @@ export function buildDecisionCard (result, { t, lang = 'zh-CN', timeZone } = {})
   const at = field(result, 'analyzed_at', 'analyzedAt')
   const confidence = Number(result.confidence)
   const context = result.position_context
+  const market = plainText(result.market)
   return {
     className: decisionClass(result.decision),
-    market: result.market
-      ? { text: t('dashboard.analysis.market.' + result.market), color: marketTagColor(result.market) }
+    market: market
+      ? { text: t('dashboard.analysis.market.' + market), color: marketTagColor(market) }
       : null,
-    symbol: result.symbol,
+    symbol: plainText(result.symbol),
     name: displayName(result),
-    timeframe: result.timeframe || '',
+    timeframe: plainText(result.timeframe),
     analyzedAt: isSet(at) ? formatUserDateTime(at, { locale: lang, withSeconds: true, timeZone }) : '--',
     verdictIcon: VERDICT_ICONS[result.decision] || 'pause',
     verdict: decisionWords(result.decision, t, ''),
-    confidence: Number.isFinite(confidence) ? confidence : 0,
+    confidence: Number.isFinite(confidence) && typeof result.confidence !== 'boolean' ? confidence : 0,
     confidenceColor: confidenceColor(result.confidence),
-    summary: result.summary || '',
+    summary: plainText(result.summary),
     holdingCost: context && context.has_position ? formatPrice(context.holding_cost) : null,
     consensus: consensusStrip(result.consensus, t)
   }

@@ -96,8 +96,9 @@ export function buildForecastChart (forecast, historyCount = 20) {
       color: predicted ? PROJECTED : c.close >= c.open ? HISTORY_UP : HISTORY_DOWN
     }
   }
-  const history = H.map((c, i) => shape(c, slotX(i), false, `history-${c.time}`))
-  const projected = P.map((c, j) => shape(c, slotX(H.length + 1 + j), true, `future-${c.step}`))
+  // a history candle is keyed by its place from the newest one, which a longer history keeps
+  const history = H.map((c, i) => shape(c, slotX(i), false, `history-${H.length - i}`))
+  const projected = P.map((c, j) => shape(c, slotX(H.length + 1 + j), true, `future-${j + 1}`))
   const nowX = slotX(H.length)
   const anchorY = y(A)
 

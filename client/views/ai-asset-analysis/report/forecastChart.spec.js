@@ -92,7 +92,7 @@ describe('buildForecastChart', () => {
     const g = buildForecastChart(readyForecast({ history, forecast: projected(12).concat([{ step: 13, open: 0, high: 1, low: 0, close: 1 }]) }), 60)
     expect(g.historyCount).toBe(20)
     expect(g.candles).toHaveLength(32)
-    expect(g.candles.map((c) => c.key)).not.toContain(`history-${history[3].time}`)
+    expect(g.candles.map((c) => c.time)).not.toContain(history[3].time)
     expect(g.candles[1].x - g.candles[0].x).toBeCloseTo(940 / 33)
   })
 

@@ -1,14 +1,15 @@
 // The indicator cards, the quantitative parameter list and the crypto-factor section: figures the
 // service computed, formatted here and rated by fixed thresholds.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits, plainText } from '@/core/utils/numberText'
 import { formatPrice, formatNumber, formatCompactNum, readDecimal, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
 // A category word through the catalogue; a value without a catalogue text shows as it comes.
 export function categoryWord (t, prefix, value) {
-  if (!isSet(value)) return '--'
-  const key = prefix + value
+  const word = plainText(value)
+  if (!word) return '--'
+  const key = prefix + word
   const text = t(key)
-  return text === key ? String(value) : text
+  return text === key ? word : text
 }
 
 function rsiClass (value) {
@@ -55,7 +56,7 @@ export function indicatorCards (indicators, { t, currency = '¥' }) {
   }
   if (isPresent(ind.moving_averages)) {
     const ma = asRecord(ind.moving_averages)
-    const tr = isPresent(ma.trend) ? String(ma.trend) : ''
+    const tr = plainText(ma.trend)
     const cls = tr.includes('uptrend') ? 'bullish' : tr.includes('downtrend') ? 'bearish' : ''
     cards.push({ key: 'ma', name: t('fastAnalysis.maTrend'), value: trend(ma.trend), cls, note: '' })
   }
@@ -83,7 +84,7 @@ export function indicatorCards (indicators, { t, currency = '¥' }) {
     cards.push({
       key: 'volatility',
       name: t('fastAnalysis.volatility'),
-      value: `${level(v.level)} (${isPresent(v.pct) ? v.pct : ''}%)`,
+      value: `${level(v.level)} (${plainText(v.pct)}%)`,
       cls: volatilityClass(v.level),
       note: ''
     })
@@ -243,10 +244,10 @@ export function buildCryptoSection (result, lang) {
     biasWord: T[bias.word],
     biasClass: bias.cls,
     score: isPresent(r.crypto_factor_score) ? formatNumber(r.crypto_factor_score, 1) : null,
-    summary: isSet(r.crypto_factor_summary) ? String(r.crypto_factor_summary) : '--',
+    summary: plainText(r.crypto_factor_summary) || '--',
     signals: ['derivatives_bias', 'flow_bias', 'squeeze_risk']
-      .filter((k) => isSet(signals[k]))
-      .map((k) => ({ key: k, text: `${T[k]}: ${signals[k]}`, color: signalColor(k, signals[k]) })),
+      .filter((k) => plainText(signals[k]) !== '')
+      .map((k) => ({ key: k, text: `${T[k]}: ${plainText(signals[k])}`, color: signalColor(k, signals[k]) })),
     cards: FACTORS.map(([key, format, sense]) => ({
       key,
       label: T[key],

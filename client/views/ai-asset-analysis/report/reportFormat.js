@@ -1,7 +1,7 @@
 // Number texts of the report, the money symbol of a result's market, the export file name and the
 // language the report's own texts follow.
 // Pure and never throwing: a value that does not read as a number gives "--".
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
 import { currencySymbol } from '@/core/utils/market'
 import { isPlainRecord, isPresent, isSet } from '@/core/utils/valueShape'
 
@@ -13,6 +13,20 @@ export { isPresent, isSet }
 
 export function asRecord (value) {
   return isPlainRecord(value) ? value : {}
+}
+
+// A field the report shows as it comes: a text as it is, a number in plain digits; `missing`
+// ("--" unless given) when it is absent, empty, or holds no text (a record, a list, a boolean).
+export function shownText (value, missing = EMPTY) {
+  const text = plainText(value)
+  return text === '' ? missing : text
+}
+
+// `shownText` with "+" before a value above 0.
+export function signedText (value, missing = EMPTY) {
+  const text = shownText(value, null)
+  if (text === null) return missing
+  return (Number(value) > 0 ? '+' : '') + text
 }
 
 // Reading "as a decimal number": a leading decimal number counts, like the service's own texts.
@@ -49,19 +63,25 @@ export function formatSignedDelta (value) {
   if (!isPresent(value)) return EMPTY
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
-  return n > 0 ? `+${n}` : String(n)
+  return (n > 0 ? '+' : '') + plainNumber(n)
 }
 
 export function formatAgreementPct (value) {
-  const n = readDecimal(value)
-  return Number.isFinite(n) ? `${Math.round(n * 100)}%` : EMPTY
+  const n = Math.round(readDecimal(value) * 100)
+  return Number.isFinite(n) ? plainNumber(n) + '%' : EMPTY
+}
+
+// Three significant digits of a tiny number, in plain digits: 1.234e-7 gives "0.000000123".
+function tinyDigits (n) {
+  const places = Math.min(100, 2 - Math.floor(Math.log10(Math.abs(n))))
+  return fixedDigits(n, places)
 }
 
 export function formatCompactNum (value) {
   const n = readDecimal(value)
   if (!Number.isFinite(n)) return EMPTY
   const abs = Math.abs(n)
-  if (n !== 0 && abs < 0.0001) return n.toExponential(2)
+  if (n !== 0 && abs < 0.0001) return tinyDigits(n)
   if (abs < 1) return fixedDigits(n, 6)
   if (abs < 100) return fixedDigits(n, 4)
   return fixedDigits(n, 2)

@@ -9,8 +9,9 @@ describe('number formats', () => {
     [formatNumber, null, '--'], [formatNumber, '3.14159', '3.14'],
     [formatConsensusNum, '', '--'], [formatConsensusNum, 6.45, '6.5'],
     [formatSignedDelta, 5, '+5'], [formatSignedDelta, -2, '-2'], [formatSignedDelta, 0, '0'], [formatSignedDelta, 'x', '--'],
-    [formatAgreementPct, 0.756, '76%'], [formatAgreementPct, undefined, '--'],
-    [formatCompactNum, 0.00001234, '1.23e-5'], [formatCompactNum, 0, '0.000000'], [formatCompactNum, 0.5, '0.500000'], [formatCompactNum, 12, '12.0000'], [formatCompactNum, -150, '-150.00']
+    [formatSignedDelta, 1e21, '+1000000000000000000000'], [formatSignedDelta, 1e-7, '+0.0000001'],
+    [formatAgreementPct, 0.756, '76%'], [formatAgreementPct, undefined, '--'], [formatAgreementPct, 1e21, '100000000000000000000000%'], [formatAgreementPct, 1e307, '--'],
+    [formatCompactNum, 0.00001234, '0.0000123'], [formatCompactNum, -3.552713678800501e-15, '-0.00000000000000355'], [formatCompactNum, 0, '0.000000'], [formatCompactNum, 0.5, '0.500000'], [formatCompactNum, 12, '12.0000'], [formatCompactNum, -150, '-150.00']
   ])('%o(%j) = %s', (fn, value, text) => {
     expect(fn(value)).toBe(text)
   })

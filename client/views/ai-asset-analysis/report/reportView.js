@@ -1,6 +1,7 @@
 // Pure rules of the report view: progress steps, colours by score, consensus, outlook, scores and detail cards.
-import { fixedDigits } from '@/core/utils/numberText'
-import { readDecimal, isRecord, isPresent, isSet, asRecord } from './reportFormat'
+import { finiteNumber, fixedDigits, plainNumber } from '@/core/utils/numberText'
+import { textsOf } from '@/core/utils/listReads'
+import { readDecimal, isRecord, isPresent, isSet, asRecord, shownText } from './reportFormat'
 
 export const PROGRESS_TICK_MS = 100
 const PROGRESS_CAP = 95
@@ -54,8 +55,8 @@ export function confidenceColor (confidence) {
 }
 
 export function shownScore (score) {
-  const n = Number(score)
-  return Number.isFinite(n) && n !== 0 ? n : 50
+  const n = finiteNumber(score)
+  return n !== null && n !== 0 ? n : 50
 }
 
 // Bands of the raw score, highest first: a missing score falls in the lowest band, though it
@@ -103,8 +104,8 @@ export function outlookBlocks (outlook) {
         labelKey,
         tone,
         textKey: tone === 'bull' ? 'fastAnalysis.outlookBull' : tone === 'bear' ? 'fastAnalysis.outlookBear' : 'fastAnalysis.outlookNeutral',
-        score: isSet(e.score) ? String(e.score) : '--',
-        strength: isSet(e.strength) ? String(e.strength) : '--'
+        score: shownText(e.score),
+        strength: shownText(e.strength)
       }
     })
 }
@@ -116,8 +117,9 @@ export function field (result, snake, camel) {
 }
 
 export function performanceFigures (stats) {
-  if (!isRecord(stats) || !Number(stats.total_analyses)) return null
-  const figures = [{ key: 'total', value: String(stats.total_analyses), labelKey: 'fastAnalysis.totalAnalyses', tone: '' }]
+  const total = isRecord(stats) ? finiteNumber(stats.total_analyses) : null
+  if (!total) return null
+  const figures = [{ key: 'total', value: plainNumber(total), labelKey: 'fastAnalysis.totalAnalyses', tone: '' }]
   if (isSet(stats.accuracy_rate)) {
     const n = readDecimal(stats.accuracy_rate)
     figures.push({ key: 'accuracy', value: Number.isFinite(n) ? fixedDigits(n, 1) + '%' : '--', labelKey: 'fastAnalysis.accuracyRate', tone: n >= 50 ? 'good' : 'poor' })
@@ -148,7 +150,10 @@ const SCORE_ITEMS = [
 // The four items of the scores section, each with its shown score and the colour of its raw one.
 export function scoreItems (scores) {
   const s = asRecord(scores)
-  return SCORE_ITEMS.map((item) => ({ ...item, value: shownScore(s[item.key]), color: scoreColor(s[item.key]) }))
+  return SCORE_ITEMS.map((item) => {
+    const value = shownScore(s[item.key])
+    return { ...item, value, text: plainNumber(value), color: scoreColor(s[item.key]) }
+  })
 }
 
 const DETAIL_CARDS = [
@@ -161,10 +166,11 @@ const DETAIL_CARDS = [
 export function detailedCards (detailed, scores) {
   if (!detailed || typeof detailed !== 'object') return []
   const s = asRecord(scores)
-  return DETAIL_CARDS.filter((c) => isSet(detailed[c.key]) && String(detailed[c.key]).trim() !== '')
-    .map((c) => ({ ...c, text: String(detailed[c.key]), score: shownScore(s[c.key]), tagColor: scoreTagColor(s[c.key]) }))
+  return DETAIL_CARDS.filter((c) => shownText(detailed[c.key], '').trim() !== '')
+    .map((c) => ({ ...c, text: shownText(detailed[c.key]), score: shownScore(s[c.key]), scoreText: plainNumber(shownScore(s[c.key])), tagColor: scoreTagColor(s[c.key]) }))
 }
 
+// The texts of a list of reasons or risks; entries that hold no text are left out.
 export function listOf (value) {
-  return Array.isArray(value) ? value : []
+  return textsOf(value)
 }
