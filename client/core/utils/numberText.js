@@ -47,3 +47,17 @@ export function digitsOr (value, digits = 0, missing = '--') {
   const n = finiteNumber(value)
   return n === null ? missing : fixedDigits(n, digits)
 }
+
+// A text field of a reply as shown: a text as it is, a number in plain digits, anything else
+// (missing, null, NaN, a record, a list, a boolean) the empty text.
+export function textOf (value) {
+  if (typeof value === 'string') return value
+  return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : ''
+}
+
+// A count of a reply (a total, a page number) as a whole number from 0 to the largest integer a
+// double holds exactly; `fallback` for anything else, a count no page can hold included.
+export function countOf (value, fallback = 0) {
+  const n = finiteNumber(value)
+  return n === null || n < 0 || n > Number.MAX_SAFE_INTEGER ? fallback : Math.floor(n)
+}

@@ -1,5 +1,6 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, finiteNumber, digitsOr } from './numberText'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr, textOf, countOf } from './numberText'
+import { textsOf } from './listReads'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
@@ -53,5 +54,19 @@ describe('number fields of a reply', () => {
   it('writes the digits of a number, the missing text for anything else', () => {
     expect([digitsOr(1e-7, 2), digitsOr('2.345', 1), digitsOr(1e21), digitsOr([]), digitsOr('abc', 2, ''), digitsOr(null, 0, 0)])
       .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
+  })
+
+  it.each([
+    ['abc', 'abc', 0], ['', '', 0], [1e21, '1000000000000000000000', 0], [3.552713678800501e-15, '0.000000000000003552713678800501', 0],
+    [12, '12', 12], ['12.9', '12.9', 12], [-1e30, '-1000000000000000000000000000000', 0], [1e-7, '0.0000001', 0],
+    [2 ** 53, '9007199254740992', 0], [null, '', 0], [undefined, '', 0], [NaN, '', 0], [{}, '', 0], [[], '', 0], [true, '', 0]
+  ])('%j shows as the text %j and counts as %j', (value, text, count) => {
+    expect(textOf(value)).toBe(text)
+    expect(countOf(value)).toBe(count)
+  })
+
+  it('keeps a count of a list entry in plain digits, and another fallback for an unreadable count', () => {
+    expect(textsOf(['a', 1e21, 1e-7, null])).toEqual(['a', '1000000000000000000000', '0.0000001'])
+    expect([countOf('abc', 1), countOf(7, 1), countOf(1e21, 1)]).toEqual([1, 7, 1])
   })
 })
