@@ -201,7 +201,8 @@ describe('stock scanner', { timeout: 480000 }, () => {
         scanner_scan_status: { job_id: 'job-other', status: 'failed', error: '行情服务暂不可用', analyzed_count: 3, signal_count: 0 }
       }
     }
-    // the system notifications the page hands to the web view, recorded in the page
+    // the system notifications the page hands to the web view, recorded in the page (which looks
+    // the web view's notifications up at each signal)
     const recordNotifications = () => {
       window.__shownNotifications = []
       window.Notification = class {
@@ -219,7 +220,8 @@ describe('stock scanner', { timeout: 480000 }, () => {
     for (const [label, { events, ...replies }] of buildSweep(sample, { keep: ['code', 'id', 'status', 'job_id'] })) {
       await dev.control.reset()
       await scriptReplies(dev, replies)
-      await open({ width: 900, init: recordNotifications })
+      await open({ width: 900 })
+      await page.evaluate(recordNotifications)
       await waitFor(async () => (await subscriptions()).length > 0, { message: 'the page to subscribe' })
       await look(label, 'the page')
       for (const [event, payload] of Object.entries(events)) await scannerControl(dev, '/emit', { event, payload })

@@ -12,8 +12,8 @@ export function recordsOf (value, usable) {
   return value.filter((entry) => isPlainRecord(entry) && (!usable || usable(entry)))
 }
 
-// The entries of a list that are texts, or numbers written as texts in plain digits; [] when the
-// value is no list.
+// The entries of a list that are texts, or finite numbers written as texts in plain digits (1e21
+// shows as its 22 digits); [] when the value is no list.
 export function textsOf (value) {
   if (!Array.isArray(value)) return []
   const out = []

@@ -18,14 +18,12 @@ export async function scannerControl (dev, p, body) {
   return res.json()
 }
 
-// as: 'demo' (signed in), 'guest', or 'stale' (a stored token and user the service does not know);
-// `init`, a script run in the page before the client's own
-export async function launchScanner (dev, web, { as = 'demo', theme = 'light', width = 1440, height = 900, init } = {}) {
+// as: 'demo' (signed in), 'guest', or 'stale' (a stored token and user the service does not know)
+export async function launchScanner (dev, web, { as = 'demo', theme = 'light', width = 1440, height = 900 } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
     await page.setViewportSize({ width, height })
-    if (init) await page.addInitScript(init)
     const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false], ['nav_theme', theme, false]]
     if (as === 'demo') {
       const { token, userinfo } = await dev.control.signInDemo()
