@@ -42,22 +42,34 @@ export function finiteNumber (value) {
   return Number.isFinite(n) ? n : null
 }
 
+// A count of a reply (a total, a page number) as a whole number from 0 to the largest integer a
+// double holds exactly; `fallback` for anything else, a count no page can hold included.
+export function countOf (value, fallback = 0) {
+  const n = finiteNumber(value)
+  return n === null || n < 0 || n > Number.MAX_SAFE_INTEGER ? fallback : Math.floor(n)
+}
+
 // `fixedDigits` of a number field, or `missing` ("--" unless given) when it holds no number.
 export function digitsOr (value, digits = 0, missing = '--') {
   const n = finiteNumber(value)
   return n === null ? missing : fixedDigits(n, digits)
 }
 
-// A text field of a reply as shown: a text as it is, a number in plain digits, anything else
-// (missing, null, NaN, a record, a list, a boolean) the empty text.
-export function textOf (value) {
+// A text field of a reply as text: a text as it is, a finite number in plain digits (a code or a
+// figure the service sent as a number); `missing` ("" unless given) for anything else (null, a
+// record, a list, a boolean, NaN).
+export function plainText (value, missing = '') {
   if (typeof value === 'string') return value
-  return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : ''
+  if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
+  return missing
 }
 
-// A count of a reply (a total, a page number) as a whole number from 0 to the largest integer a
-// double holds exactly; `fallback` for anything else, a count no page can hold included.
-export function countOf (value, fallback = 0) {
-  const n = finiteNumber(value)
-  return n === null || n < 0 || n > Number.MAX_SAFE_INTEGER ? fallback : Math.floor(n)
+// What a number field shows for its value: plain digits where the value's own text is in exponent
+// form (1e21 would show "1e+21"), anything else as it is, so a value being typed stays untouched.
+export function plainInputNumber (value) {
+  if (value === undefined || value === null) return ''
+  const text = String(value)
+  if (!/e/i.test(text)) return text
+  const n = Number(text)
+  return Number.isFinite(n) ? plainNumber(n) : text
 }

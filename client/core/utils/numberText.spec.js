@@ -1,11 +1,11 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, finiteNumber, digitsOr, textOf, countOf } from './numberText'
-import { textsOf } from './listReads'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainText, plainInputNumber } from './numberText'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
 import { formatPrice } from '@/views/stock-scanner/signalList'
+import { countOf } from './numberText'
 
 const EXPONENT = /e[+-]?\d/i
 
@@ -42,6 +42,19 @@ describe('number texts at every magnitude', () => {
   })
 })
 
+describe('counts of a reply', () => {
+  it.each([
+    [12, 12], ['12.9', 12], [0, 0], [2 ** 53 - 1, 2 ** 53 - 1], [1e-7, 0],
+    [2 ** 53, 0], [1e21, 0], [-1e30, 0], [-1, 0], [null, 0], ['abc', 0], [{}, 0], [[], 0], [true, 0]
+  ])('counts %j as %j', (value, count) => {
+    expect(countOf(value)).toBe(count)
+  })
+
+  it('gives another fallback for an unreadable count', () => {
+    expect([countOf('abc', 1), countOf(7, 1), countOf(1e21, 1)]).toEqual([1, 7, 1])
+  })
+})
+
 describe('number fields of a reply', () => {
   it.each([
     [12.5, 12.5], ['12.5', 12.5], [' 3 ', 3], [0, 0], [1e21, 1e21],
@@ -56,17 +69,15 @@ describe('number fields of a reply', () => {
       .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
   })
 
-  it.each([
-    ['abc', 'abc', 0], ['', '', 0], [1e21, '1000000000000000000000', 0], [3.552713678800501e-15, '0.000000000000003552713678800501', 0],
-    [12, '12', 12], ['12.9', '12.9', 12], [-1e30, '-1000000000000000000000000000000', 0], [1e-7, '0.0000001', 0],
-    [2 ** 53, '9007199254740992', 0], [null, '', 0], [undefined, '', 0], [NaN, '', 0], [{}, '', 0], [[], '', 0], [true, '', 0]
-  ])('%j shows as the text %j and counts as %j', (value, text, count) => {
-    expect(textOf(value)).toBe(text)
-    expect(countOf(value)).toBe(count)
+  it('reads a text field as text, a number in it in plain digits, anything else as the missing text', () => {
+    expect([plainText('0.2%'), plainText(''), plainText(600519), plainText(1e21), plainText(1e-7), plainText(NaN),
+      plainText(null), plainText(undefined), plainText({}), plainText([]), plainText(true), plainText(null, '--')])
+      .toEqual(['0.2%', '', '600519', '1000000000000000000000', '0.0000001', '', '', '', '', '', '', '--'])
   })
 
-  it('keeps a count of a list entry in plain digits, and another fallback for an unreadable count', () => {
-    expect(textsOf(['a', 1e21, 1e-7, null])).toEqual(['a', '1000000000000000000000', '0.0000001'])
-    expect([countOf('abc', 1), countOf(7, 1), countOf(1e21, 1)]).toEqual([1, 7, 1])
+  it('gives a number field plain digits for a value in exponent form and leaves a value being typed as it is', () => {
+    expect([plainInputNumber(1e21), plainInputNumber('1e+21'), plainInputNumber('1.5e-7'), plainInputNumber(12.5), plainInputNumber('1.'),
+      plainInputNumber(''), plainInputNumber(null), plainInputNumber('e')])
+      .toEqual(['1000000000000000000000', '1000000000000000000000', '0.00000015', '12.5', '1.', '', '', 'e'])
   })
 })

@@ -4,7 +4,7 @@
 import { isSuccess } from '@/core/envelope'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, fixedDigits, plainNumber, textOf } from '@/core/utils/numberText'
+import { countOf, finiteNumber, fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,
@@ -41,7 +41,7 @@ for (const key of Object.keys(DEFAULT_CATALOG)) {
 
 // A payment channel: keyed and sent by its code, shown by its label (else its code).
 function readChannel (channel) {
-  return { ...channel, label: textOf(channel.label) || textOf(channel.code) }
+  return { ...channel, label: plainText(channel.label) || plainText(channel.code) }
 }
 
 // The catalogue's `rmb` fields over the current price list, then the monthly plan's three figures.
@@ -74,7 +74,7 @@ const ORDER_NUMBERS = ['amount_cny', 'credits_amount']
 // its id, times and flags as sent.
 export function readOrder (order) {
   const out = { ...order }
-  for (const field of ORDER_TEXTS) if (field in order) out[field] = textOf(order[field])
+  for (const field of ORDER_TEXTS) if (field in order) out[field] = plainText(order[field])
   for (const field of ORDER_NUMBERS) if (field in order) out[field] = finiteNumber(order[field])
   return out
 }
@@ -166,7 +166,7 @@ const DIALOG_STATUS_KEYS = {
 // { key } of a known status, else { text } with the status itself.
 export function dialogStatus (status) {
   const key = ownValue(DIALOG_STATUS_KEYS, status)
-  return key ? { key } : { text: textOf(status) }
+  return key ? { key } : { text: plainText(status) }
 }
 
 export function dialogStatusColor (status) {
@@ -188,14 +188,14 @@ export function qrScanHintKey (channel) {
 const ORDER_NO_SHOWN = 12
 
 export function orderNoText (value) {
-  const text = textOf(value)
+  const text = plainText(value)
   return text.length > ORDER_NO_SHOWN ? text.slice(0, ORDER_NO_SHOWN) + '…' : text
 }
 
 const CHANNEL_TEXTS = { yungouos_wxpay: '微信支付', yungouos_alipay: '支付宝', mock: '模拟支付' }
 
 export function channelText (channel) {
-  return ownValue(CHANNEL_TEXTS, channel) || textOf(channel)
+  return ownValue(CHANNEL_TEXTS, channel) || plainText(channel)
 }
 
 const PRODUCT_TAGS = {
@@ -240,7 +240,7 @@ export function formatAmount (value) {
 
 // The credits an order gives, as sent, in plain digits.
 export function formatOrderCredits (value) {
-  return finiteNumber(value) === null ? textOf(value) : plainNumber(finiteNumber(value))
+  return finiteNumber(value) === null ? plainText(value) : plainNumber(finiteNumber(value))
 }
 
 // A time that gives no date shows as sent (a text, or a number in plain digits), else "-".
@@ -248,10 +248,10 @@ export function formatOrderTime (value) {
   if (!value) return '-'
   try {
     const d = new Date(value)
-    if (Number.isNaN(d.getTime())) return textOf(value) || '-'
+    if (Number.isNaN(d.getTime())) return plainText(value) || '-'
     return d.toLocaleString('zh-CN', { hour12: false })
   } catch (e) {
-    return textOf(value) || '-'
+    return plainText(value) || '-'
   }
 }
 
@@ -277,7 +277,7 @@ export function refundAccepted (reply) {
 
 // The text of a refused delete or refund: the reply's `msg`, else its data's, else the fallback.
 function refusalCode (reply) {
-  return textOf(reply && reply.msg) || textOf(nested(reply, 'msg'))
+  return plainText(reply && reply.msg) || plainText(nested(reply, 'msg'))
 }
 
 export function deleteRefusalText (reply) {

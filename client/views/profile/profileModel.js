@@ -4,7 +4,7 @@
 import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils/edition'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, plainNumber, textOf } from '@/core/utils/numberText'
+import { countOf, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 
@@ -36,7 +36,7 @@ const PROFILE_TEXTS = ['username', 'nickname', 'email', 'avatar', 'timezone', 'r
 // The account record as the page keeps it: whole, with its shown fields as texts.
 export function readProfile (data) {
   const profile = isPlainRecord(data) ? { ...data } : {}
-  for (const field of PROFILE_TEXTS) if (field in profile) profile[field] = textOf(profile[field])
+  for (const field of PROFILE_TEXTS) if (field in profile) profile[field] = plainText(profile[field])
   return profile
 }
 
@@ -46,7 +46,7 @@ export function readReferralPage (data) {
   return {
     list: readTableRows(data, 'list', 'referrals'),
     total: countOf(data.total),
-    referral_code: textOf(data.referral_code),
+    referral_code: plainText(data.referral_code),
     referral_bonus: finiteNumber(data.referral_bonus) || 0,
     register_bonus: finiteNumber(data.register_bonus) || 0
   }
@@ -113,7 +113,7 @@ const ROLES = {
 // { color, key } for a known role, { color: '', text } for any other.
 export function roleTag (role) {
   const known = ownValue(ROLES, role)
-  return known ? { color: known.color, key: known.key } : { color: '', text: textOf(role) }
+  return known ? { color: known.color, key: known.key } : { color: '', text: plainText(role) }
 }
 
 const ACTIONS = {
@@ -134,7 +134,7 @@ const ACTIONS = {
 
 export function actionTag (action) {
   const known = ownValue(ACTIONS, action)
-  return known ? { color: known[0], key: 'profile.creditsLog.' + known[1] } : { color: 'blue', text: textOf(action) }
+  return known ? { color: known[0], key: 'profile.creditsLog.' + known[1] } : { color: 'blue', text: plainText(action) }
 }
 
 // Rises are red and falls green, the market's colour convention; an amount that is no number
@@ -162,7 +162,7 @@ export function readTableRows (data, field = 'items', kind) {
   if (!fields) return rows
   return rows.map((row) => {
     const out = { ...row }
-    for (const f of fields.texts) if (f in row) out[f] = textOf(row[f])
+    for (const f of fields.texts) if (f in row) out[f] = plainText(row[f])
     for (const f of fields.numbers) if (f in row) out[f] = finiteNumber(row[f])
     return out
   })
@@ -172,7 +172,7 @@ export function readTableRows (data, field = 'items', kind) {
 // the service's own site; a browser build to the page it runs at.
 export function referralLink ({ client, server }, location, code, id) {
   const base = client ? server + '/' : location.origin + location.pathname
-  const ref = textOf(code) || textOf(id)
+  const ref = plainText(code) || plainText(id)
   return base + '#/user/login?ref=' + ref
 }
 

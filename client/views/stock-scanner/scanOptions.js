@@ -1,7 +1,7 @@
 // Manual scans as plain data: the form's defaults and checks, what a start reply asks the page to
 // do, and the end-of-job message.
 import { readSignals } from './signalList.js'
-import { finiteNumber, plainNumber, textOf } from '@/core/utils/numberText'
+import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
 
@@ -50,7 +50,7 @@ export function isValidScanOptions (options) {
 export const INVALID_OPTIONS_TEXT = '请填写有效的扫描配置'
 
 // A text of a reply for the user, or `fallback` when it holds none.
-const replyText = (value, fallback) => textOf(value) || fallback
+const replyText = (value, fallback) => plainText(value) || fallback
 
 // What the page does with a start reply's `data`:
 // { quota?, follow?: job id, exhausted?: { hint, price, signals }, notice?: { kind, text } }.
@@ -59,7 +59,7 @@ export function readScanStart (data) {
   const out = {}
   if (isPlainRecord(d.quota)) out.quota = d.quota
   if (d.status === 'running') {
-    if (hasKey(d.job_id)) out.follow = textOf(d.job_id)
+    if (hasKey(d.job_id)) out.follow = plainText(d.job_id)
   } else if (d.status === 'quota_exhausted') {
     out.exhausted = {
       hint: replyText(d.hint, '今日免费扫描次数已用完。'),
@@ -97,7 +97,7 @@ export function jobEndMessage (job) {
 
 // The job a job record names, or '' when it names none.
 export function jobIdOf (job) {
-  return job && hasKey(job.job_id) ? textOf(job.job_id) : ''
+  return job && hasKey(job.job_id) ? plainText(job.job_id) : ''
 }
 
 // What the end of a job does: `jobId` is the job the record is the end of ('' when it names

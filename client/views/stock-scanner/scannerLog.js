@@ -1,6 +1,6 @@
 // The scanner log as plain data: one entry per log line, its highlight, and the trim that keeps
 // the log from growing without end (past 300 lines it drops to the newest 200 in one step).
-import { textOf } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/numberText'
 
 export const MAX_LOG_ENTRIES = 300
 export const TRIMMED_LOG_ENTRIES = 200
@@ -27,11 +27,11 @@ function timeOfDay (seconds, now) {
 
 // `redact` clears secrets out of the text before it is kept.
 export function buildLogEntry (line, { now = Date.now(), redact = (t) => t } = {}) {
-  const message = redact(textOf(line.message))
+  const message = redact(plainText(line.message))
   return {
     timeStr: timeOfDay(line.time, now),
     level: typeof line.level === 'string' && line.level ? line.level : 'INFO',
-    logger: redact(textOf(line.logger)),
+    logger: redact(plainText(line.logger)),
     message,
     highlight: logHighlight(message)
   }

@@ -1,7 +1,7 @@
 // The scanner page's header and notices as plain data: who counts as signed in and as a manager,
 // the status and quota tags, the closing-scan notice and the list of notices.
 import { formatUserDateTimeSeconds } from '@/core/utils/userTime'
-import { finiteNumber, plainNumber, textOf } from '@/core/utils/numberText'
+import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 import { isPlainRecord } from '@/core/utils/valueShape'
 
 export function initialStatus () {
@@ -77,12 +77,12 @@ const runCount = (value) => plainNumber(finiteNumber(value) || 0)
 export function closingScanHint (status) {
   const latest = status && status.scheduled_scan && status.scheduled_scan.latest
   if (!isPlainRecord(latest)) return CLOSING_SCAN_BASE
-  const label = Object.prototype.hasOwnProperty.call(RUN_LABELS, latest.status) ? RUN_LABELS[latest.status] : textOf(latest.status)
-  const run = [textOf(latest.scan_date), label].filter(Boolean).join(' ')
+  const label = Object.prototype.hasOwnProperty.call(RUN_LABELS, latest.status) ? RUN_LABELS[latest.status] : plainText(latest.status)
+  const run = [plainText(latest.scan_date), label].filter(Boolean).join(' ')
   let text = `${CLOSING_SCAN_BASE} 最近任务：${run}，已处理 ${runCount(latest.processed_count)}/${runCount(latest.total_count)} 只，选出 ${runCount(latest.signal_count)} 只`
   if (finiteNumber(latest.error_count)) text += `，失败 ${runCount(latest.error_count)} 只`
   text += '。'
-  text += textOf(latest.error)
+  text += plainText(latest.error)
   return text
 }
 
@@ -96,7 +96,7 @@ export function closingRunChanged (before, after) {
   if (!isPlainRecord(after)) return false
   if (!isPlainRecord(before)) return true
   // compared as shown: two polls that both carry an unreadable value carry the same one
-  return ['scan_date', 'signal_count', 'status'].some((k) => textOf(before[k]) !== textOf(after[k]))
+  return ['scan_date', 'signal_count', 'status'].some((k) => plainText(before[k]) !== plainText(after[k]))
 }
 
 export function formatScannerTime (value) {

@@ -1,12 +1,12 @@
 // The three alerts of a new buy signal, apart from the page: the texts of the in-page notice,
 // the system notification through the web view, and the short three-tone sound.
 
-import { textOf } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/numberText'
 
 // A field as shown: a non-empty text or a number in plain digits; anything else is absent and
 // shows nothing.
 function shown (value) {
-  return textOf(value).trim()
+  return plainText(value).trim()
 }
 
 const joined = (parts, separator) => parts.filter(Boolean).join(separator)

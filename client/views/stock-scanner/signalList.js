@@ -2,7 +2,7 @@
 // the table's cells and empty text, and how a live signal enters the current page.
 import { parseServerDateTime } from '@/core/utils/userTime'
 import { changeColorClass } from '@/core/utils/market'
-import { digitsOr, finiteNumber, plainNumber, textOf } from '@/core/utils/numberText'
+import { digitsOr, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey, recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
 
@@ -12,7 +12,7 @@ export const DEFAULT_PAGE_SIZE = 20
 // finite numbers or null, where the record has them.
 function readFields (record, texts, numbers) {
   const out = { ...record }
-  for (const field of texts) if (field in record) out[field] = textOf(record[field])
+  for (const field of texts) if (field in record) out[field] = plainText(record[field])
   for (const field of numbers) if (field in record) out[field] = finiteNumber(record[field])
   return out
 }
