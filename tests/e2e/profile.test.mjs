@@ -136,19 +136,22 @@ describe('account profile', { timeout: 420000 }, () => {
     await waitFor(async () => /部分渠道发送失败 — browser；email；phone/.test(await messages(page)), { message: 'the unconfirmed warning' })
   })
 
-  it('keeps the unit of a long balance whole and the balance inside the credits card at 900 and 768 px', async () => {
-    await control(dev, 'users', '/account', { credits: 12345.678 })
-    for (const width of [900, 768]) {
-      await openProfile('#/profile', { width })
-      const fit = await page.evaluate(() => {
-        const card = document.querySelector('.credits-card').getBoundingClientRect()
-        const value = document.querySelector('.credits-card .balance-value').getBoundingClientRect()
-        return { unitLines: document.querySelector('.credits-card .balance-unit').getClientRects().length, inside: value.left >= card.left && value.right <= card.right }
-      })
-      assert.deepEqual(fit, { unitLines: 1, inside: true })
-      assert.match(await page.locator('.credits-card .credits-balance').innerText(), /12,345\.68\s*积分/)
-      await shot(page, `profile-credits-card-${width}`)
-      await browser.close()
+  it('keeps the unit of a balance whole and the balance inside the credits card at 900 and 768 px', async () => {
+    // 1,234.5 left room for the unit's first character alone; 12,345.68 ran past the card's edge
+    for (const [credits, shown] of [[1234.5, '1,234.5'], [12345.678, '12,345.68']]) {
+      await control(dev, 'users', '/account', { credits })
+      for (const width of [900, 768]) {
+        await openProfile('#/profile', { width })
+        const fit = await page.evaluate(() => {
+          const card = document.querySelector('.credits-card').getBoundingClientRect()
+          const value = document.querySelector('.credits-card .balance-value').getBoundingClientRect()
+          return { unitLines: document.querySelector('.credits-card .balance-unit').getClientRects().length, inside: value.left >= card.left && value.right <= card.right }
+        })
+        assert.deepEqual(fit, { unitLines: 1, inside: true }, `${shown} at ${width} px`)
+        assert.equal((await page.locator('.credits-card .credits-balance').innerText()).replace(/\s+/g, ''), shown + '积分')
+        await shot(page, `profile-credits-card-${shown}-${width}`)
+        await browser.close()
+      }
     }
   })
 
