@@ -1,7 +1,8 @@
 // Manual scans as plain data: the form's defaults and checks, what a start reply asks the page to
 // do, and the end-of-job message.
 import { readSignals } from './signalList.js'
-import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { countText } from './scannerStatus.js'
+import { finiteNumber, plainText } from '@/core/utils/numberText'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
 
@@ -87,12 +88,9 @@ export function isJobEnded (job) {
   return !!job && typeof job.status === 'string' && job.status !== '' && job.status !== 'running'
 }
 
-// An absent or unreadable count reads as 0.
-const jobCount = (value) => plainNumber(finiteNumber(value) || 0)
-
 export function jobEndMessage (job) {
   if (job.status === 'failed') return { kind: 'error', text: '扫描失败：' + replyText(job.error, '未知错误') }
-  return { kind: 'success', text: `扫描完成：分析 ${jobCount(job.analyzed_count)} 只，新增信号 ${jobCount(job.signal_count)} 个` }
+  return { kind: 'success', text: `扫描完成：分析 ${countText(job.analyzed_count)} 只，新增信号 ${countText(job.signal_count)} 个` }
 }
 
 // The job a job record names, or '' when it names none.

@@ -71,16 +71,18 @@ export function quotaTag (quota, freeAccessActive) {
 const RUN_LABELS = { running: '扫描中', done: '已完成', partial: '已结束，部分标的失败' }
 const CLOSING_SCAN_BASE = '日线 · 技术评分 > 60 · AI信心 > 80。结果保存在下方「买入信号」列表，默认保留最近一批公共结果。'
 
-// A count of the run; an absent or unreadable one reads as 0.
-const runCount = (value) => plainNumber(finiteNumber(value) || 0)
+// A count of a scan (a run's or a job's) in plain digits; an absent or unreadable one reads as 0.
+export function countText (value) {
+  return plainNumber(finiteNumber(value) || 0)
+}
 
 export function closingScanHint (status) {
   const latest = status && status.scheduled_scan && status.scheduled_scan.latest
   if (!isPlainRecord(latest)) return CLOSING_SCAN_BASE
   const label = Object.prototype.hasOwnProperty.call(RUN_LABELS, latest.status) ? RUN_LABELS[latest.status] : plainText(latest.status)
   const run = [plainText(latest.scan_date), label].filter(Boolean).join(' ')
-  let text = `${CLOSING_SCAN_BASE} 最近任务：${run}，已处理 ${runCount(latest.processed_count)}/${runCount(latest.total_count)} 只，选出 ${runCount(latest.signal_count)} 只`
-  if (finiteNumber(latest.error_count)) text += `，失败 ${runCount(latest.error_count)} 只`
+  let text = `${CLOSING_SCAN_BASE} 最近任务：${run}，已处理 ${countText(latest.processed_count)}/${countText(latest.total_count)} 只，选出 ${countText(latest.signal_count)} 只`
+  if (finiteNumber(latest.error_count)) text += `，失败 ${countText(latest.error_count)} 只`
   text += '。'
   text += plainText(latest.error)
   return text
