@@ -5,6 +5,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
+import { buildSweep, serviceReply, scriptReplies, marksOnScreen, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
 
 const ORDER = '/api/billing/rmb/order/'
 
@@ -39,7 +40,7 @@ async function createdOrderId () {
   return orders[orders.length - 1].id
 }
 
-describe('billing', { timeout: 180000 }, () => {
+describe('billing', { timeout: 420000 }, () => {
   it('buys credits by QR code: the code is drawn in the page, and the confirmation reloads, closes and stops reading', async () => {
     await openBilling()
     const before = Number((await balance()).replace(/,/g, ''))
@@ -106,5 +107,46 @@ describe('billing', { timeout: 180000 }, () => {
     await waitFor(async () => /当前积分不足（已使用），无法退款/.test(await messages(page)), { message: 'the refusal text' })
     assert.match(await row.innerText(), /已支付/)
     await shot(page, 'billing-orders-refused')
+  })
+
+  it('shows no raw value on its products, payment dialog and order list with odd values in every field of its replies', async () => {
+    const { token } = await dev.control.signInDemo()
+    const created = await serviceReply(dev, '/api/billing/rmb/create', { token, method: 'POST', body: { product_type: 'credits', channel: 'yungouos_wxpay', quantity: 2 } })
+    const sample = {
+      'GET /api/billing/plans': await serviceReply(dev, '/api/billing/plans', { token }),
+      'POST /api/billing/rmb/create': created,
+      ['GET ' + ORDER + created.data.id]: await serviceReply(dev, ORDER + created.data.id, { token }),
+      'GET /api/billing/rmb/orders': await serviceReply(dev, '/api/billing/rmb/orders?page=1&page_size=20', { token })
+    }
+    assert.ok(sample['GET /api/billing/rmb/orders'].data.items.length > 0)
+    const faults = []
+    // a price of 22 digits stays within the window; one of 308 (1e307) may widen the page, in
+    // plain digits still
+    const look = async (label, where) => {
+      const marks = await marksOnScreen(page)
+      if (marks.length) faults.push([label, where, marks.slice(0, 3)])
+      const wide = label === '1e307' ? [] : await widerThanWindow(page)
+      if (wide.length) faults.push([label, where, 'wider than the window', wide])
+    }
+    for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id', 'status', 'pay_mode', 'product_type'] })) {
+      await dev.control.reset()
+      await scriptReplies(dev, replies)
+      await openBilling({ width: 900 })
+      await look(label, 'the products')
+      await page.click('.buy-credits')
+      await page.waitForSelector('.billing-pay-modal .pay-body', { state: 'visible' })
+      await waitFor(async () => (await orderReads(created.data.id)) >= 1, { message: 'the first poll' })
+      await look(label, 'the payment dialog')
+      if (label === '1e21') await shot(page, 'billing-odd-1e21-dialog')
+      await page.click('.billing-pay-modal .close-pay')
+      await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
+      await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
+      await sleep(350) // the tabs slide into place
+      await look(label, 'the order list')
+      if (label === '1e21') await shot(page, 'billing-odd-1e21-orders')
+      faults.push(...pageFaults(browser).map((line) => [label, line]))
+      await browser.close()
+    }
+    assert.deepEqual(faults, [])
   })
 })

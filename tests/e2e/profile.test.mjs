@@ -3,8 +3,9 @@
 // without history entries, and a test notification whose channels report their own outcome.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { useBrowserSuite, waitFor, DEMO_PASSWORD } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, sleep, DEMO_PASSWORD } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
+import { buildSweep, serviceReply, scriptReplies, marksOnScreen, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -27,7 +28,7 @@ async function signIn (password) {
 
 const tab = (name) => page.locator('.profile-tabs .ant-tabs-tab', { hasText: name })
 
-describe('account profile', { timeout: 180000 }, () => {
+describe('account profile', { timeout: 420000 }, () => {
   it('changes the password with the e-mailed code, and the new password signs in', async () => {
     await openProfile('#/profile?tab=password')
     await page.click('.password-tab button.send-code')
@@ -133,5 +134,56 @@ describe('account profile', { timeout: 180000 }, () => {
     await dev.control.nextReply({ path: '/api/users/notification-settings/test', method: 'POST', body: { code: 1, msg: 'ok', data: {} } })
     await page.click('.notification-form button.test-notification')
     await waitFor(async () => /部分渠道发送失败 — browser；email；phone/.test(await messages(page)), { message: 'the unconfirmed warning' })
+  })
+
+  it('keeps the unit of a balance whole and the balance inside the credits card at 900 and 768 px', async () => {
+    // 1,234.5 left room for the unit's first character alone; 12,345.68 ran past the card's edge
+    for (const [credits, shown] of [[1234.5, '1,234.5'], [12345.678, '12,345.68']]) {
+      await control(dev, 'users', '/account', { credits })
+      for (const width of [900, 768]) {
+        await openProfile('#/profile', { width })
+        const fit = await page.evaluate(() => {
+          const card = document.querySelector('.credits-card').getBoundingClientRect()
+          const value = document.querySelector('.credits-card .balance-value').getBoundingClientRect()
+          return { unitLines: document.querySelector('.credits-card .balance-unit').getClientRects().length, inside: value.left >= card.left && value.right <= card.right }
+        })
+        assert.deepEqual(fit, { unitLines: 1, inside: true }, `${shown} at ${width} px`)
+        assert.equal((await page.locator('.credits-card .credits-balance').innerText()).replace(/\s+/g, ''), shown + '积分')
+        await shot(page, `profile-credits-card-${shown}-${width}`)
+        await browser.close()
+      }
+    }
+  })
+
+  it('shows no raw value on its cards and tabs with odd values in every field of its replies, and stays within the window', async () => {
+    const { token } = await dev.control.signInDemo()
+    const sample = {}
+    for (const path of ['/api/users/profile', '/api/users/my-credits-log', '/api/users/my-referrals', '/api/users/login-logs', '/api/users/notification-settings']) {
+      sample['GET ' + path] = await serviceReply(dev, path, { token })
+    }
+    const faults = []
+    for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id'] })) {
+      await dev.control.reset()
+      await scriptReplies(dev, replies)
+      await openProfile('#/profile', { ready: '.profile-page .edit-card', width: 900 })
+      // every tab's read starts at its first showing; the panes stay in the document afterwards
+      const tabs = page.locator('.profile-tabs .ant-tabs-tab')
+      const count = await tabs.count()
+      for (let i = 1; i < count; i++) await tabs.nth(i).click()
+      await waitFor(async () => (await dev.control.requests({ path: '/api/users/login-logs', method: 'GET' })).length > 0 &&
+        (await page.locator('.profile-page .ant-spin-spinning').count()) === 0, { message: 'the tabs to load' })
+      const marks = await marksOnScreen(page)
+      if (marks.length) faults.push([label, marks.slice(0, 3)])
+      for (let i = 0; i < count; i++) {
+        await tabs.nth(i).click()
+        await sleep(350) // the tabs slide into place
+        const wide = await widerThanWindow(page)
+        if (wide.length) faults.push([label, await tabs.nth(i).innerText(), 'wider than the window', wide])
+      }
+      if (label === '1e21') await shot(page, 'profile-odd-1e21')
+      faults.push(...pageFaults(browser).map((line) => [label, line]))
+      await browser.close()
+    }
+    assert.deepEqual(faults, [])
   })
 })

@@ -1,11 +1,14 @@
 // The stock scanner in the browser build against dev-service: a stored token the service no
-// longer accepts, one scan per double click with the job's end over the socket, a live signal in
-// the list and the log, a repeated signal id, and the page in both themes at two widths.
+// longer accepts, one scan per double click with the job's end over the socket, the ends of two
+// scans whose polls failed, a live signal in the list and the log, a repeated signal id, the page
+// in both themes at two widths, and odd values in every field of its replies and events.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
+import { buildSweep, serviceReply, scriptReplies, marksOnScreen, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
+import { rawMarks } from '../../client/core/oddReplies.js'
 
 const SCAN = '/api/stock-scanner/scan'
 
@@ -67,31 +70,48 @@ describe('stock scanner', { timeout: 480000 }, () => {
     assert.ok(connections.length > 0 && connections.every((c) => c.transport === 'websocket'))
   })
 
-  it('still shows the end of a scan whose job poll failed when the socket reports it, and reloads the list', async () => {
+  it('shows the end of both of two scans whose job polls failed when the socket reports them, each once', async () => {
     await scannerControl(dev, '/pace', { outcome: 'never' })
     await open()
     await subscribed()
-    await page.click('.scanner-scan-button')
-    const job = await waitFor(async () => (await scannerControl(dev, '/state')).jobs.find((j) => j.status === 'running'), { interval: 50, message: 'the job to start' })
-    // the first poll comes 3 s after the start
-    await dev.control.nextReply({ path: `${SCAN}/${job.id}`, status: 500 })
-    const polls = () => dev.control.requests({ path: `${SCAN}/${job.id}`, method: 'GET' })
-    await waitFor(async () => (await polls()).length === 1, { timeout: 10000, message: 'the failing poll' })
-    await waitFor(async () => /立即扫描/.test(await page.locator('.scanner-scan-button').innerText()), { message: 'the page to go idle' })
+    const jobs = []
+    for (let n = 1; n <= 2; n++) {
+      await page.click('.scanner-scan-button')
+      const job = await waitFor(async () => (await scannerControl(dev, '/state')).jobs.find((j) => j.status === 'running' && !jobs.includes(j.id)), { interval: 50, message: `job ${n} to start` })
+      jobs.push(job.id)
+      // the first poll comes 3 s after the start
+      await dev.control.nextReply({ path: `${SCAN}/${job.id}`, status: 500 })
+      await waitFor(async () => (await dev.control.requests({ path: `${SCAN}/${job.id}`, method: 'GET' })).length === 1, { timeout: 10000, message: `job ${n}'s failing poll` })
+      await waitFor(async () => /立即扫描/.test(await page.locator('.scanner-scan-button').innerText()), { message: 'the page to go idle' })
+    }
     await sleep(3500)
-    assert.equal((await polls()).length, 1, 'no poll after the failed one')
+    for (const id of jobs) assert.equal((await dev.control.requests({ path: `${SCAN}/${id}`, method: 'GET' })).length, 1, 'no poll after the failed one')
     assert.equal(await page.locator('.ant-message-notice').count(), 0)
 
     const lists = async () => (await dev.control.requests({ path: '/api/stock-scanner/signals', method: 'GET' })).length
     const listsBefore = await lists()
-    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: { job_id: job.id, status: 'done', analyzed_count: 112, signal_count: 1 } })
-    await waitFor(async () => /扫描完成：分析 112 只，新增信号 1 个/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the scan\'s result' })
-    await waitFor(async () => (await lists()) === listsBefore + 1, { message: 'the list to reload' })
-    // a repeat of the end is someone else's now
-    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: { job_id: job.id, status: 'done', analyzed_count: 112, signal_count: 1 } })
-    await scannerControl(dev, '/emit', { event: 'scanner_log', payload: { message: 'after the repeat' } })
-    await waitFor(async () => /after the repeat/.test(await page.locator('.scanner-log-body').innerText()), { message: 'the events after the repeat' })
-    assert.equal(await lists(), listsBefore + 1)
+    const ends = [
+      { job_id: jobs[0], status: 'done', analyzed_count: 112, signal_count: 1 },
+      { job_id: jobs[1], status: 'failed', error: '行情服务暂不可用' }
+    ]
+    for (const payload of ends) await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload })
+    await waitFor(async () => {
+      const text = await page.locator('.ant-message').innerText().catch(() => '')
+      return /扫描完成：分析 112 只，新增信号 1 个/.test(text) && /扫描失败：行情服务暂不可用/.test(text)
+    }, { message: 'both scans\' results' })
+    await waitFor(async () => (await lists()) === listsBefore + 2, { message: 'the list to reload for each' })
+    // a repeat of either end shows nothing and reloads nothing
+    await page.evaluate(() => {
+      window.__newMessages = 0
+      new MutationObserver((records) => {
+        for (const r of records) for (const node of r.addedNodes) if (node.classList && node.classList.contains('ant-message-notice')) window.__newMessages++
+      }).observe(document.body, { childList: true, subtree: true })
+    })
+    for (const payload of ends) await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload })
+    await scannerControl(dev, '/emit', { event: 'scanner_log', payload: { message: 'after the repeats' } })
+    await waitFor(async () => /after the repeats/.test(await page.locator('.scanner-log-body').innerText()), { message: 'the events after the repeats' })
+    assert.equal(await lists(), listsBefore + 2)
+    assert.equal(await page.evaluate(() => window.__newMessages), 0)
   })
 
   it('puts a live signal at the top of the list and a log line in the log, and raises nothing for its id again', async () => {
@@ -164,4 +184,66 @@ describe('stock scanner', { timeout: 480000 }, () => {
       await shot(page, `scanner-detail-${theme}-${width}`)
     })
   }
+
+  it('shows no raw value in the page, its notice, dialog, messages and system notification with odd values in every field of its replies and events', async () => {
+    const { token } = await dev.control.signInDemo()
+    const started = await serviceReply(dev, SCAN, { token, method: 'POST', body: { tech_threshold: 60, ai_threshold: 70, hot_pool_size: 100, timeframe: '1D' } })
+    const signals = await serviceReply(dev, '/api/stock-scanner/signals', { token })
+    const sample = {
+      'GET /api/stock-scanner/status': await serviceReply(dev, '/api/stock-scanner/status', { token }),
+      'GET /api/stock-scanner/signals': signals,
+      'GET /api/stock-scanner/config': await serviceReply(dev, '/api/stock-scanner/config', { token }),
+      'POST /api/stock-scanner/scan': started,
+      [`GET ${SCAN}/${started.data.job_id}`]: { code: 0, message: 'success', data: { job_id: started.data.job_id, status: 'done', analyzed_count: 112, signal_count: 1 } },
+      events: {
+        stock_signal: { ...signals.data.signals[0], id: 990002 },
+        scanner_log: { time: Date.now() / 1000, level: 'INFO', logger: 'scanner.daemon', message: '✅ [选股推送] 600519 贵州茅台' },
+        scanner_scan_status: { job_id: 'job-other', status: 'failed', error: '行情服务暂不可用', analyzed_count: 3, signal_count: 0 }
+      }
+    }
+    // the system notifications the page hands to the web view, recorded in the page (which looks
+    // the web view's notifications up at each signal)
+    const recordNotifications = () => {
+      window.__shownNotifications = []
+      window.Notification = class {
+        constructor (title, options) { window.__shownNotifications.push([title, options && options.body, options && options.tag].join('\n')) }
+      }
+      window.Notification.permission = 'granted'
+    }
+    const faults = []
+    const look = async (label, where) => {
+      const marks = await marksOnScreen(page)
+      if (marks.length) faults.push([label, where, marks.slice(0, 3)])
+      const wide = label === '1e307' ? [] : await widerThanWindow(page)
+      if (wide.length) faults.push([label, where, 'wider than the window', wide])
+    }
+    for (const [label, { events, ...replies }] of buildSweep(sample, { keep: ['code', 'id', 'status', 'job_id'] })) {
+      await dev.control.reset()
+      await scriptReplies(dev, replies)
+      await open({ width: 900 })
+      await page.evaluate(recordNotifications)
+      await waitFor(async () => (await subscriptions()).length > 0, { message: 'the page to subscribe' })
+      await look(label, 'the page')
+      for (const [event, payload] of Object.entries(events)) await scannerControl(dev, '/emit', { event, payload })
+      await page.waitForSelector('.scanner-signal-notice', { state: 'visible' })
+      await waitFor(async () => /扫描失败：/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the job\'s end' })
+      await look(label, 'a live signal, a log line and a job\'s end')
+      // a signal without a readable code, name or score has a notice of its title alone
+      await page.click('.scanner-signal-notice .ant-notification-notice-message')
+      await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
+      await look(label, 'the detail dialog')
+      if (label === '1e21') await shot(page, 'scanner-odd-1e21-detail')
+      // the signal's notice lies over the dialog's close button and the scan button
+      await page.keyboard.press('Escape')
+      await page.locator('.scanner-scan-button').dispatchEvent('click')
+      await waitFor(async () => /扫描完成：|请填写有效的扫描配置/.test(await page.locator('.ant-message').innerText().catch(() => '')), { timeout: 15000, message: 'the scan to end' })
+      await look(label, 'a scan\'s end')
+      const shown = await page.evaluate(() => window.__shownNotifications)
+      assert.equal(shown.length, 1, label)
+      faults.push(...shown.flatMap((text) => rawMarks(text).map((mark) => [label, 'the system notification', mark])))
+      faults.push(...pageFaults(browser).map((line) => [label, line]))
+      await browser.close()
+    }
+    assert.deepEqual(faults, [])
+  })
 })

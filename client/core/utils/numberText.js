@@ -42,6 +42,13 @@ export function finiteNumber (value) {
   return Number.isFinite(n) ? n : null
 }
 
+// A count of a reply (a total, a page number) as a whole number from 0 to the largest integer a
+// double holds exactly; `fallback` for anything else, a count no page can hold included.
+export function countOf (value, fallback = 0) {
+  const n = finiteNumber(value)
+  return n === null || n < 0 || n > Number.MAX_SAFE_INTEGER ? fallback : Math.floor(n)
+}
+
 // `fixedDigits` of a number field, or `missing` ("--" unless given) when it holds no number.
 export function digitsOr (value, digits = 0, missing = '--') {
   const n = finiteNumber(value)

@@ -5,6 +5,7 @@ import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
 import { formatPrice } from '@/views/stock-scanner/signalList'
+import { countOf } from './numberText'
 
 const EXPONENT = /e[+-]?\d/i
 
@@ -38,6 +39,19 @@ describe('number texts at every magnitude', () => {
   it('grouped money keeps plain digits too', () => {
     expect(formatMoney(1e30)).not.toMatch(EXPONENT)
     expect(formatMoney(-1e300, { digits: 0 })).not.toMatch(EXPONENT)
+  })
+})
+
+describe('counts of a reply', () => {
+  it.each([
+    [12, 12], ['12.9', 12], [0, 0], [2 ** 53 - 1, 2 ** 53 - 1], [1e-7, 0],
+    [2 ** 53, 0], [1e21, 0], [-1e30, 0], [-1, 0], [null, 0], ['abc', 0], [{}, 0], [[], 0], [true, 0]
+  ])('counts %j as %j', (value, count) => {
+    expect(countOf(value)).toBe(count)
+  })
+
+  it('gives another fallback for an unreadable count', () => {
+    expect([countOf('abc', 1), countOf(7, 1), countOf(1e21, 1)]).toEqual([1, 7, 1])
   })
 })
 

@@ -12,3 +12,9 @@ export function isPresent (value) {
 export function isSet (value) {
   return isPresent(value) && value !== ''
 }
+
+// The entry of a lookup table under a key from outside, or undefined: a key such as
+// "constructor" or "toString" finds nothing the table does not hold itself.
+export function ownValue (table, key) {
+  return typeof key === 'string' && Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined
+}

@@ -2,9 +2,9 @@
 // presets, the number and date texts, the payment dialog's status texts and the order list's
 // cells and actions. Plain functions of their arguments.
 import { isSuccess } from '@/core/envelope'
-import { isPlainRecord } from '@/core/utils/valueShape'
+import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { fixedDigits, plainNumber } from '@/core/utils/numberText'
+import { countOf, finiteNumber, fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,
@@ -29,19 +29,36 @@ export function defaultBilling () {
 
 const orDefault = (value, fallback) => (value ? value : fallback)
 
+// The price list's fields of a kind: a field the catalogue carries with a value of another kind
+// (a price that is no number, a label that is no text) leaves the current value.
+const CATALOG_KINDS = {
+  credits_rate_label: (v) => (typeof v === 'string' ? v : undefined),
+  scanner_monthly_enabled: (v) => (typeof v === 'boolean' ? v : undefined)
+}
+for (const key of Object.keys(DEFAULT_CATALOG)) {
+  if (typeof DEFAULT_CATALOG[key] === 'number') CATALOG_KINDS[key] = (v) => (finiteNumber(v) === null ? undefined : finiteNumber(v))
+}
+
+// A payment channel: keyed and sent by its code, shown by its label (else its code).
+function readChannel (channel) {
+  return { ...channel, label: plainText(channel.label) || plainText(channel.code) }
+}
+
 // The catalogue's `rmb` fields over the current price list, then the monthly plan's three figures.
 export function mergeCatalog (catalog, data) {
   const next = { ...catalog }
-  const rmb = data && data.rmb && typeof data.rmb === 'object' ? data.rmb : {}
-  for (const key of Object.keys(rmb)) next[key] = rmb[key]
-  const monthly = data && data.plans && data.plans.monthly
-  if (monthly) {
-    next.monthly_credits_bonus = orDefault(monthly.credits_once, DEFAULT_CATALOG.monthly_credits_bonus)
-    next.monthly_daily_ai_analysis = orDefault(monthly.daily_ai_analysis, DEFAULT_CATALOG.monthly_daily_ai_analysis)
-    next.monthly_watchlist_limit = orDefault(monthly.watchlist_limit, DEFAULT_CATALOG.monthly_watchlist_limit)
+  const rmb = data && isPlainRecord(data.rmb) ? data.rmb : {}
+  for (const key of Object.keys(rmb)) {
+    const value = CATALOG_KINDS[key] ? CATALOG_KINDS[key](rmb[key]) : rmb[key]
+    if (value !== undefined) next[key] = value
   }
-  // the pay buttons are keyed and sent by their code
-  next.channels = recordsOf(next.channels, withKeys('code'))
+  const monthly = data && isPlainRecord(data.plans) ? data.plans.monthly : null
+  if (isPlainRecord(monthly)) {
+    next.monthly_credits_bonus = orDefault(finiteNumber(monthly.credits_once), DEFAULT_CATALOG.monthly_credits_bonus)
+    next.monthly_daily_ai_analysis = orDefault(finiteNumber(monthly.daily_ai_analysis), DEFAULT_CATALOG.monthly_daily_ai_analysis)
+    next.monthly_watchlist_limit = orDefault(finiteNumber(monthly.watchlist_limit), DEFAULT_CATALOG.monthly_watchlist_limit)
+  }
+  next.channels = recordsOf(next.channels, withKeys('code')).map(readChannel)
   return next
 }
 
@@ -50,25 +67,47 @@ export function readBilling (data) {
   return isPlainRecord(data) && isPlainRecord(data.billing) ? data.billing : null
 }
 
-// One page of the order list: the order records with an id (the table's row key).
+const ORDER_TEXTS = ['out_trade_no', 'product_type', 'channel', 'status', 'pay_mode', 'qr_content', 'pay_url', 'subject']
+const ORDER_NUMBERS = ['amount_cny', 'credits_amount']
+
+// An order as the dialog and the list draw it: its texts as texts, its amounts as numbers or null;
+// its id, times and flags as sent.
+export function readOrder (order) {
+  const out = { ...order }
+  for (const field of ORDER_TEXTS) if (field in order) out[field] = plainText(order[field])
+  for (const field of ORDER_NUMBERS) if (field in order) out[field] = finiteNumber(order[field])
+  return out
+}
+
+// One page of the order list: the order records with an id (the table's row key); a total or page
+// number no pager can hold reads as none.
 export function readOrderPage (data) {
   const d = isPlainRecord(data) ? data : {}
-  return { items: recordsOf(d.items, withKeys('id')), total: Number(d.total) || 0, page: Number(d.page) || 1 }
+  return { items: recordsOf(d.items, withKeys('id')).map(readOrder), total: countOf(d.total), page: Math.max(1, countOf(d.page, 1)) }
 }
 
 function unitPrice (catalog) {
-  return Number(orDefault(catalog.credits_unit_cny, 10))
+  return finiteNumber(catalog.credits_unit_cny) || 10
 }
+
+// Cents of an amount that has them; beyond 1e15 a double holds no cents to round.
+const roundCents = (value) => (Math.abs(value) < 1e15 ? Math.round(value * 100) / 100 : value)
 
 export function creditOptions (catalog) {
   const p = unitPrice(catalog)
-  const q = Number(orDefault(catalog.credits_unit_amount, 100))
-  return CREDIT_PRESET_UNITS.map((n) => ({ units: n, price: Math.round(p * n * 100) / 100, credits: q * n }))
+  const q = finiteNumber(catalog.credits_unit_amount) || 100
+  return CREDIT_PRESET_UNITS.map((n) => ({ units: n, price: roundCents(p * n), credits: q * n }))
+}
+
+// A preset's price or credits in plain digits; "--" for one too large for a double.
+export function presetNumber (value) {
+  return Number.isFinite(value) ? plainNumber(value) : '--'
 }
 
 export function selectedCreditCny (catalog, units) {
   const p = unitPrice(catalog)
   const total = p * units
+  if (!Number.isFinite(total)) return '--'
   return Number.isInteger(p) ? plainNumber(Math.round(total)) : fixedDigits(total, 2)
 }
 
@@ -85,14 +124,15 @@ export function orderBody (product, channel, units) {
   return body
 }
 
+// A missing or unreadable balance reads as 0.
 export function formatCredits (value) {
-  if (value === undefined || value === null) return '0'
-  const n = Number(value)
-  return Number.isFinite(n) ? n.toLocaleString('zh-CN', { maximumFractionDigits: 3 }) : String(value)
+  const n = finiteNumber(value)
+  return n === null ? '0' : n.toLocaleString('zh-CN', { maximumFractionDigits: 3 })
 }
 
+// A missing or unreadable amount counts as 0.
 export function formatCny (value) {
-  const n = Number(value || 0)
+  const n = finiteNumber(value) || 0
   return Number.isInteger(n) ? plainNumber(n) : fixedDigits(n, 2)
 }
 
@@ -125,7 +165,8 @@ const DIALOG_STATUS_KEYS = {
 
 // { key } of a known status, else { text } with the status itself.
 export function dialogStatus (status) {
-  return DIALOG_STATUS_KEYS[status] ? { key: DIALOG_STATUS_KEYS[status] } : { text: String(status || '') }
+  const key = ownValue(DIALOG_STATUS_KEYS, status)
+  return key ? { key } : { text: plainText(status) }
 }
 
 export function dialogStatusColor (status) {
@@ -147,14 +188,14 @@ export function qrScanHintKey (channel) {
 const ORDER_NO_SHOWN = 12
 
 export function orderNoText (value) {
-  const text = String(value || '')
+  const text = plainText(value)
   return text.length > ORDER_NO_SHOWN ? text.slice(0, ORDER_NO_SHOWN) + '…' : text
 }
 
 const CHANNEL_TEXTS = { yungouos_wxpay: '微信支付', yungouos_alipay: '支付宝', mock: '模拟支付' }
 
 export function channelText (channel) {
-  return CHANNEL_TEXTS[channel] || String(channel || '')
+  return ownValue(CHANNEL_TEXTS, channel) || plainText(channel)
 }
 
 const PRODUCT_TAGS = {
@@ -166,7 +207,7 @@ const PRODUCT_TAGS = {
 }
 
 export function productTag (product) {
-  return PRODUCT_TAGS[product] || null
+  return ownValue(PRODUCT_TAGS, product) || null
 }
 
 const STATUS_TAGS = {
@@ -181,7 +222,7 @@ const STATUS_TAGS = {
 // In the dark themes the two grey statuses take the plain tag, which the dark skin draws grey:
 // white on their light grey fill would read at 1.8 : 1 there.
 export function statusTag (status, dark = false) {
-  const tag = STATUS_TAGS[status] || null
+  const tag = ownValue(STATUS_TAGS, status) || null
   return tag && dark && tag.color.startsWith('#') ? { ...tag, color: '' } : tag
 }
 
@@ -194,17 +235,23 @@ export function canRefund (order) {
 }
 
 export function formatAmount (value) {
-  return ' ¥' + fixedDigits(Number(value || 0), 2)
+  return ' ¥' + fixedDigits(finiteNumber(value) || 0, 2)
 }
 
+// The credits an order gives, as sent, in plain digits.
+export function formatOrderCredits (value) {
+  return finiteNumber(value) === null ? plainText(value) : plainNumber(finiteNumber(value))
+}
+
+// A time that gives no date shows as sent (a text, or a number in plain digits), else "-".
 export function formatOrderTime (value) {
   if (!value) return '-'
   try {
     const d = new Date(value)
-    if (Number.isNaN(d.getTime())) return String(value)
+    if (Number.isNaN(d.getTime())) return plainText(value) || '-'
     return d.toLocaleString('zh-CN', { hour12: false })
   } catch (e) {
-    return String(value)
+    return plainText(value) || '-'
   }
 }
 
@@ -230,7 +277,7 @@ export function refundAccepted (reply) {
 
 // The text of a refused delete or refund: the reply's `msg`, else its data's, else the fallback.
 function refusalCode (reply) {
-  return (reply && reply.msg) || nested(reply, 'msg') || ''
+  return plainText(reply && reply.msg) || plainText(nested(reply, 'msg'))
 }
 
 export function deleteRefusalText (reply) {
@@ -239,5 +286,5 @@ export function deleteRefusalText (reply) {
 
 export function refundRefusalText (reply) {
   const code = refusalCode(reply)
-  return REFUND_TEXTS[code] || code || '退款失败'
+  return ownValue(REFUND_TEXTS, code) || code || '退款失败'
 }

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import {
   DEFAULT_CATALOG, mergeCatalog, creditOptions, selectedCreditCny, orderBody, formatCredits, formatCny, isWebAddress,
   dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, statusTag, canDelete, canRefund, formatOrderTime,
-  refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText
+  refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText, presetNumber, readOrderPage, productTag, formatAmount
 } from './billingModel'
 
 describe('billing view model', () => {
@@ -103,5 +103,35 @@ describe('billing view model', () => {
     expect(deleteAccepted({ code: 0, data: { code: 1 } })).toBe(true)
     expect(deleteRefusalText({ code: 0, data: { msg: 'busy' } })).toBe('busy')
     expect(deleteRefusalText({ code: 0 })).toBe('删除失败')
+  })
+
+  it('takes from the catalogue only what each field can show', () => {
+    const catalog = mergeCatalog({ ...DEFAULT_CATALOG }, {
+      rmb: { credits_unit_cny: 'abc', monthly_price_cny: '1999', credits_rate_label: 1e21, scanner_monthly_enabled: 'yes', scanner_monthly_days: {}, extra: [1],
+        channels: [{ code: 'mock', label: 1e21 }, { code: 7 }, { label: 'no code' }] },
+      plans: { monthly: { credits_once: 'abc', daily_ai_analysis: [], watchlist_limit: '30' } }
+    })
+    expect(catalog).toEqual({
+      ...DEFAULT_CATALOG, monthly_price_cny: 1999, extra: [1], monthly_watchlist_limit: 30,
+      channels: [{ code: 'mock', label: '1000000000000000000000' }, { code: 7, label: '7' }]
+    })
+  })
+
+  it('writes presets beyond a double as "--", and unreadable amounts and balances as 0', () => {
+    const huge = { ...DEFAULT_CATALOG, credits_unit_cny: 1e307, credits_unit_amount: 1e307 }
+    expect(creditOptions(huge).map((o) => presetNumber(o.price))).toEqual(['1' + '0'.repeat(307), '2' + '0'.repeat(307), '5' + '0'.repeat(307), '1' + '0'.repeat(308), '--'])
+    expect(selectedCreditCny(huge, 20)).toBe('--')
+    expect([formatCny('abc'), formatCny({}), formatAmount('abc'), formatCredits([]), formatCredits('abc'), formatCredits(1e21)])
+      .toEqual(['0', '0', ' ¥0.00', '0', '0', '1,000,000,000,000,000,000,000'])
+  })
+
+  it('reads an order page whose counts no pager can hold as none, and its orders\' fields by kind', () => {
+    const page = readOrderPage({ items: [{ id: 1, out_trade_no: 1e21, status: {}, amount_cny: 'abc', credits_amount: '200' }], total: 1e21, page: 1e21 })
+    expect(page).toEqual({ items: [{ id: 1, out_trade_no: '1000000000000000000000', status: '', amount_cny: null, credits_amount: 200 }], total: 0, page: 1 })
+  })
+
+  it.each(['constructor', 'toString', '__proto__'])('finds no tag or text for the status %s', (value) => {
+    expect([statusTag(value), productTag(value), dialogStatus(value), channelText(value), refundRefusalText({ code: 0, msg: value })])
+      .toEqual([null, null, { text: value }, value, value])
   })
 })

@@ -2,9 +2,9 @@
 // chooser, the VIP test, number and tag texts of the cards and tables, the referral link and the
 // notification-test report. Plain functions of their arguments.
 import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils/edition'
-import { isPlainRecord } from '@/core/utils/valueShape'
+import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
-import { plainNumber } from '@/core/utils/numberText'
+import { countOf, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 
@@ -31,6 +31,27 @@ export const TIMEZONES = [
 
 export const PAGE_SIZE = 10
 
+const PROFILE_TEXTS = ['username', 'nickname', 'email', 'avatar', 'timezone', 'role']
+
+// The account record as the page keeps it: whole, with its shown fields as texts.
+export function readProfile (data) {
+  const profile = isPlainRecord(data) ? { ...data } : {}
+  for (const field of PROFILE_TEXTS) if (field in profile) profile[field] = plainText(profile[field])
+  return profile
+}
+
+// The referral read as the card and its table keep it: counts and bonuses as numbers (0 when
+// absent or unreadable), the code as a text.
+export function readReferralPage (data) {
+  return {
+    list: readTableRows(data, 'list', 'referrals'),
+    total: countOf(data.total),
+    referral_code: plainText(data.referral_code),
+    referral_bonus: finiteNumber(data.referral_bonus) || 0,
+    register_bonus: finiteNumber(data.register_bonus) || 0
+  }
+}
+
 // The tab an address value selects, or null when it leaves the shown tab as it is.
 export function tabFromQuery (value) {
   if (value === 'exchange') return 'basic'
@@ -53,8 +74,8 @@ export function avatarAt (index, list = AVATAR_LIST) {
 }
 
 function timeOf (value) {
-  if (value === null || value === undefined || value === '') return NaN
-  return new Date(value).getTime()
+  if (typeof value !== 'string' && typeof value !== 'number') return NaN
+  return value === '' ? NaN : new Date(value).getTime()
 }
 
 // VIP only while the expiry lies ahead: the service's `is_vip` flag alone is not enough.
@@ -63,18 +84,18 @@ export function isVipActive (billing, now = Date.now()) {
   return Number.isFinite(end) && end > now
 }
 
-// The credits card's VIP line: { kind: 'active' | 'expired' | 'none' | 'hidden' }.
+// The credits card's VIP line: 'active' | 'expired' | 'none' | 'hidden'. An expiry that is no
+// date counts as none.
 export function vipLine (billing, now = Date.now()) {
   const b = billing || {}
-  if (b.vip_expires_at) return isVipActive(b, now) ? 'active' : 'expired'
+  if (Number.isFinite(timeOf(b.vip_expires_at))) return isVipActive(b, now) ? 'active' : 'expired'
   return b.is_vip ? 'hidden' : 'none'
 }
 
+// An absent, empty, false or unreadable balance shows 0.
 export function formatCredits (value) {
-  if (value === undefined || value === null || value === '' || value === false) return '0'
-  const n = Number(value)
-  if (!Number.isFinite(n)) return String(value)
-  return n.toLocaleString('en-US', { minimumFractionDigits: 0, maximumFractionDigits: 2 })
+  const n = finiteNumber(value)
+  return n === null ? '0' : n.toLocaleString('en-US', { minimumFractionDigits: 0, maximumFractionDigits: 2 })
 }
 
 export function formatDate (value) {
@@ -91,8 +112,8 @@ const ROLES = {
 
 // { color, key } for a known role, { color: '', text } for any other.
 export function roleTag (role) {
-  const known = ROLES[role]
-  return known ? { color: known.color, key: known.key } : { color: '', text: String(role || '') }
+  const known = ownValue(ROLES, role)
+  return known ? { color: known.color, key: known.key } : { color: '', text: plainText(role) }
 }
 
 const ACTIONS = {
@@ -112,29 +133,46 @@ const ACTIONS = {
 }
 
 export function actionTag (action) {
-  const known = ACTIONS[action]
-  return known ? { color: known[0], key: 'profile.creditsLog.' + known[1] } : { color: 'blue', text: String(action || '') }
+  const known = ownValue(ACTIONS, action)
+  return known ? { color: known[0], key: 'profile.creditsLog.' + known[1] } : { color: 'blue', text: plainText(action) }
 }
 
-// Rises are red and falls green, the market's colour convention.
+// Rises are red and falls green, the market's colour convention; an amount that is no number
+// shows nothing.
 export function amountCell (amount) {
-  const n = Number(amount)
-  const written = typeof amount === 'number' ? plainNumber(amount) : String(amount)
-  if (n >= 0) return { text: '+' + written, className: 'amount-positive' }
-  return { text: written, className: 'amount-negative' }
+  const n = finiteNumber(amount)
+  if (n === null) return { text: '', className: '' }
+  if (n >= 0) return { text: '+' + plainNumber(n), className: 'amount-positive' }
+  return { text: plainNumber(n), className: 'amount-negative' }
+}
+
+// What each table shows of its rows: texts, and numbers (null when unreadable).
+const ROW_FIELDS = {
+  credits: { texts: ['action', 'remark'], numbers: ['amount', 'balance_after'] },
+  referrals: { texts: ['username', 'nickname', 'avatar'], numbers: [] },
+  loginLogs: { texts: ['method', 'device', 'location', 'ip_address'], numbers: [] }
 }
 
 // The rows of one page of a table reply (credits log and login log under `items`, referrals under
-// `list`): the records with an id, the tables' row key.
-export function readTableRows (data, field = 'items') {
-  return recordsOf(isPlainRecord(data) ? data[field] : null, withKeys('id'))
+// `list`): the records with an id, the tables' row key, with the fields the `kind` of table shows
+// read by their kind.
+export function readTableRows (data, field = 'items', kind) {
+  const rows = recordsOf(isPlainRecord(data) ? data[field] : null, withKeys('id'))
+  const fields = ownValue(ROW_FIELDS, kind)
+  if (!fields) return rows
+  return rows.map((row) => {
+    const out = { ...row }
+    for (const f of fields.texts) if (f in row) out[f] = plainText(row[f])
+    for (const f of fields.numbers) if (f in row) out[f] = finiteNumber(row[f])
+    return out
+  })
 }
 
 // The sign-in address with the user's referral code (else the user id). A client build links to
 // the service's own site; a browser build to the page it runs at.
 export function referralLink ({ client, server }, location, code, id) {
   const base = client ? server + '/' : location.origin + location.pathname
-  const ref = code || (id === null || id === undefined ? '' : id)
+  const ref = plainText(code) || plainText(id)
   return base + '#/user/login?ref=' + ref
 }
 

@@ -1,7 +1,8 @@
 import { describe, it, expect } from 'vitest'
 import {
   tabFromQuery, stepAvatar, avatarIndexOf, avatarAt, isVipActive, vipLine, formatCredits, roleTag, actionTag,
-  amountCell, referralLink, deriveNotificationSettings, notificationTestOutcome, channelsToTest, AVATAR_LIST, DEFAULT_AVATAR
+  amountCell, referralLink, deriveNotificationSettings, notificationTestOutcome, channelsToTest, AVATAR_LIST, DEFAULT_AVATAR,
+  readProfile, readTableRows, readReferralPage
 } from './profileModel'
 
 const NOW = Date.parse('2026-06-01T12:00:00Z')
@@ -30,7 +31,9 @@ describe('profile view model', () => {
     [{ is_vip: false, vip_expires_at: '2026-07-01T00:00:00Z' }, true, 'active'],
     [{ is_vip: true, vip_expires_at: null }, false, 'hidden'],
     [{ is_vip: false, vip_expires_at: null }, false, 'none'],
-    [null, false, 'none']
+    [null, false, 'none'],
+    [{ is_vip: true, vip_expires_at: 1e21 }, false, 'hidden'],
+    [{ is_vip: false, vip_expires_at: {} }, false, 'none']
   ])('VIP of %j: tag %s, line %s', (billing, tag, line) => {
     expect(isVipActive(billing, NOW)).toBe(tag)
     expect(vipLine(billing, NOW)).toBe(line)
@@ -45,9 +48,15 @@ describe('profile view model', () => {
     expect(roleTag('auditor')).toEqual({ color: '', text: 'auditor' })
     expect(actionTag('referral_bonus')).toEqual({ color: 'purple', key: 'profile.creditsLog.actionReferralBonus' })
     expect(actionTag('gift')).toEqual({ color: 'blue', text: 'gift' })
+    expect([roleTag('constructor'), roleTag({}), actionTag('toString'), actionTag(1e21)]).toEqual([
+      { color: '', text: 'constructor' }, { color: '', text: '' }, { color: 'blue', text: 'toString' }, { color: 'blue', text: '1000000000000000000000' }
+    ])
   })
 
-  it.each([[0, '+0', 'amount-positive'], [50, '+50', 'amount-positive'], [-5, '-5', 'amount-negative']])(
+  it.each([
+    [0, '+0', 'amount-positive'], [50, '+50', 'amount-positive'], [-5, '-5', 'amount-negative'], [1e21, '+1000000000000000000000', 'amount-positive'],
+    ['12', '+12', 'amount-positive'], [null, '', ''], [undefined, '', ''], ['abc', '', ''], [{}, '', '']
+  ])(
     'amount %s shows %s as %s', (amount, text, className) => { expect(amountCell(amount)).toEqual({ text, className }) })
 
   it('builds the referral link from the service origin in a client build, else from the page address', () => {
@@ -76,5 +85,16 @@ describe('profile view model', () => {
     ['a tested channel the results leave out', { results: { browser: { ok: true } } }, ['browser', 'phone'], { kind: 'partial', entries: ['phone'] }]
   ])('test outcome: %s', (name, data, tested, outcome) => {
     expect(notificationTestOutcome(data, tested, t)).toEqual(outcome)
+  })
+
+  it('reads the account, the table rows and the referral figures by the kind of each field', () => {
+    expect(readProfile({ id: 7, username: 1e21, nickname: null, email: {}, role: 'admin', billing: { credits: 5 } }))
+      .toEqual({ id: 7, username: '1000000000000000000000', nickname: '', email: '', role: 'admin', billing: { credits: 5 } })
+    expect(readProfile('abc')).toEqual({})
+    expect(readTableRows({ items: [{ id: 1, amount: '5', balance_after: 'abc', remark: 1e-7, action: [] }, { amount: 1 }] }, 'items', 'credits'))
+      .toEqual([{ id: 1, amount: 5, balance_after: null, remark: '0.0000001', action: '' }])
+    expect(readReferralPage({ list: [{ id: 2, username: 1e21 }], total: 1e21, referral_code: 12, referral_bonus: 'abc', register_bonus: 20 }))
+      .toEqual({ list: [{ id: 2, username: '1000000000000000000000' }], total: 0, referral_code: '12', referral_bonus: 0, register_bonus: 20 })
+    expect(referralLink({ client: true, server: 'https://service.example' }, {}, {}, 1e21)).toBe('https://service.example/#/user/login?ref=1000000000000000000000')
   })
 })

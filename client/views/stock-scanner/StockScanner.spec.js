@@ -190,23 +190,52 @@ describe('StockScanner', () => {
     expect(api.startScan).not.toHaveBeenCalled()
   })
 
-  it('ends a scan only on the end of the job it follows', async () => {
+  it('shows the end of every job, followed or not, and leaves the poll of the followed one to its own end', async () => {
     const vm = await mountPage()
     const loads = api.getSignals.mock.calls.length
+    // ends of scans this page does not follow (another window's) show their result and reload
     lastFeed().handlers.scanner_scan_status({ job_id: 'other', status: 'done', analyzed_count: 5 })
     lastFeed().handlers.scanner_scan_status({ status: 'done' })
-    expect(mocks.$message.success).not.toHaveBeenCalled()
-    expect(api.getSignals.mock.calls.length).toBe(loads)
+    expect(mocks.$message.success.mock.calls).toEqual([['扫描完成：分析 5 只，新增信号 0 个'], ['扫描完成：分析 0 只，新增信号 0 个']])
+    expect(api.getSignals.mock.calls.length).toBe(loads + 2)
 
     api.startScan.mockResolvedValue(ok({ status: 'running', job_id: 'j1' }))
     await vm.handleScan()
     lastFeed().handlers.scanner_scan_status({ job_id: 'j2', status: 'failed', error: 'x' })
+    expect(mocks.$message.error).toHaveBeenLastCalledWith('扫描失败：x')
     expect(vm.scanJobId).toBe('j1')
     lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'failed', error: '行情源超时' })
     expect(mocks.$message.error).toHaveBeenCalledWith('扫描失败：行情源超时')
     expect(vm.scanJobId).toBe('')
     await vi.advanceTimersByTimeAsync(6000)
     expect(api.getScanJob).not.toHaveBeenCalled()
+  })
+
+  it('ends both of two scans whose polls failed, each once', async () => {
+    const vm = await mountPage()
+    const failedPoll = () => Object.assign(new Error('500'), { response: { status: 500 } })
+    for (const job of ['j1', 'j2']) {
+      api.startScan.mockResolvedValueOnce(ok({ status: 'running', job_id: job }))
+      await vm.handleScan()
+      api.getScanJob.mockRejectedValueOnce(failedPoll())
+      await vi.advanceTimersByTimeAsync(3000)
+      expect(vm.scanRunning).toBe(false)
+    }
+    expect(api.getScanJob.mock.calls).toEqual([['j1'], ['j2']])
+    const loads = api.getSignals.mock.calls.length
+    const statusReads = api.getStatus.mock.calls.length
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done', analyzed_count: 112, signal_count: 1 })
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j2', status: 'failed', error: '行情源超时' })
+    expect(mocks.$message.success.mock.calls).toEqual([['扫描完成：分析 112 只，新增信号 1 个']])
+    expect(mocks.$message.error.mock.calls).toEqual([['扫描失败：行情源超时']])
+    expect(api.getSignals.mock.calls.length).toBe(loads + 2)
+    expect(api.getStatus.mock.calls.length).toBe(statusReads + 2)
+    // a repeated end of either shows nothing and reloads nothing
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j2', status: 'failed', error: '行情源超时' })
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done' })
+    expect(mocks.$message.success).toHaveBeenCalledTimes(1)
+    expect(mocks.$message.error).toHaveBeenCalledTimes(1)
+    expect(api.getSignals.mock.calls.length).toBe(loads + 2)
   })
 
   it('still ends a scan whose poll failed when the job\'s end comes over the socket', async () => {

@@ -1,6 +1,10 @@
 // Manual scans as plain data: the form's defaults and checks, what a start reply asks the page to
 // do, and the end-of-job message.
 import { readSignals } from './signalList.js'
+import { countText } from './scannerStatus.js'
+import { finiteNumber, plainText } from '@/core/utils/numberText'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { hasKey } from '@/core/utils/listReads'
 
 export const TIMEFRAME_OPTIONS = [
   { value: '1D', label: '日线' },
@@ -19,6 +23,22 @@ export function pickScanOptions (source) {
   return { tech_threshold: s.tech_threshold, ai_threshold: s.ai_threshold, hot_pool_size: s.hot_pool_size, timeframe: s.timeframe }
 }
 
+const OPTION_LIMITS = { tech_threshold: 100, ai_threshold: 100, hot_pool_size: 1000 }
+
+// The defaults a status's `scan_options` gives, over the current ones: a number within the form's
+// limits (brought into them, as its number box would), a known timeframe; the current default
+// stays for a value that is neither.
+export function readScanOptions (defaults, options) {
+  const out = { ...defaults }
+  if (!isPlainRecord(options)) return out
+  for (const [field, max] of Object.entries(OPTION_LIMITS)) {
+    const n = finiteNumber(options[field])
+    if (n !== null) out[field] = Math.max(0, Math.min(max, n))
+  }
+  if (TIMEFRAMES.includes(options.timeframe)) out.timeframe = options.timeframe
+  return out
+}
+
 const finite = (v) => typeof v === 'number' && Number.isFinite(v)
 const wholeIn = (v, max) => finite(v) && Number.isInteger(v) && v >= 0 && v <= max
 
@@ -30,24 +50,27 @@ export function isValidScanOptions (options) {
 
 export const INVALID_OPTIONS_TEXT = '请填写有效的扫描配置'
 
+// A text of a reply for the user, or `fallback` when it holds none.
+const replyText = (value, fallback) => plainText(value) || fallback
+
 // What the page does with a start reply's `data`:
 // { quota?, follow?: job id, exhausted?: { hint, price, signals }, notice?: { kind, text } }.
 export function readScanStart (data) {
-  const d = data && typeof data === 'object' ? data : {}
+  const d = isPlainRecord(data) ? data : {}
   const out = {}
-  if (d.quota && typeof d.quota === 'object') out.quota = d.quota
+  if (isPlainRecord(d.quota)) out.quota = d.quota
   if (d.status === 'running') {
-    if (d.job_id) out.follow = String(d.job_id)
+    if (hasKey(d.job_id)) out.follow = plainText(d.job_id)
   } else if (d.status === 'quota_exhausted') {
     out.exhausted = {
-      hint: d.hint || '今日免费扫描次数已用完。',
-      price: d.upsell && d.upsell.price_cny !== undefined && d.upsell.price_cny !== null ? d.upsell.price_cny : null,
+      hint: replyText(d.hint, '今日免费扫描次数已用完。'),
+      price: isPlainRecord(d.upsell) ? finiteNumber(d.upsell.price_cny) : null,
       signals: readSignals(d.signals)
     }
   } else if (d.status === 'empty_pool') {
-    out.notice = { kind: 'info', text: d.message || '暂无可扫描的标的，请先添加自选股。' }
+    out.notice = { kind: 'info', text: replyText(d.message, '暂无可扫描的标的，请先添加自选股。') }
   } else if (d.status === 'capacity') {
-    out.notice = { kind: 'warning', text: d.message || '扫描服务繁忙，请稍后重试。' }
+    out.notice = { kind: 'warning', text: replyText(d.message, '扫描服务繁忙，请稍后重试。') }
   }
   return out
 }
@@ -55,9 +78,9 @@ export function readScanStart (data) {
 // The message of a start request that failed: its body is again a scanner envelope.
 export function readScanStartFailure (error) {
   const body = error && error.response && error.response.data
-  const b = body && typeof body === 'object' ? body : {}
-  if (b.data && b.data.status === 'empty_pool') return { kind: 'info', text: b.data.message || '暂无可扫描的标的。' }
-  return { kind: 'error', text: (typeof b.message === 'string' && b.message) || '发起扫描失败' }
+  const b = isPlainRecord(body) ? body : {}
+  if (isPlainRecord(b.data) && b.data.status === 'empty_pool') return { kind: 'info', text: replyText(b.data.message, '暂无可扫描的标的。') }
+  return { kind: 'error', text: typeof b.message === 'string' && b.message ? b.message : '发起扫描失败' }
 }
 
 // A job record ends the scan when its status is non-empty and not "running".
@@ -66,18 +89,23 @@ export function isJobEnded (job) {
 }
 
 export function jobEndMessage (job) {
-  if (job.status === 'failed') return { kind: 'error', text: '扫描失败：' + (job.error || '未知错误') }
-  return { kind: 'success', text: `扫描完成：分析 ${job.analyzed_count || 0} 只，新增信号 ${job.signal_count || 0} 个` }
+  if (job.status === 'failed') return { kind: 'error', text: '扫描失败：' + replyText(job.error, '未知错误') }
+  return { kind: 'success', text: `扫描完成：分析 ${countText(job.analyzed_count)} 只，新增信号 ${countText(job.signal_count)} 个` }
 }
 
-// Which scan a final job status ends: the job being polled ("followed"), or the one whose poll
-// failed and whose end the page still waits for ("awaited"), so that its result is not lost. An
-// event that names no job ends the one being polled, else the awaited one; an event that names
-// another job, or any event while the page waits for none, is someone else's (null).
-export function endedScan (job, { followed, awaited }) {
-  if (!isJobEnded(job)) return null
-  const named = job.job_id !== undefined && job.job_id !== null && job.job_id !== '' ? String(job.job_id) : null
-  if (followed && (named === null || named === followed)) return 'followed'
-  if (awaited && (named === null || named === awaited)) return 'awaited'
-  return null
+// The job a job record names, or '' when it names none.
+export function jobIdOf (job) {
+  return job && hasKey(job.job_id) ? plainText(job.job_id) : ''
+}
+
+// What the end of a job does: `jobId` is the job the record is the end of ('' when it names
+// none), `polled` the job this page polls, `ended` the jobs whose end was shown. Every final
+// status ends a scan, whether or not the page follows one (one started in another window
+// included), except a repeated end of a job already shown: null for those, else the job it ends
+// (the one named, else the one polled, else none) and whether it stops the page's poll, which only
+// the polled job's end, or an end that names no job, does.
+export function scanEnd (job, { jobId, polled, ended }) {
+  if (!isJobEnded(job) || (jobId && ended.includes(jobId))) return null
+  const stopsPoll = !!polled && (!jobId || jobId === polled)
+  return { jobId: jobId || (stopsPoll ? polled : ''), stopsPoll }
 }

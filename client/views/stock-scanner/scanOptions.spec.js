@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { isValidScanOptions, readScanStart, readScanStartFailure, isJobEnded, jobEndMessage, endedScan } from './scanOptions'
+import { isValidScanOptions, readScanOptions, readScanStart, readScanStartFailure, isJobEnded, jobEndMessage, scanEnd, jobIdOf } from './scanOptions'
 
 const OK = { tech_threshold: 60, ai_threshold: 70, hot_pool_size: 100, timeframe: '1D' }
 
@@ -44,6 +44,18 @@ describe('a start reply', () => {
   })
 })
 
+describe('the defaults a status brings', () => {
+  const defaults = { tech_threshold: 60, ai_threshold: 70, hot_pool_size: 100, timeframe: '1D' }
+  it.each([
+    ['valid values', { tech_threshold: 62.5, ai_threshold: 75, hot_pool_size: 0, timeframe: '1W' }, { tech_threshold: 62.5, ai_threshold: 75, hot_pool_size: 0, timeframe: '1W' }],
+    ['values beyond the boxes\' limits, brought into them', { tech_threshold: 1e21, ai_threshold: -1e30, hot_pool_size: '5000' }, { tech_threshold: 100, ai_threshold: 0, hot_pool_size: 1000, timeframe: '1D' }],
+    ['values no box can show keep the defaults', { tech_threshold: 'abc', ai_threshold: null, hot_pool_size: [], timeframe: '2D' }, defaults],
+    ['no record', 'abc', defaults]
+  ])('%s', (name, options, expected) => {
+    expect(readScanOptions(defaults, options)).toEqual(expected)
+  })
+})
+
 describe('the end of a job', () => {
   it.each([
     [{ status: 'running' }, false], [{}, false], [{ status: '' }, false], [{ status: 'done' }, true], [{ status: 'failed' }, true]
@@ -58,18 +70,24 @@ describe('the end of a job', () => {
   })
 
   it.each([
-    ['the followed job', { status: 'done', job_id: 'j1' }, 'j1', '', 'followed'],
-    ['an event without a job id while following', { status: 'done' }, 'j1', '', 'followed'],
-    ['another job', { status: 'done', job_id: 'j2' }, 'j1', '', null],
-    ['any job while following none', { status: 'done', job_id: 'j1' }, '', '', null],
-    ['a running job', { status: 'running', job_id: 'j1' }, 'j1', '', null],
-    ['the job whose poll failed', { status: 'done', job_id: 'j1' }, '', 'j1', 'awaited'],
-    ['the job whose poll failed, still running', { status: 'running', job_id: 'j1' }, '', 'j1', null],
-    ['an event without a job id while only waiting', { status: 'failed' }, '', 'j1', 'awaited'],
-    ['another job while waiting', { status: 'done', job_id: 'j2' }, '', 'j1', null],
-    ['the awaited job while a newer one is polled', { status: 'done', job_id: 'j1' }, 'j2', 'j1', 'awaited'],
-    ['an event without a job id while both', { status: 'done' }, 'j2', 'j1', 'followed']
-  ])('ends the scan: %s', (name, job, followed, awaited, expected) => {
-    expect(endedScan(job, { followed, awaited })).toBe(expected)
+    ['the polled job', { status: 'done' }, 'j1', 'j1', [], { jobId: 'j1', stopsPoll: true }],
+    ['an end naming no job while polling', { status: 'done' }, '', 'j1', [], { jobId: 'j1', stopsPoll: true }],
+    ['another job while polling: that poll goes on', { status: 'failed' }, 'j2', 'j1', [], { jobId: 'j2', stopsPoll: false }],
+    ['a job while polling none (its poll failed, or another window started it)', { status: 'done' }, 'j1', '', [], { jobId: 'j1', stopsPoll: false }],
+    ['an end naming no job while polling none', { status: 'done' }, '', '', [], { jobId: '', stopsPoll: false }],
+    ['the second of two jobs whose polls failed', { status: 'done' }, 'j2', '', ['j1'], { jobId: 'j2', stopsPoll: false }],
+    ['a repeated end of a job already shown', { status: 'done' }, 'j1', '', ['j1'], null],
+    ['a repeated end while the job is polled again', { status: 'done' }, 'j1', 'j1', ['j1'], null],
+    ['a running job', { status: 'running' }, 'j1', 'j1', [], null],
+    ['a record without a status', {}, '', 'j1', [], null]
+  ])('the end of a job: %s', (name, job, jobId, polled, ended, expected) => {
+    expect(scanEnd(job, { jobId, polled, ended })).toEqual(expected)
+  })
+
+  it.each([
+    [{ job_id: 'job-1' }, 'job-1'], [{ job_id: 7 }, '7'], [{ job_id: 1e21 }, '1000000000000000000000'],
+    [{ job_id: '' }, ''], [{ job_id: {} }, ''], [{}, ''], [null, '']
+  ])('the job %j names is %j', (job, id) => {
+    expect(jobIdOf(job)).toBe(id)
   })
 })

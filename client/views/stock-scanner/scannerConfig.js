@@ -1,6 +1,10 @@
 // The background scanner's site-wide settings: the client's values before the first read (also
 // what the form shows when the read fails) and the merge that keeps fields the server adds, so
 // they go back unchanged with the next save.
+import { finiteNumber } from '@/core/utils/numberText'
+import { isPlainRecord } from '@/core/utils/valueShape'
+import { TIMEFRAME_OPTIONS } from './scanOptions'
+
 export function defaultScannerConfig () {
   return {
     scan_interval_sec: 300,
@@ -13,11 +17,22 @@ export function defaultScannerConfig () {
   }
 }
 
+// The fields the form shows take only what their controls can show: a number, brought within the
+// control's limits as its number box would, and a known timeframe; any other value leaves the
+// form's own. Fields the form does not show go back as they came.
 export function mergeScannerConfig (config, data) {
-  if (!data || typeof data !== 'object' || Array.isArray(data)) return { ...config }
+  if (!isPlainRecord(data)) return { ...config }
   const out = { ...config }
   for (const [key, value] of Object.entries(data)) {
-    if (value !== undefined) out[key] = value
+    if (value === undefined) continue
+    if (CONFIG_FIELDS[key]) {
+      const n = finiteNumber(value)
+      if (n !== null) out[key] = Math.max(CONFIG_FIELDS[key].min, Math.min(CONFIG_FIELDS[key].max, n))
+    } else if (key === 'timeframe') {
+      if (TIMEFRAME_OPTIONS.some((option) => option.value === value)) out[key] = value
+    } else {
+      out[key] = value
+    }
   }
   return out
 }

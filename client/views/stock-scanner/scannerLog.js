@@ -1,5 +1,7 @@
 // The scanner log as plain data: one entry per log line, its highlight, and the trim that keeps
 // the log from growing without end (past 300 lines it drops to the newest 200 in one step).
+import { plainText } from '@/core/utils/numberText'
+
 export const MAX_LOG_ENTRIES = 300
 export const TRIMMED_LOG_ENTRIES = 200
 
@@ -16,18 +18,20 @@ export function logHighlight (message) {
   return hit ? hit[1] : ''
 }
 
+// A time that is no moment a date can hold counts as none: the line takes the present moment.
 function timeOfDay (seconds, now) {
-  const at = typeof seconds === 'number' && Number.isFinite(seconds) ? new Date(seconds * 1000) : new Date(now)
+  const given = typeof seconds === 'number' && Number.isFinite(seconds) ? new Date(seconds * 1000) : null
+  const at = given && Number.isFinite(given.getTime()) ? given : new Date(now)
   return at.toLocaleTimeString('zh-CN', { hour12: false, hour: '2-digit', minute: '2-digit', second: '2-digit' })
 }
 
 // `redact` clears secrets out of the text before it is kept.
 export function buildLogEntry (line, { now = Date.now(), redact = (t) => t } = {}) {
-  const message = redact(typeof line.message === 'string' ? line.message : (line.message == null ? '' : String(line.message)))
+  const message = redact(plainText(line.message))
   return {
     timeStr: timeOfDay(line.time, now),
     level: typeof line.level === 'string' && line.level ? line.level : 'INFO',
-    logger: typeof line.logger === 'string' ? redact(line.logger) : '',
+    logger: redact(plainText(line.logger)),
     message,
     highlight: logHighlight(message)
   }

@@ -1,9 +1,29 @@
 // The scanner page's header and notices as plain data: who counts as signed in and as a manager,
 // the status and quota tags, the closing-scan notice and the list of notices.
 import { formatUserDateTimeSeconds } from '@/core/utils/userTime'
+import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { isPlainRecord } from '@/core/utils/valueShape'
 
 export function initialStatus () {
   return { running: false, scanning: false, is_trading_time: false, daemon_enabled: false, last_scan_time: null, last_scan_signals: 0 }
+}
+
+// A status reply's data as the page keeps it: a record, whose round's signal count is a number or
+// absent (an unreadable count is not shown, as an absent one).
+export function readStatus (data) {
+  if (!isPlainRecord(data)) return {}
+  const status = { ...data }
+  if ('last_scan_signals' in status) {
+    const count = finiteNumber(status.last_scan_signals)
+    if (count === null) delete status.last_scan_signals
+    else status.last_scan_signals = count
+  }
+  return status
+}
+
+// The caller's quota of a reply, when it is a record.
+export function readQuota (quota) {
+  return isPlainRecord(quota) ? quota : null
 }
 
 // A stored token the server rejects (`authenticated` false) leaves the caller a guest.
@@ -34,7 +54,8 @@ export function statusTag (status) {
 
 export function quotaTag (quota, freeAccessActive) {
   if (!quota) return null
-  const remaining = Math.max(0, Number(quota.remaining) || 0)
+  const remaining = Math.max(0, finiteNumber(quota.remaining) || 0)
+  const limit = finiteNumber(quota.daily_limit)
   let color = 'default'
   if (freeAccessActive) color = 'green'
   else if (quota.is_subscriber) color = 'gold'
@@ -42,21 +63,28 @@ export function quotaTag (quota, freeAccessActive) {
   let text
   if (freeAccessActive) text = '限时免费 · 不限次'
   else if (quota.is_subscriber) text = '订阅用户 · 不限次'
-  else text = `今日剩余 ${remaining}/${quota.daily_limit} 次`
+  // without a readable daily limit only what is left is told
+  else text = `今日剩余 ${plainNumber(remaining)}${limit === null ? '' : '/' + plainNumber(limit)} 次`
   return { color, icon: quota.is_subscriber ? 'crown' : 'thunderbolt', text }
 }
 
 const RUN_LABELS = { running: '扫描中', done: '已完成', partial: '已结束，部分标的失败' }
 const CLOSING_SCAN_BASE = '日线 · 技术评分 > 60 · AI信心 > 80。结果保存在下方「买入信号」列表，默认保留最近一批公共结果。'
 
+// A count of a scan (a run's or a job's) in plain digits; an absent or unreadable one reads as 0.
+export function countText (value) {
+  return plainNumber(finiteNumber(value) || 0)
+}
+
 export function closingScanHint (status) {
   const latest = status && status.scheduled_scan && status.scheduled_scan.latest
-  if (!latest || typeof latest !== 'object') return CLOSING_SCAN_BASE
-  const label = Object.prototype.hasOwnProperty.call(RUN_LABELS, latest.status) ? RUN_LABELS[latest.status] : latest.status
-  let text = `${CLOSING_SCAN_BASE} 最近任务：${latest.scan_date} ${label}，已处理 ${latest.processed_count}/${latest.total_count} 只，选出 ${latest.signal_count} 只`
-  if (Number(latest.error_count)) text += `，失败 ${latest.error_count} 只`
+  if (!isPlainRecord(latest)) return CLOSING_SCAN_BASE
+  const label = Object.prototype.hasOwnProperty.call(RUN_LABELS, latest.status) ? RUN_LABELS[latest.status] : plainText(latest.status)
+  const run = [plainText(latest.scan_date), label].filter(Boolean).join(' ')
+  let text = `${CLOSING_SCAN_BASE} 最近任务：${run}，已处理 ${countText(latest.processed_count)}/${countText(latest.total_count)} 只，选出 ${countText(latest.signal_count)} 只`
+  if (finiteNumber(latest.error_count)) text += `，失败 ${countText(latest.error_count)} 只`
   text += '。'
-  if (latest.error) text += latest.error
+  text += plainText(latest.error)
   return text
 }
 
@@ -67,9 +95,10 @@ export function showsClosingScan (status) {
 
 // Did the latest closing-scan run change between two status replies?
 export function closingRunChanged (before, after) {
-  if (!after) return false
-  if (!before) return true
-  return ['scan_date', 'signal_count', 'status'].some((k) => before[k] !== after[k])
+  if (!isPlainRecord(after)) return false
+  if (!isPlainRecord(before)) return true
+  // compared as shown: two polls that both carry an unreadable value carry the same one
+  return ['scan_date', 'signal_count', 'status'].some((k) => plainText(before[k]) !== plainText(after[k]))
 }
 
 export function formatScannerTime (value) {

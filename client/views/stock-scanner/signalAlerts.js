@@ -1,10 +1,12 @@
 // The three alerts of a new buy signal, apart from the page: the texts of the in-page notice,
 // the system notification through the web view, and the short three-tone sound.
 
-// A field as shown: a non-empty text or a finite number; anything else is absent and shows nothing.
+import { plainText } from '@/core/utils/numberText'
+
+// A field as shown: a non-empty text or a number in plain digits; anything else is absent and
+// shows nothing.
 function shown (value) {
-  if (typeof value === 'number') return Number.isFinite(value) ? String(value) : ''
-  return typeof value === 'string' ? value.trim() : ''
+  return plainText(value).trim()
 }
 
 const joined = (parts, separator) => parts.filter(Boolean).join(separator)

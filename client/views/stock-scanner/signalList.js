@@ -2,19 +2,37 @@
 // the table's cells and empty text, and how a live signal enters the current page.
 import { parseServerDateTime } from '@/core/utils/userTime'
 import { changeColorClass } from '@/core/utils/market'
-import { fixedDigits } from '@/core/utils/numberText'
+import { digitsOr, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
 import { isPlainRecord } from '@/core/utils/valueShape'
-import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
+import { hasKey, recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
 
 export const DEFAULT_PAGE_SIZE = 20
 
-// One signal as the list and its dialog draw it: its reasons and trigger names only as texts.
+// The fields of a record that the page shows: those in `texts` as texts, those in `numbers` as
+// finite numbers or null, where the record has them.
+function readFields (record, texts, numbers) {
+  const out = { ...record }
+  for (const field of texts) if (field in record) out[field] = plainText(record[field])
+  for (const field of numbers) if (field in record) out[field] = finiteNumber(record[field])
+  return out
+}
+
+const SIGNAL_TEXTS = ['symbol', 'name']
+const SIGNAL_NUMBERS = ['tech_score', 'ai_score', 'price_at_signal', 'change_pct']
+const INDICATOR_TEXTS = ['scan_source', 'scan_date', 'entry_suggestion', 'holding_period']
+const INDICATOR_NUMBERS = ['target_price', 'stop_loss']
+
+// One signal as the list, its dialog and its alerts draw it (a list row or a live signal): texts
+// as texts, numbers as numbers or null, reasons and trigger names only as texts, a trading
+// suggestion that is no record as none, and an id that can key no row as no id.
 export function readSignal (signal) {
-  const out = { ...signal }
+  const out = readFields(signal, SIGNAL_TEXTS, SIGNAL_NUMBERS)
+  if ('id' in signal && !hasKey(signal.id)) delete out.id
   if ('reasons' in signal) out.reasons = textsOf(signal.reasons)
   if ('indicators' in signal) {
-    const indicators = isPlainRecord(signal.indicators) ? signal.indicators : {}
-    out.indicators = 'signals' in indicators ? { ...indicators, signals: textsOf(indicators.signals) } : indicators
+    const indicators = signal.indicators
+    out.indicators = isPlainRecord(indicators) ? readFields(indicators, INDICATOR_TEXTS, INDICATOR_NUMBERS) : null
+    if (out.indicators && 'signals' in indicators) out.indicators.signals = textsOf(indicators.signals)
   }
   return out
 }
@@ -83,24 +101,22 @@ export function aiScoreColor (score) {
   return '#d9d9d9'
 }
 
-const hasNumber = (v) => v !== null && v !== undefined && v !== '' && Number.isFinite(Number(v))
-
 export function formatPrice (value) {
-  return hasNumber(value) ? fixedDigits(value, 2) : '-'
+  return digitsOr(value, 2, '-')
 }
 
 // A target or stop price of 0 means none.
 export function formatPlanPrice (value) {
-  return hasNumber(value) && Number(value) !== 0 ? fixedDigits(value, 2) : '-'
+  return finiteNumber(value) ? digitsOr(value, 2, '-') : '-'
 }
 
+// The change as delivered, in plain digits.
 export function priceCell (signal) {
-  const change = signal.change_pct
-  const present = change !== null && change !== undefined && change !== ''
+  const change = finiteNumber(signal.change_pct)
   return {
     price: formatPrice(signal.price_at_signal),
-    change: present ? (Number(change) >= 0 ? '+' : '') + change + '%' : '',
-    colorClass: changeColorClass(present ? Number(change) : 0)
+    change: change === null ? '' : (change >= 0 ? '+' : '') + plainNumber(change) + '%',
+    colorClass: changeColorClass(change === null ? 0 : change)
   }
 }
 
@@ -119,6 +135,11 @@ export function liveSignalAction (signal, { rows, range, search, page }) {
   if (!signalMatchesFilters(signal, { range, search })) return 'skip'
   const filtered = hasDateFilter(range) || String(search || '').trim() !== ''
   return filtered || page !== 1 ? 'reload' : 'insert'
+}
+
+// A row's key in the table: its id, else the key the page gave a live signal without one.
+export function signalRowKey (row) {
+  return hasKey(row.id) ? row.id : row.rowKey
 }
 
 export function insertSignal (rows, signal, pageSize) {

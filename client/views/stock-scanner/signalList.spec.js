@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { signalQuery, signalMatchesFilters, emptyText, priceCell, liveSignalAction, insertSignal, formatPlanPrice, techScoreColor, aiScoreColor } from './signalList'
+import { signalQuery, signalMatchesFilters, emptyText, priceCell, readSignal, liveSignalAction, insertSignal, formatPlanPrice, techScoreColor, aiScoreColor } from './signalList'
 
 const day = (text) => ({ format: () => text })
 
@@ -58,7 +58,9 @@ describe('the table cells', () => {
     ['a zero change has a plus and the flat colour', { price_at_signal: 12, change_pct: 0 }, { price: '12.00', change: '+0%', colorClass: 'tv-flat' }],
     ['a fall keeps its own minus', { price_at_signal: 9.456, change_pct: -1.5 }, { price: '9.46', change: '-1.5%', colorClass: 'tv-down' }],
     ['a rise', { price_at_signal: 1, change_pct: 2.25 }, { price: '1.00', change: '+2.25%', colorClass: 'tv-up' }],
-    ['no change, no price', { price_at_signal: null }, { price: '-', change: '', colorClass: 'tv-flat' }]
+    ['no change, no price', { price_at_signal: null }, { price: '-', change: '', colorClass: 'tv-flat' }],
+    ['float noise in plain digits', { price_at_signal: 1e21, change_pct: 3.552713678800501e-15 }, { price: '1000000000000000000000.00', change: '+0.000000000000003552713678800501%', colorClass: 'tv-up' }],
+    ['values that are no numbers', { price_at_signal: 'abc', change_pct: {} }, { price: '-', change: '', colorClass: 'tv-flat' }]
   ])('%s', (name, signal, expected) => {
     expect(priceCell(signal)).toEqual(expected)
   })
@@ -76,5 +78,14 @@ describe('the table cells', () => {
     expect([80, 60, 59].map(techScoreColor)).toEqual(['#e54545', '#faad14', '#d9d9d9'])
     expect([80, 70, 69].map(aiScoreColor)).toEqual(['#52c41a', '#1890ff', '#d9d9d9'])
     expect([0, undefined, 12.345].map(formatPlanPrice)).toEqual(['-', '-', '12.35'])
+  })
+})
+
+describe('a signal as the page keeps it', () => {
+  it('reads its texts and numbers, and drops what can key no row or suggest no trade', () => {
+    expect(readSignal({ id: {}, symbol: 600519, name: null, tech_score: '82', ai_score: 'abc', indicators: 'x', reasons: [1e21, 'a'], extra: 1 }))
+      .toEqual({ symbol: '600519', name: '', tech_score: 82, ai_score: null, indicators: null, reasons: ['1000000000000000000000', 'a'], extra: 1 })
+    expect(readSignal({ id: 5, indicators: { entry_suggestion: 7, target_price: '12.5', stop_loss: [], signals: [null, 'MACD'] } }))
+      .toEqual({ id: 5, indicators: { entry_suggestion: '7', target_price: 12.5, stop_loss: null, signals: ['MACD'] } })
   })
 })

@@ -1,0 +1,164 @@
+// The account profile drawn from replies whose every number and text field holds an odd value: the
+// real page with its cards and tabs, and the kit, HTTP answered at the request level. The cards,
+// every tab (the notification test and the code of the password change included) and the messages
+// of the saves must show no raw value.
+import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { mount } from '@vue/test-utils'
+import MockAdapter from 'axios-mock-adapter'
+import message from 'ant-design-vue/es/message'
+import { kitProvide } from '@/testKit'
+import request from '@/core/request'
+import { oddReplies, rawMarks } from '@/core/oddReplies'
+
+const { default: Profile } = await import('./Profile.vue')
+
+const AT = '2026-12-14T08:00:00'
+const SETTINGS = { default_channels: ['browser', 'email'], email: 'notify@orvanti.local', phone: '13800000000' }
+
+// Every reply the page reads, as the service sends them.
+const SAMPLE = {
+  profile: {
+    code: 1,
+    msg: 'success',
+    data: {
+      id: 7,
+      username: 'demo',
+      nickname: 'Demo',
+      email: 'demo@orvanti.local',
+      avatar: '/avatars/03-bear-business.png',
+      timezone: 'Asia/Shanghai',
+      role: 'manager',
+      last_login_at: AT,
+      billing: { credits: 12345.678, is_vip: true, vip_expires_at: '2999-01-01T00:00:00', billing_enabled: true },
+      notification_settings: SETTINGS
+    }
+  },
+  creditsLog: {
+    code: 1,
+    msg: 'success',
+    data: {
+      items: [
+        { id: 1, created_at: AT, action: 'consume', amount: -5, balance_after: 530, remark: 'AI分析 600519' },
+        { id: 2, created_at: AT, action: 'recharge', amount: 200, balance_after: 535, remark: '充值' }
+      ],
+      total: 2
+    }
+  },
+  referrals: {
+    code: 1,
+    msg: 'success',
+    data: {
+      list: [{ id: 3, username: 'amy', nickname: 'Amy', avatar: '/avatars/01-fox-programmer.png', created_at: AT }],
+      total: 1,
+      referral_code: 'ORV0007',
+      referral_bonus: 50,
+      register_bonus: 20
+    }
+  },
+  loginLogs: {
+    code: 1,
+    msg: 'success',
+    data: {
+      items: [{ id: 4, created_at: AT, method: 'password', device: 'Chrome 131 / Linux', location: '上海', ip_address: '10.0.0.8', is_new_device: true, is_new_region: true }],
+      total: 1
+    }
+  },
+  settings: { code: 1, msg: 'success', data: SETTINGS },
+  saved: { code: 1, msg: '已保存', data: SETTINGS },
+  tested: { code: 1, msg: 'success', data: { results: { browser: { ok: true }, email: { ok: false, error: 'missing_SMTP_HOST' }, phone: { ok: false, error: '短信通道未开通' } } } },
+  updated: { code: 1, msg: '资料已更新', data: null },
+  codeSent: { code: 1, msg: '验证码已发送', data: null }
+}
+
+// Kept whole: the envelopes' codes and the ids (what makes a reply a success and a row a row), and
+// then nothing at all.
+const KEEPS = [['code', 'id'], []]
+const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
+  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
+
+function screenText () {
+  const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
+  const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
+  return [document.body.textContent, ...values, ...titles].join('\n')
+}
+
+const marksOf = (text) => [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+
+describe('the profile with odd values in its replies', { timeout: 60000 }, () => {
+  let mock
+  let wrapper
+
+  beforeEach(() => {
+    mock = new MockAdapter(request)
+  })
+  afterEach(() => {
+    if (wrapper) wrapper.destroy()
+    wrapper = null
+    mock.restore()
+    message.destroy()
+    document.body.innerHTML = ''
+    vi.restoreAllMocks()
+  })
+
+  const settle = async () => { for (let i = 0; i < 6; i++) await new Promise((resolve) => setTimeout(resolve, 0)) }
+
+  it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
+    mock.onGet('/api/users/profile').reply(200, replies.profile)
+    mock.onGet('/api/users/my-credits-log').reply(200, replies.creditsLog)
+    mock.onGet('/api/users/my-referrals').reply(200, replies.referrals)
+    mock.onGet('/api/users/login-logs').reply(200, replies.loginLogs)
+    mock.onGet('/api/users/notification-settings').reply(200, replies.settings)
+    mock.onPut('/api/users/notification-settings').reply(200, replies.saved)
+    mock.onPost('/api/users/notification-settings/test').reply(200, replies.tested)
+    mock.onPut('/api/users/profile/update').reply(200, replies.updated)
+    mock.onPost('/api/auth/send-code').reply(200, replies.codeSent)
+
+    const seen = []
+    const look = async (step) => {
+      await settle()
+      const marks = marksOf(screenText())
+      if (marks.length) seen.push([step, marks.slice(0, 4)])
+    }
+
+    const route = { path: '/profile', query: {} }
+    wrapper = mount(Profile, {
+      attachTo: document.body.appendChild(document.createElement('div')),
+      provide: kitProvide(),
+      mocks: {
+        $t: (key) => key,
+        $route: route,
+        $router: { replace: (to) => { route.query = to.query; return Promise.resolve() }, push: () => Promise.resolve() },
+        $store: { state: { app: { theme: 'light' } }, getters: { isDarkTheme: false }, commit: () => {}, dispatch: () => Promise.resolve() },
+        $message: message
+      },
+      computed: { navTheme: () => 'light' }
+    })
+    const { vm } = wrapper
+    await look('the cards and the basic tab')
+    vm.stepAvatar(1)
+    await vm.saveAvatar()
+    vm.handleSaveProfile()
+    await look('the avatar and the profile saved')
+
+    for (const tab of ['password', 'credits', 'notifications', 'referrals', 'loginLogs']) {
+      vm.activeTab = tab
+      await look(`the ${tab} tab`)
+      if (tab === 'password') {
+        await wrapper.findComponent({ name: 'PasswordTab' }).vm.handleSendPwdCode()
+        await look('the code sent')
+      }
+      if (tab === 'notifications') {
+        const notifications = wrapper.findComponent({ name: 'NotificationsTab' }).vm
+        await notifications.handleSaveNotifications()
+        await notifications.handleTestNotification()
+        await look('the settings saved and tested')
+      }
+    }
+
+    expect(seen).toEqual([])
+    // with the ids kept, every table drew its rows
+    if (keep.includes('id')) expect(document.querySelectorAll('.history-table .ant-table-row').length).toBeGreaterThanOrEqual(4)
+    expect(errors.mock.calls.filter(([text]) => !/failed/i.test(String(text)))).toEqual([])
+  })
+})

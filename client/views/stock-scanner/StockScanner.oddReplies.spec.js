@@ -1,0 +1,225 @@
+// The scanner page drawn from replies and socket events whose every number and text field holds an
+// odd value: the real page, its parts and the kit, HTTP answered at the request level and the
+// socket library replaced by a stand-in that hands the page's own handlers the events. Whatever a
+// user opens (the settings panel, the live signal's notice, the detail dialog, the messages of the
+// scans, the notices) must show no raw value, nor may the system notification's texts.
+import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { mount } from '@vue/test-utils'
+import MockAdapter from 'axios-mock-adapter'
+import message from 'ant-design-vue/es/message'
+import notification from 'ant-design-vue/es/notification'
+import { kitProvide } from '@/testKit'
+import request from '@/core/request'
+import { oddReplies, rawMarks } from '@/core/oddReplies'
+
+const sockets = vi.hoisted(() => [])
+vi.mock('socket.io-client', () => {
+  const io = () => {
+    const socket = {
+      handlers: {},
+      emitted: [],
+      connected: true,
+      on (event, handler) { socket.handlers[event] = handler },
+      emit (event, payload) { socket.emitted.push([event, payload]) },
+      close () { socket.connected = false },
+      connect () {}
+    }
+    sockets.push(socket)
+    return socket
+  }
+  return { io, default: io }
+})
+
+const { default: StockScanner } = await import('./StockScanner.vue')
+
+const SIGNAL = {
+  id: 71,
+  symbol: '600519',
+  name: '贵州茅台',
+  created_at: '2026-12-15 02:00:00',
+  tech_score: 82,
+  ai_score: 91,
+  price_at_signal: 1688.5,
+  change_pct: 2.35,
+  reasons: ['放量突破前期平台', '主力资金连续三日净流入'],
+  indicators: {
+    scan_source: 'scheduled_close',
+    scan_date: '2026-12-14',
+    entry_suggestion: '回踩均线分批建仓',
+    holding_period: '1-2周',
+    target_price: 1890,
+    stop_loss: 1580,
+    signals: ['MACD金叉', '放量突破']
+  }
+}
+const QUOTA = { remaining: 2, daily_limit: 5, is_subscriber: false, can_scan: true }
+const STATUS = {
+  running: true,
+  scanning: true,
+  is_trading_time: false,
+  last_scan_time: '2026-12-15 08:20:00',
+  last_scan_signals: 24,
+  daemon_enabled: true,
+  authenticated: true,
+  can_manage: true,
+  scheduled_scan: {
+    enabled: true,
+    latest: { status: 'partial', scan_date: '2026-12-14', processed_count: 5100, total_count: 5128, signal_count: 24, error_count: 28, error: '行情接口超时' }
+  },
+  scan_options: { tech_threshold: 65, ai_threshold: 75, hot_pool_size: 120, timeframe: '1H' },
+  quota: QUOTA
+}
+const CONFIG = { scan_interval_sec: 600, non_trading_scan_interval_sec: 120, tech_threshold: 65, ai_threshold: 80, hot_pool_size: 300, timeframe: '1D', max_per_cycle: 40 }
+
+// Every reply and event the page reads, as the service sends them.
+const SAMPLE = {
+  statusReply: { code: 0, message: 'success', data: STATUS },
+  signalsReply: { code: 0, message: 'success', data: { signals: [SIGNAL], total: 41 } },
+  configReply: { code: 0, message: 'success', data: CONFIG },
+  started: { code: 0, message: 'success', data: { status: 'running', job_id: 'job-1', quota: QUOTA } },
+  job: { code: 0, message: 'success', data: { job_id: 'job-1', status: 'done', analyzed_count: 112, signal_count: 1 } },
+  exhausted: {
+    code: 0,
+    message: 'success',
+    data: { status: 'quota_exhausted', quota: { ...QUOTA, remaining: 0, can_scan: false }, hint: '今日免费扫描次数已用完', upsell: { price_cny: 29.9 }, signals: [SIGNAL] }
+  },
+  busy: { code: 0, message: 'success', data: { status: 'capacity', message: '扫描服务繁忙' } },
+  refusedBody: { code: 400, message: '扫描参数无效', data: { status: 'empty_pool', message: '暂无可扫描的标的' } },
+  toggled: { code: 0, message: '后台扫描已停止', data: { ...STATUS, running: false } },
+  saved: { code: 0, message: '配置已保存', data: CONFIG },
+  events: {
+    subscribed: { rooms: ['scanner', 'user:1'], room: 'scanner' },
+    log: { time: 1765764000.5, level: 'INFO', logger: 'scanner.manual', message: '✅ [选股推送] 600519 贵州茅台' },
+    signal: { ...SIGNAL, id: 72 },
+    ended: { job_id: 'job-2', status: 'failed', error: '行情服务暂不可用', analyzed_count: 3, signal_count: 0 }
+  }
+}
+
+// Kept whole: the envelopes' codes and the ids (what makes a reply a success and a row a row),
+// then also the statuses (what makes a scan run and end), and at last nothing at all.
+const KEEPS = [['code', 'id', 'status', 'job_id'], ['code', 'id'], []]
+const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
+  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
+
+// What the user can read: the document's text (dialogs, messages and notifications included), the
+// values of its fields and the texts shown on hover.
+function screenText () {
+  const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
+  const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
+  return [document.body.textContent, ...values, ...titles].join('\n')
+}
+
+// The raw marks of a text, and a date the platform could not write.
+const marksOf = (text) => [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+
+describe('the scanner page with odd values in its replies', { timeout: 60000 }, () => {
+  let mock
+  let wrapper
+  let shownNotifications
+
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'clearInterval', 'clearTimeout'] })
+    sockets.length = 0
+    shownNotifications = []
+    const recorder = function (title, options) { shownNotifications.push([title, options && options.body, options && options.tag].join('\n')) }
+    recorder.permission = 'granted'
+    vi.stubGlobal('Notification', recorder)
+    vi.spyOn(console, 'log').mockImplementation(() => {})
+    vi.spyOn(console, 'warn').mockImplementation(() => {})
+    mock = new MockAdapter(request)
+  })
+  afterEach(() => {
+    if (wrapper) wrapper.destroy()
+    wrapper = null
+    mock.restore()
+    message.destroy()
+    notification.destroy()
+    document.body.innerHTML = ''
+    vi.useRealTimers()
+    vi.unstubAllGlobals()
+    vi.restoreAllMocks()
+  })
+
+  const settle = async () => { for (let i = 0; i < 12; i++) await vi.advanceTimersByTimeAsync(0) }
+
+  it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
+    mock.onGet('/api/stock-scanner/status').reply(200, replies.statusReply)
+    mock.onGet('/api/stock-scanner/signals').reply(200, replies.signalsReply)
+    mock.onGet('/api/stock-scanner/config').reply(200, replies.configReply)
+    mock.onGet(/\/api\/stock-scanner\/scan\//).reply(200, replies.job)
+    mock.onPost('/api/stock-scanner/scan')
+      .replyOnce(200, replies.started).onPost('/api/stock-scanner/scan')
+      .replyOnce(200, replies.exhausted).onPost('/api/stock-scanner/scan')
+      .replyOnce(200, replies.busy).onPost('/api/stock-scanner/scan')
+      .replyOnce(400, replies.refusedBody)
+    mock.onPost('/api/stock-scanner/toggle').reply(200, replies.toggled)
+    mock.onPut('/api/stock-scanner/config').reply(200, replies.saved)
+
+    const seen = []
+    let shown = ''
+    const look = async (step) => {
+      await settle()
+      const text = screenText()
+      shown += text
+      const marks = marksOf(text)
+      if (marks.length) seen.push([step, marks.slice(0, 4)])
+    }
+
+    wrapper = mount(StockScanner, {
+      attachTo: document.body.appendChild(document.createElement('div')),
+      provide: kitProvide(),
+      mocks: {
+        $t: (key) => key,
+        $store: { getters: { token: 'tok-1', theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
+        $message: message,
+        $notification: notification,
+        $router: { push: vi.fn() },
+        $route: { fullPath: '/stock-scanner' }
+      }
+    })
+    const { vm } = wrapper
+    await look('the first reads')
+    vm.activeConfigPanel = ['config']
+    await look('the settings panel')
+
+    const socket = sockets[sockets.length - 1]
+    socket.handlers.connect()
+    socket.handlers.scanner_subscribed(replies.events.subscribed)
+    socket.handlers.scanner_log(replies.events.log)
+    socket.handlers.stock_signal(replies.events.signal)
+    await look('a live signal and a log line')
+    // the live signal is the first row, whatever the list reply held
+    await wrapper.find('.signal-detail-link').trigger('click')
+    expect(document.querySelector('.signal-detail-modal .signal-detail')).not.toBe(null)
+    await look('the detail dialog')
+    vm.detailVisible = false
+
+    await vm.handleScan()
+    await look('a scan started')
+    await vi.advanceTimersByTimeAsync(3000)
+    await look('its job polled')
+    vm.scanJobId = '' // the next starts while the odd job may still be followed
+    await vm.handleScan()
+    await look('an exhausted quota')
+    await vm.handleScan()
+    await look('a busy service')
+    await vm.handleScan()
+    await look('a refused start')
+    socket.handlers.scanner_scan_status(replies.events.ended)
+    await look('a job ended over the socket')
+
+    await vm.handleSaveConfig()
+    await look('the settings saved')
+    await vm.handleToggle()
+    await look('the daemon switched')
+
+    expect(seen).toEqual([])
+    expect(shownNotifications).toHaveLength(1)
+    expect(shownNotifications.flatMap(marksOf)).toEqual([])
+    // with the statuses kept the scans ran, started and polled to their end (or were refused for
+    // the form's values, where the service's defaults are fractions), and a job ended over the socket
+    if (keep.includes('status')) expect(shown).toMatch(/(扫描完成：分析 \S+ 只|请填写有效的扫描配置)[\s\S]*扫描失败：/)
+    expect(errors.mock.calls.filter(([text]) => !/获取|失败/.test(String(text)))).toEqual([])
+  })
+})

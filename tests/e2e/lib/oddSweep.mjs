@@ -1,0 +1,67 @@
+// The odd-reply sweeps of the browser build: a page's replies taken from dev-service as it
+// answers them, then scripted with every number and text field set to an odd value (the core's
+// `oddReplies`), and what the page then shows searched for raw values.
+import assert from 'node:assert/strict'
+import { oddReplies, rawMarks } from '../../../client/core/oddReplies.js'
+
+// The values a sweep of the built page takes (the component sweeps take every one): the platform's
+// exponent form at both ends and at full length, a text, null and a record where numbers belong.
+const BUILD_SWEEP = ['1e21', '1e307', 'float noise', 'text', 'null', 'record']
+
+// `oddReplies` for a sweep of the built page.
+export function buildSweep (sample, options) {
+  return oddReplies(sample, options).filter(([label]) => BUILD_SWEEP.includes(label))
+}
+
+// dev-service's own reply to `path` for the holder of `token`.
+export async function serviceReply (dev, path, { token, method = 'GET', body } = {}) {
+  const res = await fetch(dev.origin + path, {
+    method,
+    headers: { ...(token ? { Authorization: 'Bearer ' + token } : {}), ...(body ? { 'Content-Type': 'application/json' } : {}) },
+    body: body ? JSON.stringify(body) : undefined,
+    signal: AbortSignal.timeout(10000)
+  })
+  assert.equal(res.status, 200, path)
+  return res.json()
+}
+
+// Every reply of `replies` ({ 'METHOD /path': body }) scripted for every request until the next reset.
+export async function scriptReplies (dev, replies) {
+  for (const [key, body] of Object.entries(replies)) {
+    const [method, path] = key.split(' ')
+    await dev.control.nextReply({ path, method, body, times: 0 })
+  }
+}
+
+// The raw marks in what the user can read now: the document's text (dialogs, messages and
+// notifications included), the values of its fields and the texts shown on hover; a date the
+// platform could not write counts too.
+export async function marksOnScreen (page) {
+  const text = await page.evaluate(() => {
+    const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
+    const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
+    return [document.body.textContent, ...values, ...titles].join('\n')
+  })
+  return [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+}
+
+// The page's errors and the console's: none may come of an odd reply. An image the reply names
+// that the server does not have (an avatar path of odd text) is the browser's own report, not one.
+export function pageFaults (browser) {
+  return browser.consoleLines.filter((line) => /^(pageerror|error):/.test(line) && !/Failed to load resource/.test(line))
+}
+
+// What makes the page wider than its window (a long number or text that does not wrap), as
+// "class left-right" of the outermost such boxes; [] when the page fits.
+export function widerThanWindow (page) {
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth
+    if (document.documentElement.scrollWidth <= width) return []
+    const wide = [...document.querySelectorAll('body *')].filter((el) => {
+      const box = el.getBoundingClientRect()
+      return box.width > 0 && box.right > width + 1 && !el.closest('.ant-drawer, .ant-tabs-tabpane-inactive')
+    })
+    return wide.filter((el) => !wide.includes(el.parentElement)).slice(0, 5)
+      .map((el) => `${el.className} ${Math.round(el.getBoundingClientRect().left)}-${Math.round(el.getBoundingClientRect().right)}`)
+  })
+}
