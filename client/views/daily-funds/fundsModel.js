@@ -4,6 +4,7 @@
 import { splitSectorRows, rankSectorFlows, finiteOrNull } from './sectorModel.js'
 import { parseServiceTime, beijingDateTime } from './beijingTime.js'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { instantDelayMs } from '@/core/utils/serviceDelay'
 
 export const KINDS = Object.freeze([
   { value: 'industry', label: '行业板块' },
@@ -136,10 +137,9 @@ export function serverOffsetOf (serverNow, sentAt, arrivedAt) {
   return Number.isFinite(server) ? server - (sentAt + arrivedAt) / 2 : 0
 }
 
-// The delay of the reload after the next phase change, or null without a readable time.
+// The delay of the reload 100 ms after the next phase change, or null without a readable time.
 export function boundaryDelayMs (nextTransitionAt, deviceNow, serverOffset) {
-  const d = parseServiceTime(nextTransitionAt) - deviceNow - serverOffset
-  return Number.isFinite(d) ? Math.max(100, d + 100) : null
+  return instantDelayMs(parseServiceTime(nextTransitionAt), { now: deviceNow, offset: serverOffset, after: 100, least: 100 })
 }
 
 const pad2 = (n) => String(n).padStart(2, '0')
