@@ -33,6 +33,13 @@ export function plainNumber (value) {
   return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : String(value)
 }
 
+// A text field of a reply as text: a text as it is, a finite number in plain digits, `missing`
+// ("" unless given) for anything else (null, a record, a list, a boolean).
+export function plainText (value, missing = '') {
+  if (typeof value === 'string') return value
+  return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : missing
+}
+
 // A number field of a reply as a number: a finite number, or a text that reads as one ("12.5");
 // null for anything else (missing, null, "", "abc", a record, a list, a boolean, NaN, Infinity).
 export function finiteNumber (value) {

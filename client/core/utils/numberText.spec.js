@@ -1,6 +1,7 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, finiteNumber, digitsOr } from './numberText'
+import { fixedDigits, plainNumber, plainText, finiteNumber, digitsOr } from './numberText'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
+import { textsOf } from './listReads'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
@@ -53,5 +54,11 @@ describe('number fields of a reply', () => {
   it('writes the digits of a number, the missing text for anything else', () => {
     expect([digitsOr(1e-7, 2), digitsOr('2.345', 1), digitsOr(1e21), digitsOr([]), digitsOr('abc', 2, ''), digitsOr(null, 0, 0)])
       .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
+  })
+
+  it('writes a text field as its text, a number in it in plain digits, and the missing text for anything else', () => {
+    expect([1e21, -1e30, 3.552713678800501e-15, 300, '银行', '', NaN, null, undefined, {}, [], true].map((v) => plainText(v, '—')))
+      .toEqual(['1000000000000000000000', '-1' + '0'.repeat(30), '0.000000000000003552713678800501', '300', '银行', '', '—', '—', '—', '—', '—', '—'])
+    expect(textsOf([1e21, 7, '放量', null, {}, 1e-7])).toEqual(['1000000000000000000000', '7', '放量', '0.0000001'])
   })
 })
