@@ -1,7 +1,7 @@
 // The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
 // movers and linkage triggers, the list filter and the page's number and time formats. Every
 // rule takes the time `now` (ms) from the page; none reads the clock itself.
-import { fixedDigits, plainText } from '@/core/utils/numberText'
+import { fixedDigits, withTexts } from '@/core/utils/numberText'
 import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
@@ -80,14 +80,6 @@ export function parseMarketTime (value) {
 }
 
 const recordOr = (value, fallback) => (isPlainRecord(value) ? value : fallback)
-
-// A copy of `record` whose named fields, where present, are texts: a text as it is, a number in
-// plain digits, anything else the empty text. The page writes its records' texts as they come.
-function withTexts (record, fields) {
-  const out = { ...record }
-  for (const field of fields) if (field in record) out[field] = plainText(record[field])
-  return out
-}
 
 const ITEM_TEXTS = ['symbol', 'name', 'group', 'exchange', 'exchange_name', 'unit', 'quote_status']
 
