@@ -4,7 +4,7 @@
 import { splitSectorRows, rankSectorFlows, finiteOrNull } from './sectorModel.js'
 import { parseServiceTime, beijingDateTime, serviceTimeOrNull } from './beijingTime.js'
 import { plainText, finiteNumber } from '@/core/utils/numberText'
-import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { instantDelayMs } from '@/core/utils/serviceDelay'
 
 export const KINDS = Object.freeze([
@@ -41,12 +41,13 @@ export function phaseLabel (phase) {
 const textOrNull = (value) => plainText(value, null)
 
 // The overview as the page keeps it: its sector rows are the records with a code and a name,
-// which every part of the page keys and labels its entries by, both as texts; its text fields
+// which every part of the page keys and labels its entries by, both as texts (a repeated code
+// left out); its text fields
 // are texts (a number in plain digits) or missing, its times what the time reader takes, and its
 // sector count a number or missing.
 export function readSectorOverview (data) {
-  const rows = recordsOf(data && data.rows, withKeys('code', 'name'))
-    .map((row) => ({ ...row, code: plainText(row.code), name: plainText(row.name) }))
+  const rows = distinctBy(recordsOf(data && data.rows, withKeys('code', 'name'))
+    .map((row) => ({ ...row, code: plainText(row.code), name: plainText(row.name) })), (row) => row.code)
   return {
     ...data,
     rows,

@@ -3,22 +3,22 @@ import { successData } from '@/core/envelope'
 import { beijingTimeOfDay, serviceTimeOrNull } from './beijingTime.js'
 import { finiteOrNull } from './sectorModel.js'
 import { fixedDigits, plainText } from '@/core/utils/numberText'
-import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 
 export const STOCKS_PAGE_SIZE = 5
 export const STOCKS_FAILURE = '股票行情暂时无法更新，稍后自动重试'
 export const TRADE_DATE_SWITCHED = '交易日期已切换，等待资金页更新'
 
 // The reply's data when it is for this sector and kind and carries a row list, else null; its rows
-// are the stock records with a symbol (the table's row key), symbol and name as texts and the quote
-// time only when it is one.
+// are the stock records with a symbol (the table's row key; a repeated one left out), symbol and
+// name as texts and the quote time only when it is one.
 export function countingStocks (reply, code, kind) {
   const data = successData(reply)
   if (!data || typeof data !== 'object') return null
   if (data.board_code !== code || data.kind !== kind || !Array.isArray(data.rows)) return null
-  const rows = recordsOf(data.rows, withKeys('symbol')).map((row) => ({
+  const rows = distinctBy(recordsOf(data.rows, withKeys('symbol')).map((row) => ({
     ...row, symbol: plainText(row.symbol), name: plainText(row.name), quoted_at: serviceTimeOrNull(row.quoted_at)
-  }))
+  })), (row) => row.symbol)
   return { ...data, rows }
 }
 
