@@ -3,7 +3,7 @@
 // through these helpers, where the reply enters its model, so a malformed entry costs that entry
 // and never the page.
 import { isPlainRecord } from './valueShape'
-import { plainText } from './numberText'
+import { plainNumber } from './numberText'
 
 // The record entries of a list that `usable` accepts (every record without one); [] when the value
 // is no list.
@@ -12,14 +12,14 @@ export function recordsOf (value, usable) {
   return value.filter((entry) => isPlainRecord(entry) && (!usable || usable(entry)))
 }
 
-// The entries of a list that are texts, or numbers written as texts in plain digits; [] when the
-// value is no list.
+// The entries of a list that are texts, or finite numbers written as texts in plain digits (1e21
+// shows as its 22 digits); [] when the value is no list.
 export function textsOf (value) {
   if (!Array.isArray(value)) return []
   const out = []
   for (const entry of value) {
-    const text = plainText(entry, null)
-    if (text !== null) out.push(text)
+    if (typeof entry === 'string') out.push(entry)
+    else if (typeof entry === 'number' && Number.isFinite(entry)) out.push(plainNumber(entry))
   }
   return out
 }

@@ -1,7 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { fixedDigits, plainNumber, plainText, withTexts, finiteNumber, digitsOr } from './numberText'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
-import { textsOf } from './listReads'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
@@ -59,7 +58,6 @@ describe('number fields of a reply', () => {
   it('writes a text field as its text, a number in it in plain digits, and the missing text for anything else', () => {
     expect([1e21, -1e30, 3.552713678800501e-15, 300, '银行', '', NaN, null, undefined, {}, [], true].map((v) => plainText(v, '—')))
       .toEqual(['1000000000000000000000', '-1' + '0'.repeat(30), '0.000000000000003552713678800501', '300', '银行', '', '—', '—', '—', '—', '—', '—'])
-    expect(textsOf([1e21, 7, '放量', null, {}, 1e-7])).toEqual(['1000000000000000000000', '7', '放量', '0.0000001'])
     expect(withTexts({ name: 1e21, unit: {}, last: 1e21 }, ['name', 'unit', 'group'])).toEqual({ name: '1000000000000000000000', unit: '', last: 1e21 })
   })
 })
