@@ -33,13 +33,6 @@ export function plainNumber (value) {
   return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : String(value)
 }
 
-// A text field of a reply as text: a text as it is, a finite number in plain digits, `missing`
-// ("" unless given) for anything else (null, a record, a list, a boolean).
-export function plainText (value, missing = '') {
-  if (typeof value === 'string') return value
-  return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : missing
-}
-
 // A copy of a reply's record whose named fields, where present, are texts by `plainText` (a
 // record, list or boolean in a text field becomes the empty text).
 export function withTexts (record, fields) {
@@ -61,4 +54,23 @@ export function finiteNumber (value) {
 export function digitsOr (value, digits = 0, missing = '--') {
   const n = finiteNumber(value)
   return n === null ? missing : fixedDigits(n, digits)
+}
+
+// A text field of a reply as text: a text as it is, a finite number in plain digits (a code or a
+// figure the service sent as a number); `missing` ("" unless given) for anything else (null, a
+// record, a list, a boolean, NaN).
+export function plainText (value, missing = '') {
+  if (typeof value === 'string') return value
+  if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
+  return missing
+}
+
+// What a number field shows for its value: plain digits where the value's own text is in exponent
+// form (1e21 would show "1e+21"), anything else as it is, so a value being typed stays untouched.
+export function plainInputNumber (value) {
+  if (value === undefined || value === null) return ''
+  const text = String(value)
+  if (!/e/i.test(text)) return text
+  const n = Number(text)
+  return Number.isFinite(n) ? plainNumber(n) : text
 }

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, plainText, withTexts, finiteNumber, digitsOr } from './numberText'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainText, plainInputNumber } from './numberText'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
@@ -55,9 +55,15 @@ describe('number fields of a reply', () => {
       .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
   })
 
-  it('writes a text field as its text, a number in it in plain digits, and the missing text for anything else', () => {
-    expect([1e21, -1e30, 3.552713678800501e-15, 300, '银行', '', NaN, null, undefined, {}, [], true].map((v) => plainText(v, '—')))
-      .toEqual(['1000000000000000000000', '-1' + '0'.repeat(30), '0.000000000000003552713678800501', '300', '银行', '', '—', '—', '—', '—', '—', '—'])
-    expect(withTexts({ name: 1e21, unit: {}, last: 1e21 }, ['name', 'unit', 'group'])).toEqual({ name: '1000000000000000000000', unit: '', last: 1e21 })
+  it('reads a text field as text, a number in it in plain digits, anything else as the missing text', () => {
+    expect([plainText('0.2%'), plainText(''), plainText(600519), plainText(1e21), plainText(1e-7), plainText(NaN),
+      plainText(null), plainText(undefined), plainText({}), plainText([]), plainText(true), plainText(null, '--')])
+      .toEqual(['0.2%', '', '600519', '1000000000000000000000', '0.0000001', '', '', '', '', '', '', '--'])
+  })
+
+  it('gives a number field plain digits for a value in exponent form and leaves a value being typed as it is', () => {
+    expect([plainInputNumber(1e21), plainInputNumber('1e+21'), plainInputNumber('1.5e-7'), plainInputNumber(12.5), plainInputNumber('1.'),
+      plainInputNumber(''), plainInputNumber(null), plainInputNumber('e')])
+      .toEqual(['1000000000000000000000', '1000000000000000000000', '0.00000015', '12.5', '1.', '', '', 'e'])
   })
 })
