@@ -82,3 +82,13 @@ export function withEveryField (sample, value, { keep = [] } = {}) {
 export function oddReplies (sample, options) {
   return ODD_VALUES.map(([label, value]) => [label, withEveryField(sample, value, options)])
 }
+
+// What a user can read of a drawn element: its text, and the tooltips and labels of the elements
+// in it (a tile's full line is only in its title).
+export function screenText (root) {
+  const parts = [root.textContent]
+  for (const el of root.querySelectorAll('[title], [aria-label], [placeholder]')) {
+    for (const name of ['title', 'aria-label', 'placeholder']) if (el.hasAttribute(name)) parts.push(el.getAttribute(name))
+  }
+  return parts.join('\n')
+}

@@ -1,7 +1,8 @@
 // The sector money-flow page in the browser build against dev-service, on the page's fake clock:
-// the poll after poll_after, the reload at the server's next phase change, a kind switch that
-// drops the old reply, one stocks request for the last of two quick selections, reduced motion,
-// a hidden document, and the page in both themes at two widths (screenshots in .tmp/e2e-shots).
+// the poll after poll_after (and, on the real clock, no early read for a wait past the longest
+// browser timer), the reload at the server's next phase change, a kind switch that drops the old
+// reply, one stocks request for the last of two quick selections, reduced motion, a hidden
+// document, and the page in both themes at two widths (screenshots in .tmp/e2e-shots).
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
@@ -39,6 +40,17 @@ describe('sector money flow', { timeout: 600000 }, () => {
     assert.equal((await overviewReads(dev)).length, 1)
     await page.clock.runFor(200)
     await readsSoFar(2, 'the poll after 5 s')
+  })
+
+  // a browser timer fires at once past 2^31 - 1 ms; on the real clock the page must still wait
+  it('reads once in seconds when the service asks to wait past the longest timer, for the poll, the phase change and the stocks', async () => {
+    await fundsControl(dev, '/market', { poll_after: 1e21, next_transition_in_ms: 30 * 86400000 })
+    await fundsControl(dev, '/stocks', { poll_after: 3e6 })
+    await open({ clock: undefined })
+    await waitFor(async () => (await stockReads()).length >= 1, { timeout: 5000, message: 'the first stocks read' })
+    await sleep(4000)
+    assert.equal((await overviewReads(dev)).length, 1)
+    assert.equal((await stockReads()).length, 1)
   })
 
   it('shows the server clock and reloads 3.1 s after server_now when the phase changes 3 s later, from the placeholder', async () => {

@@ -33,3 +33,15 @@ export function hasKey (value) {
 export function withKeys (...fields) {
   return (entry) => fields.every((field) => hasKey(entry[field]))
 }
+
+// The entries of a list whose key (`keyOf`, written as text) no earlier entry has: the first of
+// each key stays, in its place. For lists a page keys its entries by.
+export function distinctBy (list, keyOf) {
+  const seen = new Set()
+  return list.filter((entry) => {
+    const key = String(keyOf(entry))
+    if (seen.has(key)) return false
+    seen.add(key)
+    return true
+  })
+}

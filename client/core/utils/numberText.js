@@ -33,6 +33,14 @@ export function plainNumber (value) {
   return typeof value === 'number' && Number.isFinite(value) ? expandExponent(String(value)) : String(value)
 }
 
+// A copy of a reply's record whose named fields, where present, are texts by `plainText` (a
+// record, list or boolean in a text field becomes the empty text).
+export function withTexts (record, fields) {
+  const out = { ...record }
+  for (const field of fields) if (field in record) out[field] = plainText(record[field])
+  return out
+}
+
 // A number field of a reply as a number: a finite number, or a text that reads as one ("12.5");
 // null for anything else (missing, null, "", "abc", a record, a list, a boolean, NaN, Infinity).
 export function finiteNumber (value) {

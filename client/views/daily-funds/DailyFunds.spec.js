@@ -56,6 +56,16 @@ describe('DailyFunds polling', () => {
     expect(calls()).toHaveLength(2)
   })
 
+  // a browser timer fires at once past 2^31 - 1 ms: these waits must not turn into reads at once
+  it.each([[3e6], [1e21], ['1e21']])('reads once in a minute for poll_after %j and a phase change 30 days ahead', async (pollAfter) => {
+    getSectorFundsOverview.mockImplementation(() => Promise.resolve(reply({ poll_after: pollAfter, next_transition_at: iso(Date.now() + 30 * 86400000) })))
+    const { vm } = mountPage()
+    await settle()
+    await vi.advanceTimersByTimeAsync(60000)
+    expect(calls()).toEqual(['industry'])
+    expect(vm.lists.rows).toHaveLength(3)
+  })
+
   it('keeps the rows after a failure, marks them stale, says so and retries after 15 s', async () => {
     getSectorFundsOverview.mockResolvedValueOnce(reply({ poll_after: 5 }))
       .mockRejectedValueOnce(new Error('timeout'))

@@ -24,11 +24,19 @@ export function beijingClock (ms) {
   return p ? p.time : ''
 }
 
-// "2026/3/5 09:31:00" for a service time; "—" when empty; the text itself when unreadable.
+// A time field of a reply as the page keeps it: a text, or a number the time reader takes (seconds
+// or milliseconds since the epoch); null for anything else.
+export function serviceTimeOrNull (value) {
+  if (typeof value === 'string') return value
+  return Number.isFinite(parseServiceTime(value)) ? value : null
+}
+
+// "2026/3/5 09:31:00" for a service time; "—" when empty; a text that reads as no time as it is,
+// any other unreadable value as "—".
 export function beijingDateTime (value) {
   if (value === undefined || value === null || value === '') return '—'
   const p = beijingParts(value)
-  if (!p) return String(value)
+  if (!p) return typeof value === 'string' ? value : '—'
   return `${p.year}/${p.month}/${p.day} ${p.time}`
 }
 

@@ -2,8 +2,10 @@
 // the selection derived from the rows, the clock correction and the phase-change delay, and the
 // texts of the empty and pre-market states. Plain functions; the page caches their results.
 import { splitSectorRows, rankSectorFlows, finiteOrNull } from './sectorModel.js'
-import { parseServiceTime, beijingDateTime } from './beijingTime.js'
-import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { parseServiceTime, beijingDateTime, serviceTimeOrNull } from './beijingTime.js'
+import { plainText, finiteNumber } from '@/core/utils/numberText'
+import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
+import { instantDelayMs } from '@/core/utils/serviceDelay'
 
 export const KINDS = Object.freeze([
   { value: 'industry', label: '行业板块' },
@@ -36,10 +38,27 @@ export function phaseLabel (phase) {
   return Object.prototype.hasOwnProperty.call(PHASE_LABELS, phase) ? PHASE_LABELS[phase] : '正在获取市场状态'
 }
 
+const textOrNull = (value) => plainText(value, null)
+
 // The overview as the page keeps it: its sector rows are the records with a code and a name,
-// which every part of the page keys and labels its entries by.
+// which every part of the page keys and labels its entries by, both as texts (a repeated code
+// left out); its text fields
+// are texts (a number in plain digits) or missing, its times what the time reader takes, and its
+// sector count a number or missing.
 export function readSectorOverview (data) {
-  return { ...data, rows: recordsOf(data && data.rows, withKeys('code', 'name')) }
+  const rows = distinctBy(recordsOf(data && data.rows, withKeys('code', 'name'))
+    .map((row) => ({ ...row, code: plainText(row.code), name: plainText(row.name) })), (row) => row.code)
+  return {
+    ...data,
+    rows,
+    phase: plainText(data.phase),
+    status: plainText(data.status),
+    reason: textOrNull(data.reason),
+    trade_date: textOrNull(data.trade_date),
+    source: textOrNull(data.source),
+    updated_at: serviceTimeOrNull(data.updated_at),
+    source_total: finiteNumber(data.source_total)
+  }
 }
 
 const overviewRows = (overview) => (overview && Array.isArray(overview.rows) ? overview.rows : [])
@@ -136,10 +155,9 @@ export function serverOffsetOf (serverNow, sentAt, arrivedAt) {
   return Number.isFinite(server) ? server - (sentAt + arrivedAt) / 2 : 0
 }
 
-// The delay of the reload after the next phase change, or null without a readable time.
+// The delay of the reload 100 ms after the next phase change, or null without a readable time.
 export function boundaryDelayMs (nextTransitionAt, deviceNow, serverOffset) {
-  const d = parseServiceTime(nextTransitionAt) - deviceNow - serverOffset
-  return Number.isFinite(d) ? Math.max(100, d + 100) : null
+  return instantDelayMs(parseServiceTime(nextTransitionAt), { now: deviceNow, offset: serverOffset, after: 100, least: 100 })
 }
 
 const pad2 = (n) => String(n).padStart(2, '0')

@@ -138,6 +138,7 @@ describe('clock and timers', () => {
     expect(beijingDateTime('2026-03-05T16:05:09Z')).toBe('2026/3/6 00:05:09')
     expect(beijingDateTime('')).toBe('—')
     expect(beijingDateTime('later')).toBe('later')
+    expect([beijingDateTime({}), beijingDateTime(1e21), beijingDateTime([])]).toEqual(['—', '—', '—'])
     expect(beijingTimeOfDay('2026-03-05T09:31:02+08:00')).toBe('09:31:02')
   })
 })

@@ -97,9 +97,12 @@ export function rankSectorFlows (list, side) {
 }
 
 // Two decimals of a non-negative number, an exact decimal half rounding up (1.005 gives 1.01).
+// From 2^53 hundredths on a double holds no hundredths to round (and past 1.8e306 it would not
+// even hold them as a number): its digits are written as they are.
 function twoDecimals (value) {
-  const hundredths = Math.round(Number((value * 100).toPrecision(15)))
-  return fixedDigits(hundredths / 100, 2)
+  const scaled = value * 100
+  if (!(scaled < 2 ** 53)) return fixedDigits(value, 2)
+  return fixedDigits(Math.round(Number(scaled.toPrecision(15))) / 100, 2)
 }
 
 export const MINUS = '\u2212'

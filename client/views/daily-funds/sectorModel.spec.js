@@ -62,7 +62,9 @@ describe('formats', () => {
 
   it.each([
     [1.234, '+1.23%'], [-0.5, '-0.50%'], [0, '0.00%'], [-0.001, '-0.00%'], [0.005, '+0.01%'], [-0.005, '-0.01%'],
-    [null, '—'], [undefined, '—']
+    [null, '—'], [undefined, '—'],
+    // past two decimals' reach a double is written in its digits: never "+Infinity%" or an exponent
+    [1e307, '+1' + '0'.repeat(307) + '.00%'], [-1e30, '-1' + '0'.repeat(30) + '.00%'], [1e-7, '+0.00%'], [3.552713678800501e-15, '+0.00%']
   ])('percent(%s) is %s', (value, text) => {
     expect(percent(value)).toBe(text)
   })

@@ -476,6 +476,11 @@ export function largestMagnitude (rows) {
   return m
 }
 
+// How far a tile is drawn inside its packed square on each side, so that the ground shows between tiles.
+export function tileInset (tile) {
+  return Math.min(1.5, 0.08 * tile.width, 0.08 * tile.height)
+}
+
 // Colour and inset box of a tile; `largest` is largestMagnitude of the drawn rows.
 export function tileStyle (tile, largest) {
   const m = mainNetMagnitude(tile.row && tile.row.main_net)
@@ -484,7 +489,7 @@ export function tileStyle (tile, largest) {
   let background = GREY
   if (m !== null && net > 0) background = `rgba(205, 65, 79, ${alpha})`
   else if (m !== null && net < 0) background = `rgba(18, 139, 116, ${alpha})`
-  const inset = Math.min(1.5, 0.08 * tile.width, 0.08 * tile.height)
+  const inset = tileInset(tile)
   return {
     left: tile.x + inset + 'px',
     top: tile.y + inset + 'px',

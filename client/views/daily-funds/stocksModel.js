@@ -1,21 +1,25 @@
 // The constituent-stocks card's rules: which reply counts, its texts and formats.
 import { successData } from '@/core/envelope'
-import { beijingTimeOfDay } from './beijingTime.js'
+import { beijingTimeOfDay, serviceTimeOrNull } from './beijingTime.js'
 import { finiteOrNull } from './sectorModel.js'
-import { fixedDigits } from '@/core/utils/numberText'
-import { recordsOf, withKeys } from '@/core/utils/listReads'
+import { fixedDigits, plainText } from '@/core/utils/numberText'
+import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 
 export const STOCKS_PAGE_SIZE = 5
 export const STOCKS_FAILURE = '股票行情暂时无法更新，稍后自动重试'
 export const TRADE_DATE_SWITCHED = '交易日期已切换，等待资金页更新'
 
 // The reply's data when it is for this sector and kind and carries a row list, else null; its rows
-// are the stock records with a symbol (the table's row key).
+// are the stock records with a symbol (the table's row key; a repeated one left out), symbol and
+// name as texts and the quote time only when it is one.
 export function countingStocks (reply, code, kind) {
   const data = successData(reply)
   if (!data || typeof data !== 'object') return null
   if (data.board_code !== code || data.kind !== kind || !Array.isArray(data.rows)) return null
-  return { ...data, rows: recordsOf(data.rows, withKeys('symbol')) }
+  const rows = distinctBy(recordsOf(data.rows, withKeys('symbol')).map((row) => ({
+    ...row, symbol: plainText(row.symbol), name: plainText(row.name), quoted_at: serviceTimeOrNull(row.quoted_at)
+  })), (row) => row.symbol)
+  return { ...data, rows }
 }
 
 export function stocksEmptyText ({ code, tradeDate, error, info, loading }) {
@@ -33,7 +37,7 @@ export function stocksEmptyText ({ code, tradeDate, error, info, loading }) {
 export function quoteLabel (rows) {
   let latest = ''
   for (const row of rows) {
-    const at = row && row.quoted_at ? String(row.quoted_at) : ''
+    const at = row && typeof row.quoted_at === 'string' ? row.quoted_at : ''
     if (at > latest) latest = at
   }
   const time = latest ? beijingTimeOfDay(latest) : ''

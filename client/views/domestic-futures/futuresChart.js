@@ -1,6 +1,7 @@
 // The option set of the futures daily chart: candles with MA5/20/60 and a volume pane, or, in
 // comparison mode, two lines of percent change from the first trading day both instruments share.
 import { fixedDigits } from '@/core/utils/numberText'
+import { num } from './futuresModel'
 
 export const CHART_COLORS = {
   light: { text: '#8390a1', line: '#edf1f5' },
@@ -72,14 +73,27 @@ export function volumeLabel (value) {
   return fixedDigits(value / 10000, 0) + '万'
 }
 
+// A price on the chart (axis, pointer, tooltip): grouped digits as the library writes them, but
+// never in exponent form, which the library falls back to for large and tiny numbers.
+export function priceLabel (value) {
+  return num(value)
+}
+
+// The tooltip's values: a candle's four prices, or one value; "-" for a missing one.
+export function tooltipValue (value) {
+  return Array.isArray(value) ? value.map(tooltipValue).join(' / ') : isFiniteNumber(value) ? num(value) : '-'
+}
+
 function baseOption (colors) {
   return {
     animation: false,
     textStyle: { color: colors.text },
     legend: { top: 0, textStyle: { color: colors.text } },
-    tooltip: { trigger: 'axis', axisPointer: { type: 'cross' }, confine: true }
+    tooltip: { trigger: 'axis', axisPointer: { type: 'cross' }, confine: true, valueFormatter: tooltipValue }
   }
 }
+
+const numberOrNull = (value) => (isFiniteNumber(value) ? value : null)
 
 function zoom (xAxisIndex, colors) {
   return [
@@ -120,8 +134,14 @@ function candleOption (bars, colors) {
     ],
     xAxis: [xAxis(0, false), xAxis(1, true)],
     yAxis: [
-      { type: 'value', gridIndex: 0, scale: true, splitNumber: 4, axisLabel: { color: colors.text }, splitLine, axisLine },
-      { type: 'value', gridIndex: 1, scale: true, splitNumber: 1, axisLabel: { color: colors.text, formatter: volumeLabel }, splitLine, axisLine }
+      {
+        type: 'value', gridIndex: 0, scale: true, splitNumber: 4, axisLabel: { color: colors.text, formatter: priceLabel },
+        axisPointer: { label: { formatter: ({ value }) => priceLabel(value) } }, splitLine, axisLine
+      },
+      {
+        type: 'value', gridIndex: 1, scale: true, splitNumber: 1, axisLabel: { color: colors.text, formatter: volumeLabel },
+        axisPointer: { label: { formatter: ({ value }) => volumeLabel(value) } }, splitLine, axisLine
+      }
     ],
     dataZoom: zoom([0, 1], colors),
     series: [
@@ -130,7 +150,7 @@ function candleOption (bars, colors) {
         type: 'candlestick',
         xAxisIndex: 0,
         yAxisIndex: 0,
-        data: bars.map((bar) => [bar.open, bar.close, bar.low, bar.high]),
+        data: bars.map((bar) => [bar.open, bar.close, bar.low, bar.high].map(numberOrNull)),
         itemStyle: { color: CHART_COLORS.rise, borderColor: CHART_COLORS.rise, color0: CHART_COLORS.fall, borderColor0: CHART_COLORS.fall }
       },
       ...MA_WINDOWS.map((n) => ({
@@ -150,7 +170,7 @@ function candleOption (bars, colors) {
         xAxisIndex: 1,
         yAxisIndex: 1,
         data: bars.map((bar) => ({
-          value: bar.volume,
+          value: numberOrNull(bar.volume),
           itemStyle: { color: bar.close >= bar.open ? CHART_COLORS.rise : CHART_COLORS.fall }
         }))
       }

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { movingAverage, normalizedPercentSeries, commonBars, countCommonDates, volumeLabel, futuresChartOption, CHART_COLORS } from './futuresChart'
+import { movingAverage, normalizedPercentSeries, commonBars, countCommonDates, volumeLabel, priceLabel, tooltipValue, futuresChartOption, CHART_COLORS } from './futuresChart'
 
 const day = (i) => new Date(Date.UTC(2025, 0, 1) + i * 86400000).toISOString().slice(0, 10)
 const barsOf = (closes, from = 0) => closes.map((close, i) => ({ date: day(from + i), open: close - 1, high: close + 1, low: close - 2, close, volume: 1000 * (i + 1) }))
@@ -118,6 +118,23 @@ describe('futuresChartOption', () => {
     expect(option.yAxis.axisLabel.formatter).toBe('{value}%')
     expect(option.textStyle.color).toBe('#aab9cb')
     expect(option.yAxis.splitLine.lineStyle.color).toBe('#263749')
+  })
+
+  it('writes prices, volumes and tooltip values in plain digits, and draws no value for one that is not a number', () => {
+    const bars = barsOf([10, 11])
+    Object.assign(bars[1], { open: 'abc', high: {}, low: 1e21, close: -1e30, volume: [] })
+    const option = futuresChartOption({ bars, name: '沪铜' })
+    expect(option.series[0].data[1]).toEqual([null, -1e30, 1e21, null])
+    expect(option.series[4].data[1].value).toBe(null)
+    const texts = [
+      option.yAxis[0].axisLabel.formatter(1e21), option.yAxis[0].axisPointer.label.formatter({ value: 3.552713678800501e-15 }),
+      option.yAxis[1].axisPointer.label.formatter({ value: 1e24 }), option.tooltip.valueFormatter(option.series[0].data[1]),
+      option.tooltip.valueFormatter(null), priceLabel(85000), tooltipValue([1, 2.5, 3, 4])
+    ]
+    expect(texts).toEqual([
+      '1,000,000,000,000,000,000,000', '0', '100000000000000000000万', '- / -1,000,000,000,000,000,000,000,000,000,000 / 1,000,000,000,000,000,000,000 / -',
+      '-', '85,000', '1 / 2.5 / 3 / 4'
+    ])
   })
 
   it('draws only the other line when the first shared close is 0', () => {

@@ -1,10 +1,10 @@
 // The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
 // movers and linkage triggers, the list filter and the page's number and time formats. Every
 // rule takes the time `now` (ms) from the page; none reads the clock itself.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits, withTexts } from '@/core/utils/numberText'
 import { readJson, writeJson } from '@/core/utils/browserStorage'
-import { isPlainRecord } from '@/core/utils/valueShape'
-import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
+import { isPlainRecord, isSet } from '@/core/utils/valueShape'
+import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const PREFERENCES_KEY = 'orvanti.domestic-futures.v1'
@@ -81,20 +81,23 @@ export function parseMarketTime (value) {
 
 const recordOr = (value, fallback) => (isPlainRecord(value) ? value : fallback)
 
+const ITEM_TEXTS = ['symbol', 'name', 'group', 'exchange', 'exchange_name', 'unit', 'quote_status']
+
 // One instrument as the page keeps it, or null when it has no symbol to key it by.
 function readFuturesItem (item) {
   if (!isPlainRecord(item) || !withKeys('symbol')(item)) return null
-  const out = { ...item, quote: recordOr(item.quote, null) }
+  const out = { ...withTexts(item, ITEM_TEXTS), quote: recordOr(item.quote, null) }
   if ('aliases' in item) out.aliases = textsOf(item.aliases)
   return out
 }
 
-const itemsOf = (list) => (Array.isArray(list) ? list.map(readFuturesItem).filter(Boolean) : [])
+// the symbol is an instrument's identity on the page: a repeated one is left out
+const itemsOf = (list) => (Array.isArray(list) ? distinctBy(list.map(readFuturesItem).filter(Boolean), (item) => item.symbol) : [])
 
 // The overview reply's instruments and meta; null when the reply carries no item list.
 export function readFuturesOverview (data) {
   if (!isPlainRecord(data) || !Array.isArray(data.items)) return null
-  return { items: itemsOf(data.items), meta: recordOr(data.meta, {}) }
+  return { items: itemsOf(data.items), meta: withTexts(recordOr(data.meta, {}), ['status']) }
 }
 
 // The daily bars of a detail reply: records with a date, which matches bars of two instruments.
@@ -102,7 +105,8 @@ export function readFuturesBars (data) {
   return recordsOf(data && data.bars, withKeys('date'))
 }
 
-const readStocks = (list) => recordsOf(list, withKeys('symbol'))
+const readStocks = (list) => recordsOf(list, withKeys('symbol')).map((stock) => withTexts(stock, ['symbol', 'name', 'exchange', 'market', 'exposure', 'source_url']))
+const LINKAGE_TEXTS = ['direction', 'chain', 'condition', 'risk', 'method', 'version']
 
 // A detail reply with every list the page draws reduced to its usable entries.
 export function readFuturesDetail (data) {
@@ -114,24 +118,31 @@ export function readFuturesDetail (data) {
     ...data,
     instrument,
     bars: readFuturesBars(data),
-    technical: { ...technical, signals: textsOf(technical.signals) },
+    technical: { ...withTexts(technical, ['label', 'status', 'method', 'as_of']), signals: textsOf(technical.signals) },
     fundamental: {
-      ...fundamental,
+      ...withTexts(fundamental, ['title', 'summary']),
       watch_points: textsOf(fundamental.watch_points),
-      scenarios: recordsOf(fundamental.scenarios, withKeys('title')),
-      sources: recordsOf(fundamental.sources, withKeys('title'))
+      scenarios: recordsOf(fundamental.scenarios, withKeys('title')).map((scenario) => withTexts(scenario, ['title', 'analysis', 'verify'])),
+      sources: recordsOf(fundamental.sources, withKeys('title')).map((source) => withTexts(source, ['title', 'url']))
     },
-    linkages: recordsOf(data.linkages, withKeys('chain')).map((link) => ({ ...link, stocks: readStocks(link.stocks), verify: textsOf(link.verify) })),
+    linkages: recordsOf(data.linkages, withKeys('chain'))
+      .map((link) => ({ ...withTexts(link, LINKAGE_TEXTS), stocks: readStocks(link.stocks), verify: textsOf(link.verify) })),
     meta: recordOr(data.meta, {})
   }
 }
 
-// The news reply's items (records with an id, the list's key, and their tags as texts) and meta.
+const NEWS_TEXTS = ['source', 'title', 'content', 'analysis', 'url']
+
+// The news reply's items (records with an id, the list's key, their texts and tags as texts) and meta.
 export function readFuturesNews (data) {
   if (!isPlainRecord(data)) return null
   return {
-    items: recordsOf(data.items, withKeys('id')).map((item) => ('tags' in item ? { ...item, tags: textsOf(item.tags) } : item)),
-    meta: recordOr(data.meta, {})
+    items: distinctBy(recordsOf(data.items, withKeys('id')), (item) => item.id).map((item) => {
+      const out = withTexts(item, NEWS_TEXTS)
+      if ('tags' in item) out.tags = textsOf(item.tags)
+      return out
+    }),
+    meta: withTexts(recordOr(data.meta, {}), ['note', 'status'])
   }
 }
 
@@ -177,14 +188,16 @@ export function watchedItems (items, favorites) {
   return (items || []).filter((item) => wanted.has(item.symbol))
 }
 
+// The groups the items name (an empty one is no group to pick).
 export function futuresGroups (items) {
-  return [...new Set((items || []).map((item) => item.group))]
+  return [...new Set((items || []).map((item) => item.group))].filter(isSet)
 }
 
 // One entry per exchange code in order of first sight, named as the last item with that code names it.
 export function futuresExchanges (items) {
   const byCode = new Map()
   for (const item of items || []) {
+    if (!isSet(item.exchange)) continue
     const entry = byCode.get(item.exchange) || { code: item.exchange, name: '' }
     entry.name = item.exchange_name
     byCode.set(item.exchange, entry)

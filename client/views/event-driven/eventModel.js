@@ -1,8 +1,9 @@
 // The event calendar's data rules: Beijing dates, the seven-day window and its limits, the
 // bookmarks kept in local storage, the event filter, the sector grouping and the display words.
 import { readJson, writeJson } from '@/core/utils/browserStorage'
-import { isPlainRecord } from '@/core/utils/valueShape'
-import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
+import { isPlainRecord, isSet } from '@/core/utils/valueShape'
+import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
+import { plainText, withTexts, finiteNumber, fixedDigits } from '@/core/utils/numberText'
 import { zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
@@ -79,41 +80,51 @@ export function listOf (value) {
 
 const recordOr = (value) => (isPlainRecord(value) ? value : {})
 
+const STOCK_TEXTS = ['symbol', 'name', 'exchange', 'market', 'exposure', 'source_url']
+
 function readEffect (effect) {
-  return { ...effect, stocks: recordsOf(effect.stocks, withKeys('symbol')) }
+  const stocks = recordsOf(effect.stocks, withKeys('symbol')).map((stock) => withTexts(stock, STOCK_TEXTS))
+  return { ...withTexts(effect, ['sector', 'direction', 'reason']), stocks }
 }
 
 function readScenario (scenario) {
-  return { ...scenario, effects: recordsOf(scenario.effects, withKeys('sector')).map(readEffect) }
+  return { ...withTexts(scenario, ['label', 'condition']), effects: recordsOf(scenario.effects, withKeys('sector')).map(readEffect) }
 }
 
-// One event as the page keeps it: its analysis always a record whose lists hold only what the
-// page can draw (scenarios with a label, effects with a sector, stocks with a symbol).
+const EVENT_TEXTS = ['id', 'date', 'time', 'name', 'country', 'importance', 'status', 'unit', 'observation_date', 'period', 'surprise', 'source_url']
+// a value of an event is a number or a text; anything else counts as no value
+const eventValue = (value) => (typeof value === 'string' || (typeof value === 'number' && Number.isFinite(value)) ? value : null)
+
+// One event as the page keeps it: its texts as texts, its values numbers, texts or null, and its
+// analysis always a record whose lists hold only what the page can draw (scenarios with a label,
+// effects with a sector, stocks with a symbol).
 function readEvent (event) {
   const analysis = recordOr(event.analysis)
+  const out = withTexts(event, EVENT_TEXTS)
+  for (const field of ['previous', 'forecast', 'actual']) if (field in event) out[field] = eventValue(event[field])
   return {
-    ...event,
+    ...out,
     analysis: {
-      ...analysis,
+      ...withTexts(analysis, ['category', 'method', 'summary']),
       transmission: textsOf(analysis.transmission),
       scenarios: recordsOf(analysis.scenarios, withKeys('label')).map(readScenario),
       watch_points: textsOf(analysis.watch_points),
-      reference_sources: recordsOf(analysis.reference_sources, withKeys('title'))
+      reference_sources: recordsOf(analysis.reference_sources, withKeys('title')).map((source) => withTexts(source, ['title', 'url']))
     }
   }
 }
 
-// The calendar reply's events (records with an id and a date) and meta; null when the reply
-// carries no event list.
+// The calendar reply's events (records with an id and a date, a repeated id left out: it is the
+// event's identity and its bookmark) and meta; null when the reply carries no event list.
 export function readEventCalendar (data) {
   if (!isPlainRecord(data) || !Array.isArray(data.events)) return null
-  const meta = { ...recordOr(data.meta) }
+  const meta = withTexts(recordOr(data.meta), ['status', 'source_url'])
   // the service's date counts only as a date text; the device's Beijing date stands in otherwise
   if (!/^\d{4}-\d{2}-\d{2}$/.test(meta.today) || Number.isNaN(Date.parse(meta.today))) delete meta.today
-  return {
-    events: recordsOf(data.events, withKeys('id', 'date')).map(readEvent),
-    meta: 'failed_dates' in meta ? { ...meta, failed_dates: textsOf(meta.failed_dates) } : meta
-  }
+  if ('failed_dates' in meta) meta.failed_dates = textsOf(meta.failed_dates)
+  if ('rejected_rows' in meta) meta.rejected_rows = finiteNumber(meta.rejected_rows)
+  const events = recordsOf(data.events, withKeys('id', 'date')).map(readEvent)
+  return { events: distinctBy(events, (event) => event.id), meta }
 }
 
 function effectsOf (event) {
@@ -189,14 +200,15 @@ export function windowDays (start, events) {
   return days
 }
 
+// The filters' choices: an event without a region or category offers none to pick.
 export function eventCountries (events) {
-  const codes = [...new Set(listOf(events).map((e) => e.country))]
+  const codes = [...new Set(listOf(events).map((e) => e.country))].filter(isSet)
   const rest = codes.filter((c) => c !== 'CN').sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
   return codes.includes('CN') ? ['CN', ...rest] : rest
 }
 
 export function eventCategories (events) {
-  return [...new Set(listOf(events).map((e) => (e.analysis || {}).category))]
+  return [...new Set(listOf(events).map((e) => (e.analysis || {}).category))].filter(isSet)
 }
 
 export function countEventStocks (events) {
@@ -234,8 +246,8 @@ export function directionLabel (value) {
 }
 
 export function formatValue (value, unit) {
-  if (value === undefined || value === null || value === '') return '—'
-  const text = String(value)
+  const text = plainText(value)
+  if (text === '') return '—'
   return unit && !text.endsWith(unit) ? text + unit : text
 }
 
@@ -270,7 +282,8 @@ export function eventNotice (error, meta) {
     let text = '当前日历可能不完整。'
     const failed = listOf(meta.failed_dates)
     if (failed.length) text += '未能获取日期：' + failed.join('、') + '。'
-    if (meta.rejected_rows) text += `已忽略 ${meta.rejected_rows} 条缺少有效日期或标题的源记录。`
+    const rejected = fixedDigits(finiteNumber(meta.rejected_rows) || 0, 0)
+    if (rejected !== '0' && rejected !== '-0') text += `已忽略 ${rejected} 条缺少有效日期或标题的源记录。`
     return text
   }
   if (status === 'stale') return '数据源更新延迟，当前展示此前快照，请留意采集时间。'

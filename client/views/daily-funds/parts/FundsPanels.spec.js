@@ -98,4 +98,27 @@ describe('FundsPanels', () => {
     await wrapper.find('.sector-table .ant-table-tbody tr:nth-child(2) .sector-link').trigger('click')
     expect(state.selectedCode).toBe('BK17')
   })
+
+  it('stops the pulses of the flow picture while it is scrolled out of view, and starts them when it is back', async () => {
+    const observers = []
+    window.IntersectionObserver = class { constructor (callback) { this.callback = callback; observers.push(this) } observe (el) { this.target = el } disconnect () { this.target = null } }
+    try {
+      const { wrapper } = mountPanels([sector(1, 5e8), sector(2, -1e8)])
+      current = wrapper
+      const panel = wrapper.find('.flow-panel')
+      expect(observers[0].target).toBe(wrapper.find('.flow-stage').element)
+      expect(panel.classes()).not.toContain('out-of-view')
+      observers[0].callback([{ isIntersecting: false }])
+      await wrapper.vm.$nextTick()
+      expect(panel.classes()).toContain('out-of-view')
+      observers[0].callback([{ isIntersecting: true }])
+      await wrapper.vm.$nextTick()
+      expect(panel.classes()).not.toContain('out-of-view')
+      wrapper.destroy()
+      current = null
+      expect(observers[0].target).toBe(null)
+    } finally {
+      delete window.IntersectionObserver
+    }
+  })
 })

@@ -131,6 +131,29 @@ describe('SectorFundsHeatmap', () => {
     expect(tile('3').element.style.background).toContain('18, 139, 116')
   })
 
+  it('cuts off with an ellipsis only the lines wider than their tile, in the type the tile shows them in', async () => {
+    // a measured line is 6 px a character in a tile's type, 5 px in a compact tile's
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function () {
+      const compact = !!this.closest('.compact')
+      return { width: this.closest('.tile-measure') ? this.textContent.length * (compact ? 5 : 6) : 0 }
+    })
+    const long = '很长很长很长很长的板块名称'.repeat(3)
+    const rows = [
+      { code: 'A', name: long, main_net: 9e8, change_pct: 1.5 }, // 234 px of name in a 560 px tile
+      { code: 'B', name: long, main_net: 1e8, change_pct: 1.5 }, // in a 187 px tile: cut
+      { code: 'C', name: long.slice(0, 14), main_net: 2e7, change_pct: 1.5 }, // compact 83 px tile: 70 px of name, 84 in a tile's type
+      { code: 'D', name: long.slice(0, 16), main_net: 2e7, change_pct: 1.5 } // 80 px: cut
+    ]
+    await mountHeatmap({ rows })
+    await wrapper.vm.$nextTick()
+    const sides = Object.fromEntries(wrapper.vm.tiles.map((t) => [t.row.code, Math.round(t.width)]))
+    expect(sides).toEqual({ A: 560, B: 187, C: 83, D: 83 })
+    expect(['A', 'B', 'C', 'D'].map((code) => place(code).className)).toEqual([
+      'tile-place lines-3', 'tile-place lines-3 cut-name', 'tile-place lines-2 compact', 'tile-place lines-2 compact cut-name'
+    ])
+    expect(wrapper.find('.tile-measure').text()).toBe('')
+  })
+
   it('lists the label boards it left out, and says so when nothing is left', async () => {
     await mountHeatmap({ rows: [], excluded: [{ code: 'L1', name: '沪深300', exclusion_reason: 'index' }, { code: 'L2', name: '融资融券', exclusion_reason: 'trading' }] })
     expect(wrapper.find('.heatmap-holder').exists()).toBe(false)

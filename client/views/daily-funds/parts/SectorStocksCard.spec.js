@@ -86,6 +86,13 @@ describe('SectorStocksCard', () => {
     expect(calls()).toHaveLength(4)
   })
 
+  it.each([[3e6], [1e21]])('reads once in a minute for poll_after %j', async (pollAfter) => {
+    getSectorStocks.mockImplementation((code) => Promise.resolve(snapshot(code, { poll_after: pollAfter })))
+    mountCard()
+    await vi.advanceTimersByTimeAsync(60150)
+    expect(calls()).toHaveLength(1)
+  })
+
   it.each([
     ['another kind', { kind: 'concept' }, '股票行情暂时无法更新，稍后自动重试'],
     ['no row list', { rows: null }, '股票行情暂时无法更新，稍后自动重试'],
