@@ -86,6 +86,13 @@ export function oddReplies (sample, options) {
   return ODD_VALUES.map(([label, value]) => [label, withEveryField(sample, value, options)])
 }
 
+// The table of a sweep in rounds, each keeping the fields one entry of `keeps` names:
+// ["label, keeping names", keep, reply] for each round and odd value.
+export function oddReplyRounds (sample, keeps) {
+  return keeps.flatMap((keep) => oddReplies(sample, { keep })
+    .map(([label, reply]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, reply]))
+}
+
 // What a user can read of `root` (the whole page by default): its text, the values of its fields,
 // and the tooltips, labels, placeholders and image texts of the elements in it (a tile's full line
 // is only in its title); of the whole page, the window's title too. It refers to nothing outside

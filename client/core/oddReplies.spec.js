@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies, screenText, stepLog } from './oddReplies'
+import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies, oddReplyRounds, screenText, stepLog } from './oddReplies'
 
 describe('odd replies', () => {
   const sample = { code: 1, data: { items: [{ id: 7, name: 'CU0', price: 12.5, ok: true, tags: ['a', 'b'], deep: { at: '2026-01-01' } }], total: 3 } }
@@ -17,6 +17,10 @@ describe('odd replies', () => {
     const table = oddReplies({ n: 1 })
     expect(table.map(([label]) => label)).toEqual(ODD_VALUES.map(([label]) => label))
     expect(table.find(([label]) => label === 'record')[1]).toEqual({ n: {} })
+    const rounds = oddReplyRounds({ id: 1, n: 1 }, [['id'], []])
+    expect(rounds).toContainEqual(['null, keeping id', ['id'], { id: 1, n: null }])
+    expect(rounds).toContainEqual(['null, keeping nothing', [], { id: null, n: null }])
+    expect(rounds).toHaveLength(2 * ODD_VALUES.length)
   })
 
   it.each([

@@ -6,7 +6,7 @@ import { describe, it, expect, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@/testKit'
-import { oddReplies } from '@/core/oddReplies'
+import { oddReplyRounds } from '@/core/oddReplies'
 import { serveReplies, inTurn, onPage, pageSteps, sweepFrame } from '@/replySweep'
 
 vi.mock('./qrImage', () => ({ qrDataUrl: async (text) => 'data:image/png;base64,' + String(text).length }))
@@ -77,8 +77,7 @@ const SAMPLE = {
 // Kept whole: the envelopes' codes, the ids and the statuses (what makes a reply a success, a row
 // a row and an order payable), then the codes and ids only, and at last nothing at all.
 const KEEPS = [['code', 'id', 'status', 'pay_mode', 'product_type'], ['code', 'id'], []]
-const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
-  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
+const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
 describe('the billing page with odd values in its replies', { timeout: 60000 }, () => {
   const frame = sweepFrame({ date: false, consoleErrors: true })

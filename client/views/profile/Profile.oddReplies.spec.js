@@ -6,7 +6,7 @@ import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@/testKit'
-import { oddReplies } from '@/core/oddReplies'
+import { oddReplyRounds } from '@/core/oddReplies'
 import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
 
 const { default: Profile } = await import('./Profile.vue')
@@ -72,8 +72,7 @@ const SAMPLE = {
 // Kept whole: the envelopes' codes and the ids (what makes a reply a success and a row a row), and
 // then nothing at all.
 const KEEPS = [['code', 'id'], []]
-const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
-  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
+const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
 describe('the profile with odd values in its replies', { timeout: 60000 }, () => {
   const frame = sweepFrame({ timers: false, consoleErrors: true })

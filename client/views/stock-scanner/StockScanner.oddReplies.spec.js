@@ -8,7 +8,7 @@ import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import notification from 'ant-design-vue/es/notification'
 import { kitProvide } from '@/testKit'
-import { oddReplies, rawMarks } from '@/core/oddReplies'
+import { oddReplyRounds, rawMarks } from '@/core/oddReplies'
 import { serveReplies, inTurn, withStatus, onPage, pageSteps, sweepFrame } from '@/replySweep'
 
 const sockets = vi.hoisted(() => [])
@@ -97,8 +97,7 @@ const SAMPLE = {
 // Kept whole: the envelopes' codes and the ids (what makes a reply a success and a row a row),
 // then also the statuses (what makes a scan run and end), and at last nothing at all.
 const KEEPS = [['code', 'id', 'status', 'job_id'], ['code', 'id'], []]
-const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
-  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
+const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
 describe('the scanner page with odd values in its replies', { timeout: 60000 }, () => {
   const frame = sweepFrame({ date: false, consoleErrors: true })
