@@ -19,15 +19,18 @@ export const ODD_VALUES = [
   ['list', []]
 ]
 
-// The marks a raw value leaves in a text: the platform's words for non-numbers and missing
-// values, a record's String(), and a number in exponent form ("1e+21", "3.5e-15").
+// The marks a raw value leaves in a text: the platform's words for non-numbers, missing values and
+// unwritable dates, a record's String(), a number in exponent form ("1e+21", "3.5e-15"), and a
+// record or list written out as such ("{}", "[]", as a template writes them).
 const RAW_MARKS = [
   ['NaN', /NaN/],
   ['Infinity', /Infinity/],
   ['undefined', /undefined/],
   ['null', /\bnull\b/],
+  ['Invalid Date', /Invalid Date/],
   ['[object Object]', /\[object \w+\]/],
-  ['exponent form', /\d(?:\.\d+)?e[+-]?\d/i]
+  ['exponent form', /\d(?:\.\d+)?e[+-]?\d/i],
+  ['written record or list', /(?:^|[^\w])(?:\{\s*\}|\[\s*\])/]
 ]
 
 // The raw marks found in `text`, each with a little of the text around it; [] when clean.
@@ -83,12 +86,37 @@ export function oddReplies (sample, options) {
   return ODD_VALUES.map(([label, value]) => [label, withEveryField(sample, value, options)])
 }
 
-// What a user can read of a drawn element: its text, and the tooltips and labels of the elements
-// in it (a tile's full line is only in its title).
-export function screenText (root) {
-  const parts = [root.textContent]
-  for (const el of root.querySelectorAll('[title], [aria-label], [placeholder]')) {
-    for (const name of ['title', 'aria-label', 'placeholder']) if (el.hasAttribute(name)) parts.push(el.getAttribute(name))
+// The table of a sweep in rounds, each keeping the fields one entry of `keeps` names:
+// ["label, keeping names", keep, reply] for each round and odd value.
+export function oddReplyRounds (sample, keeps) {
+  return keeps.flatMap((keep) => oddReplies(sample, { keep })
+    .map(([label, reply]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, reply]))
+}
+
+// What a user can read of `root` (the whole page by default): its text, the values of its fields,
+// and the tooltips, labels, placeholders and image texts of the elements in it (a tile's full line
+// is only in its title); of the whole page, the window's title too. It refers to nothing outside
+// itself, so that an end-to-end test can hand it to the browser to run in the page.
+export function screenText (root = document.body) {
+  const doc = root.ownerDocument
+  const parts = [root === doc.body ? doc.title : '', root.textContent]
+  for (const el of root.querySelectorAll('input, textarea')) parts.push(el.value)
+  for (const el of root.querySelectorAll('[title], [aria-label], [placeholder], [alt]')) {
+    for (const name of ['title', 'aria-label', 'placeholder', 'alt']) if (el.hasAttribute(name)) parts.push(el.getAttribute(name))
   }
-  return parts.join('\n')
+  return parts.filter(Boolean).join('\n')
+}
+
+// The record of a sweep's walk: `look(step, ...args)` reads what the user can read then
+// (`read(...args)`, which may return a promise) and records the step as reached, the text it read
+// in `shown`, and each raw mark in it as "step | mark" in `found`.
+export function stepLog (read) {
+  const log = { reached: [], found: [], shown: [] }
+  log.look = async (step, ...args) => {
+    const text = await read(...args)
+    log.reached.push(step)
+    log.shown.push(text)
+    for (const mark of rawMarks(text)) log.found.push(`${step} | ${mark}`)
+  }
+  return log
 }

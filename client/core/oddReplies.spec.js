@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies } from './oddReplies'
+import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies, oddReplyRounds, screenText, stepLog } from './oddReplies'
 
 describe('odd replies', () => {
   const sample = { code: 1, data: { items: [{ id: 7, name: 'CU0', price: 12.5, ok: true, tags: ['a', 'b'], deep: { at: '2026-01-01' } }], total: 3 } }
@@ -17,6 +17,10 @@ describe('odd replies', () => {
     const table = oddReplies({ n: 1 })
     expect(table.map(([label]) => label)).toEqual(ODD_VALUES.map(([label]) => label))
     expect(table.find(([label]) => label === 'record')[1]).toEqual({ n: {} })
+    const rounds = oddReplyRounds({ id: 1, n: 1 }, [['id'], []])
+    expect(rounds).toContainEqual(['null, keeping id', ['id'], { id: 1, n: null }])
+    expect(rounds).toContainEqual(['null, keeping nothing', [], { id: null, n: null }])
+    expect(rounds).toHaveLength(2 * ODD_VALUES.length)
   })
 
   it.each([
@@ -27,8 +31,35 @@ describe('odd replies', () => {
     ['+null', ['null']],
     ['采集时间 [object Object]', ['[object Object]']],
     ['1E+21 只', ['exponent form']],
-    ['¥1,000,000,000,000,000,000,000.00 nullable 0.0000001 Nullam', []]
+    ['到期 Invalid Date', ['Invalid Date']],
+    ['标签：[] 备注：{ }', ['written record or list', 'written record or list']],
+    ['{}', ['written record or list']],
+    ['¥1,000,000,000,000,000,000,000.00 nullable 0.0000001 Nullam items[] {a}', []]
   ])('finds the raw marks in %j', (text, names) => {
     expect(rawMarks(text).map((hit) => hit.split(':')[0])).toEqual(names)
+  })
+
+  it('reads what a user can read: texts, field values, titles, labels, placeholders, image texts', () => {
+    document.title = 'Orvanti'
+    document.body.innerHTML = '<div id="part"><p>余额 12</p><input placeholder="金额"><textarea></textarea>' +
+      '<span title="完整名称"></span><i aria-label="关闭"></i><img alt="头像"></div><p>页脚</p>'
+    document.querySelector('input').value = '100'
+    document.querySelector('textarea').value = '备注'
+    const part = screenText(document.getElementById('part'))
+    for (const shown of ['余额 12', '100', '金额', '备注', '完整名称', '关闭', '头像']) expect(part).toContain(shown)
+    expect(part).not.toMatch(/页脚|Orvanti/)
+    expect(screenText()).toMatch(/^Orvanti\n[\s\S]*页脚/)
+    document.body.innerHTML = ''
+    document.title = ''
+  })
+
+  it('records each step of a walk with the marks read at it', async () => {
+    const texts = { clean: '¥12.00', odd: '¥NaN 于 Invalid Date' }
+    const log = stepLog(async (name) => texts[name])
+    await log.look('opened', 'clean')
+    await log.look('dialog', 'odd')
+    expect(log.reached).toEqual(['opened', 'dialog'])
+    expect(log.shown).toEqual([texts.clean, texts.odd])
+    expect(log.found.map((hit) => hit.split(':')[0])).toEqual(['dialog | NaN', 'dialog | Invalid Date'])
   })
 })

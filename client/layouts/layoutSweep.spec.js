@@ -1,8 +1,8 @@
 // The main layout's header and notification centre, and the sign-in frame, drawn from replies
 // whose every number and text field holds an odd value: the brand texts, the user's name, the
 // unread count, the list, a notice's detail and the refusals show no raw value.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, rawValuesOn, settle, clearPage, pageConsole } from '@/replySweep'
+import { describe, it, expect } from 'vitest'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
 import BasicLayout from './BasicLayout.vue'
 import { SHOW_SETTING_DRAWER } from './components/RightContent.vue'
 
@@ -63,15 +63,7 @@ const ProLayoutStub = {
 }
 
 let served
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-  vi.setSystemTime(new Date('2026-12-14T10:00:00Z'))
-})
-afterEach(() => {
-  if (served) served.restore()
-  vi.useRealTimers()
-  clearPage()
-})
+sweepFrame({ now: new Date('2026-12-14T10:00:00Z') })
 
 async function walkLayout (replies) {
   served = serveReplies(routesOf(replies))
@@ -80,23 +72,10 @@ async function walkLayout (replies) {
     store,
     stubs: { ProLayout: ProLayoutStub, RouterView: { render: (h) => h('div', { class: 'page' }) } }
   })
-  const reached = []
-  const found = []
-  const read = async (step, ms = 0) => {
-    await settle(vi, ms)
-    reached.push(step)
-    for (const mark of rawValuesOn(wrapper)) found.push(step + ' | ' + mark)
-  }
-  const click = async (selector, step, ms) => {
-    const el = document.querySelector(selector)
-    if (!el) return false
-    el.click()
-    await read(step, ms)
-    return true
-  }
+  const { reached, found, look, click } = pageSteps(wrapper)
   await store.dispatch('LoadBrandConfig', { force: true })
   await store.dispatch('FetchUserInfo').catch(() => {})
-  await read('opened', 500)
+  await look('opened', 500)
   await click('.header-notice', 'notice list')
   await click('.notice-item', 'notice detail')
   await click('.notice-detail-close', 'notice closed')
@@ -105,16 +84,16 @@ async function walkLayout (replies) {
     if (!items[i]) break
     if (!document.querySelector('.header-notice-wrapper:not(.ant-popover-hidden)')) await click('.header-notice', 'notice list again')
     items[i].click()
-    await read('notice detail ' + (i + 1))
+    await look('notice detail ' + (i + 1))
     await click('.notice-detail-close', 'notice closed')
   }
   await click('.header-notice', 'notice list again')
   await click('.notice-mark-all', 'all read')
   await click('.notice-clear', 'clear refused')
   wrapper.vm.$root.$emit(SHOW_SETTING_DRAWER)
-  await read('settings drawer')
+  await look('settings drawer')
   await click('.client-download-trigger', 'client download')
-  await read('polled', 30000)
+  await look('polled', 30000)
   return { reached, found }
 }
 

@@ -5,7 +5,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
-import { buildSweep, serviceReply, scriptReplies, marksOnScreen, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
+import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
 
 const ORDER = '/api/billing/rmb/order/'
 
@@ -119,32 +119,26 @@ describe('billing', { timeout: 420000 }, () => {
       'GET /api/billing/rmb/orders': await serviceReply(dev, '/api/billing/rmb/orders?page=1&page_size=20', { token })
     }
     assert.ok(sample['GET /api/billing/rmb/orders'].data.items.length > 0)
-    const faults = []
     // a price of 22 digits stays within the window; one of 308 (1e307) may widen the page, in
     // plain digits still
-    const look = async (label, where) => {
-      const marks = await marksOnScreen(page)
-      if (marks.length) faults.push([label, where, marks.slice(0, 3)])
-      const wide = label === '1e307' ? [] : await widerThanWindow(page)
-      if (wide.length) faults.push([label, where, 'wider than the window', wide])
-    }
+    const { faults, look } = sweepFaults()
     for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id', 'status', 'pay_mode', 'product_type'] })) {
       await dev.control.reset()
       await scriptReplies(dev, replies)
       await openBilling({ width: 900 })
-      await look(label, 'the products')
+      await look(page, label, 'the products')
       await page.click('.buy-credits')
       await page.waitForSelector('.billing-pay-modal .pay-body', { state: 'visible' })
       await waitFor(async () => (await orderReads(created.data.id)) >= 1, { message: 'the first poll' })
-      await look(label, 'the payment dialog')
+      await look(page, label, 'the payment dialog')
       if (label === '1e21') await shot(page, 'billing-odd-1e21-dialog')
       await page.click('.billing-pay-modal .close-pay')
       await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
       await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
       await sleep(350) // the tabs slide into place
-      await look(label, 'the order list')
+      await look(page, label, 'the order list')
       if (label === '1e21') await shot(page, 'billing-odd-1e21-orders')
-      faults.push(...pageFaults(browser).map((line) => [label, line]))
+      faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))
       await browser.close()
     }
     assert.deepEqual(faults, [])

@@ -5,7 +5,8 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, shot } from './lib/workspace.mjs'
-import { withEveryField, rawMarks } from '../../client/core/oddReplies.js'
+import { withEveryField } from '../../client/core/oddReplies.js'
+import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
 
 const GM = '/api/global-market'
 // the reads of the page, with the query each is asked with
@@ -20,26 +21,13 @@ const KEEP = ['code', 'market', 'symbol', 'id', 'status']
 
 const { dev, web, opened } = useBrowserSuite()
 
-async function serviceReply (token, p) {
-  const res = await fetch(dev.origin + p, { headers: { Authorization: 'Bearer ' + token }, signal: AbortSignal.timeout(10000) })
-  assert.equal(res.status, 200, p)
-  return res.json()
-}
-
-// Everything the user reads: the shown text, the values of inputs and the titles of elements.
-const pageText = () => [
-  document.body.innerText,
-  ...Array.from(document.querySelectorAll('input, textarea'), (el) => el.value),
-  ...Array.from(document.querySelectorAll('[title]'), (el) => el.getAttribute('title'))
-].join('\n')
-
 describe('the workspace with odd replies', { timeout: 300000 }, () => {
   for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}]]) {
     it(`${label} in every field: no region, dialog or report shows a raw value`, async () => {
       const { token } = await dev.control.signInDemo()
       let reportRow = null
       for (const read of READS) {
-        const reply = await serviceReply(token, read)
+        const reply = await serviceReply(dev, read, { token })
         if (read.includes('/history/')) reportRow = reply.data.list.find((row) => row.full_result)
         await dev.control.nextReply({ path: read.split('?')[0], times: 0, body: withEveryField(reply, value, { keep: KEEP }) })
       }
@@ -47,28 +35,27 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       const browser = await opened(launchWorkspace(dev, web))
       const { page } = browser
       await page.waitForSelector('.calendar-row')
-      const marks = []
-      const read = async (step) => { for (const m of rawMarks(await page.evaluate(pageText))) marks.push(step + ' | ' + m) }
-      await read('opened')
+      const { faults, look } = sweepFaults({ wide: false })
+      await look(page, label, 'opened')
       for (const tab of ['cn_sectors', 'hk_stocks']) {
         await page.click(`.heatmap-tab[data-section="${tab}"]`)
-        await read('heatmap ' + tab)
+        await look(page, label, 'heatmap ' + tab)
       }
       await page.click('.calendar-row')
       await page.waitForSelector('.calendar-detail-wrap .calendar-insight-body')
-      await read('calendar event')
+      await look(page, label, 'calendar event')
       await page.click('.calendar-detail-wrap .ant-modal-close')
       await page.click('.history-button')
       await page.waitForSelector('.history-modal .history-row')
-      await read('history')
+      await look(page, label, 'history')
       await page.click(`.history-modal .history-row[data-id="${reportRow.id}"] .history-view`)
       // candles of a positive number are drawable, so the chart then draws them
       await page.waitForSelector(typeof value === 'number' ? '.far-result .qfc-svg' : '.far-result .quant-forecast-chart', { state: 'visible' })
       await page.waitForTimeout(500)
       if (typeof value === 'number') await page.hover('.qfc-candle')
-      await read('report')
+      await look(page, label, 'report')
       await shot(page, 'odd-replies-' + label.replace(/\s+/g, '-'))
-      assert.deepEqual(marks, [])
+      assert.deepEqual(faults, [])
       assert.deepEqual(browser.consoleLines.filter((line) => /^(pageerror|error)/.test(line)), [])
     })
   }

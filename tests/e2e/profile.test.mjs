@@ -5,7 +5,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep, DEMO_PASSWORD } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
-import { buildSweep, serviceReply, scriptReplies, marksOnScreen, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
+import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -161,7 +161,8 @@ describe('account profile', { timeout: 420000 }, () => {
     for (const path of ['/api/users/profile', '/api/users/my-credits-log', '/api/users/my-referrals', '/api/users/login-logs', '/api/users/notification-settings']) {
       sample['GET ' + path] = await serviceReply(dev, path, { token })
     }
-    const faults = []
+    // every tab is measured below once it stands still, 1e307 too
+    const { faults, look } = sweepFaults({ wide: false })
     for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id'] })) {
       await dev.control.reset()
       await scriptReplies(dev, replies)
@@ -172,16 +173,15 @@ describe('account profile', { timeout: 420000 }, () => {
       for (let i = 1; i < count; i++) await tabs.nth(i).click()
       await waitFor(async () => (await dev.control.requests({ path: '/api/users/login-logs', method: 'GET' })).length > 0 &&
         (await page.locator('.profile-page .ant-spin-spinning').count()) === 0, { message: 'the tabs to load' })
-      const marks = await marksOnScreen(page)
-      if (marks.length) faults.push([label, marks.slice(0, 3)])
+      await look(page, label, 'the cards and tabs')
       for (let i = 0; i < count; i++) {
         await tabs.nth(i).click()
         await sleep(350) // the tabs slide into place
         const wide = await widerThanWindow(page)
-        if (wide.length) faults.push([label, await tabs.nth(i).innerText(), 'wider than the window', wide])
+        if (wide.length) faults.push(`${label}, the ${await tabs.nth(i).innerText()} tab | wider than the window: ${wide.join(', ')}`)
       }
       if (label === '1e21') await shot(page, 'profile-odd-1e21')
-      faults.push(...pageFaults(browser).map((line) => [label, line]))
+      faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))
       await browser.close()
     }
     assert.deepEqual(faults, [])

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
-import { buildSweep, serviceReply, scriptReplies, marksOnScreen, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
+import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
 import { rawMarks } from '../../client/core/oddReplies.js'
 
 const SCAN = '/api/stock-scanner/scan'
@@ -210,38 +210,32 @@ describe('stock scanner', { timeout: 480000 }, () => {
       }
       window.Notification.permission = 'granted'
     }
-    const faults = []
-    const look = async (label, where) => {
-      const marks = await marksOnScreen(page)
-      if (marks.length) faults.push([label, where, marks.slice(0, 3)])
-      const wide = label === '1e307' ? [] : await widerThanWindow(page)
-      if (wide.length) faults.push([label, where, 'wider than the window', wide])
-    }
+    const { faults, look } = sweepFaults()
     for (const [label, { events, ...replies }] of buildSweep(sample, { keep: ['code', 'id', 'status', 'job_id'] })) {
       await dev.control.reset()
       await scriptReplies(dev, replies)
       await open({ width: 900 })
       await page.evaluate(recordNotifications)
       await waitFor(async () => (await subscriptions()).length > 0, { message: 'the page to subscribe' })
-      await look(label, 'the page')
+      await look(page, label, 'the page')
       for (const [event, payload] of Object.entries(events)) await scannerControl(dev, '/emit', { event, payload })
       await page.waitForSelector('.scanner-signal-notice', { state: 'visible' })
       await waitFor(async () => /扫描失败：/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the job\'s end' })
-      await look(label, 'a live signal, a log line and a job\'s end')
+      await look(page, label, 'a live signal, a log line and a job\'s end')
       // a signal without a readable code, name or score has a notice of its title alone
       await page.click('.scanner-signal-notice .ant-notification-notice-message')
       await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
-      await look(label, 'the detail dialog')
+      await look(page, label, 'the detail dialog')
       if (label === '1e21') await shot(page, 'scanner-odd-1e21-detail')
       // the signal's notice lies over the dialog's close button and the scan button
       await page.keyboard.press('Escape')
       await page.locator('.scanner-scan-button').dispatchEvent('click')
       await waitFor(async () => /扫描完成：|请填写有效的扫描配置/.test(await page.locator('.ant-message').innerText().catch(() => '')), { timeout: 15000, message: 'the scan to end' })
-      await look(label, 'a scan\'s end')
+      await look(page, label, 'a scan\'s end')
       const shown = await page.evaluate(() => window.__shownNotifications)
       assert.equal(shown.length, 1, label)
-      faults.push(...shown.flatMap((text) => rawMarks(text).map((mark) => [label, 'the system notification', mark])))
-      faults.push(...pageFaults(browser).map((line) => [label, line]))
+      faults.push(...shown.flatMap((text) => rawMarks(text).map((mark) => `${label}, the system notification | ${mark}`)))
+      faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))
       await browser.close()
     }
     assert.deepEqual(faults, [])

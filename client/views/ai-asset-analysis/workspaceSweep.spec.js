@@ -1,8 +1,8 @@
 // The workspace drawn from replies whose every number and text field holds an odd value, region
 // by region as the user opens them: no region, dialog, drawer, tooltip or message shows a raw
 // value (exponent form, NaN, Infinity, undefined, null, a record's text), and nothing throws.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, rawValuesOn, settle, clearPage, pageConsole } from '@/replySweep'
+import { describe, it, expect } from 'vitest'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
 import { overviewReplies, workspaceReplies, runReplies, USER } from './sweepSamples'
 import AIAssetAnalysis from './AIAssetAnalysis.vue'
 
@@ -41,41 +41,21 @@ function routesOf (r) {
 const SAMPLE = { ...overviewReplies, ...workspaceReplies, ...runReplies }
 
 let served
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-})
-afterEach(() => {
-  if (served) served.restore()
-  vi.useRealTimers()
-  clearPage()
-})
+sweepFrame()
 
 // Opens the workspace on `replies` and walks through it as a user would; after each step the
 // page is read. Resolves with the steps reached and what each left on the page.
 async function walkWorkspace (replies) {
   served = serveReplies(routesOf(replies))
   const wrapper = mountAsClient(AIAssetAnalysis, { store: sweepStore({ user: USER }) })
-  const reached = []
-  const found = []
-  const read = async (step, ms = 0) => {
-    await settle(vi, ms)
-    reached.push(step)
-    for (const mark of rawValuesOn(wrapper)) found.push(step + ' | ' + mark)
-  }
-  const click = async (selector, step, ms) => {
-    const el = document.querySelector(selector)
-    if (!el) return false
-    el.click()
-    await read(step, ms)
-    return true
-  }
-  await read('opened', 1000)
+  const { reached, found, look, click } = pageSteps(wrapper)
+  await look('opened', 1000)
 
   await click('.symbol-select .ant-select-selection', 'instrument options')
   await click('.timeframe-select .ant-select-selection', 'timeframe options')
   for (const tab of document.querySelectorAll('.heatmap-tab')) {
     tab.click()
-    await read('heatmap ' + tab.dataset.section)
+    await look('heatmap ' + tab.dataset.section)
   }
   await click('.calendar-row', 'calendar event')
   await click('.calendar-detail-wrap .ant-modal-close', 'calendar closed')
@@ -89,7 +69,7 @@ async function walkWorkspace (replies) {
     const input = document.querySelector('.add-stock-search input, input.add-stock-search')
     input.value = '60'
     input.dispatchEvent(new Event('input'))
-    await read('add stock search', 600)
+    await look('add stock search', 600)
     await click('.add-stock-results .add-stock-item', 'add stock chosen')
     await click('.add-stock-modal .ant-btn-primary, .ant-modal-footer .ant-btn-primary', 'add stock refused')
   }
@@ -111,11 +91,11 @@ async function walkWorkspace (replies) {
 
   // a run of the first radar card's instrument, or without a radar of the one a deep link presets
   if (!(await click('.opp-card', 'radar card'))) wrapper.vm.analyzeOpportunity({ market: 'CNStock', symbol: '600519' })
-  await read('position question')
+  await look('position question')
   await click('.position-no input', 'no position')
   await click('.position-modal-wrap .ant-btn-primary', 'run asked')
   await click('.ant-modal-confirm .ant-btn-primary', 'paid run confirmed')
-  await read('run polled', 5000)
+  await look('run polled', 5000)
   await click('.watchlist-remove', 'remove refused')
   return { reached, found }
 }

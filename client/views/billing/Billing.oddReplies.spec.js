@@ -2,13 +2,12 @@
 // real page with its payment dialog and order list, and the kit, HTTP answered at the request
 // level. The products, the payment dialog of each kind of order, the order list and the messages
 // of refused requests must show no raw value.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
-import MockAdapter from 'axios-mock-adapter'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@/testKit'
-import request from '@/core/request'
-import { oddReplies, rawMarks } from '@/core/oddReplies'
+import { oddReplyRounds } from '@/core/oddReplies'
+import { serveReplies, inTurn, onPage, pageSteps, sweepFrame } from '@/replySweep'
 
 vi.mock('./qrImage', () => ({ qrDataUrl: async (text) => 'data:image/png;base64,' + String(text).length }))
 vi.mock('@/core/nativeClient', () => ({ openExternal: async () => {} }))
@@ -78,61 +77,23 @@ const SAMPLE = {
 // Kept whole: the envelopes' codes, the ids and the statuses (what makes a reply a success, a row
 // a row and an order payable), then the codes and ids only, and at last nothing at all.
 const KEEPS = [['code', 'id', 'status', 'pay_mode', 'product_type'], ['code', 'id'], []]
-const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
-  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
-
-function screenText () {
-  const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
-  const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
-  return [document.body.textContent, ...values, ...titles].join('\n')
-}
-
-const marksOf = (text) => [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
 describe('the billing page with odd values in its replies', { timeout: 60000 }, () => {
-  let mock
-  let wrapper
-
-  beforeEach(() => {
-    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'clearInterval', 'clearTimeout'] })
-    mock = new MockAdapter(request)
-  })
-  afterEach(() => {
-    if (wrapper) wrapper.destroy()
-    wrapper = null
-    mock.restore()
-    message.destroy()
-    document.body.innerHTML = ''
-    vi.useRealTimers()
-    vi.restoreAllMocks()
-  })
-
-  const settle = async () => { for (let i = 0; i < 12; i++) await vi.advanceTimersByTimeAsync(0) }
+  const frame = sweepFrame({ date: false, consoleErrors: true })
 
   it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
-    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
-    mock.onGet('/api/billing/plans').reply(200, replies.plans)
-    mock.onPost('/api/billing/rmb/create')
-      .replyOnce(200, replies.created).onPost('/api/billing/rmb/create')
-      .replyOnce(200, replies.redirect).onPost('/api/billing/rmb/create')
-      .replyOnce(200, replies.mockCreated)
-    mock.onGet(/\/api\/billing\/rmb\/order\//).reply(200, replies.read)
-    mock.onPost(/\/api\/billing\/rmb\/mock-confirm\//).reply(200, replies.mockRefused)
-    mock.onGet('/api/billing/rmb/orders').reply(200, replies.orders)
-    mock.onDelete(/\/api\/billing\/rmb\/order\//).reply(200, replies.deleteRefused)
-    mock.onPost(/\/api\/billing\/rmb\/refund\//).reply(200, replies.refundRefused)
+    const served = serveReplies([
+      ['get', '/api/billing/plans', replies.plans],
+      ['post', '/api/billing/rmb/create', inTurn(replies.created, replies.redirect, replies.mockCreated)],
+      ['get', /\/api\/billing\/rmb\/order\//, replies.read],
+      ['post', /\/api\/billing\/rmb\/mock-confirm\//, replies.mockRefused],
+      ['get', '/api/billing/rmb/orders', replies.orders],
+      ['delete', /\/api\/billing\/rmb\/order\//, replies.deleteRefused],
+      ['post', /\/api\/billing\/rmb\/refund\//, replies.refundRefused]
+    ])
 
-    const seen = []
-    let shown = ''
-    const look = async (step) => {
-      await settle()
-      const text = screenText()
-      shown += text
-      const marks = marksOf(text)
-      if (marks.length) seen.push([step, marks.slice(0, 4)])
-    }
-
-    wrapper = mount(MarketPage, {
+    const wrapper = onPage(mount(MarketPage, {
       attachTo: document.body.appendChild(document.createElement('div')),
       provide: kitProvide(),
       mocks: {
@@ -141,7 +102,8 @@ describe('the billing page with odd values in its replies', { timeout: 60000 }, 
         $message: message,
         $route: { query: {} }
       }
-    })
+    }))
+    const { found, shown, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the products')
 
@@ -166,12 +128,13 @@ describe('the billing page with odd values in its replies', { timeout: 60000 }, 
     }
     await look('refused deletes and refunds')
 
-    expect(seen).toEqual([])
+    expect(found).toEqual([])
+    expect(served.unmatched).toEqual([])
     // with the statuses kept every part was drawn: the dialog's amount and the list's rows
     if (keep.includes('status')) {
-      expect(shown).toMatch(/billing\.rmb\.amount¥/)
+      expect(shown.join('\n')).toMatch(/billing\.rmb\.amount¥/)
       expect(list.orders).toHaveLength(5)
     }
-    expect(errors.mock.calls.filter(([text]) => !/failed/i.test(String(text)))).toEqual([])
+    expect(frame.consoleErrors().filter((text) => !/failed/i.test(text))).toEqual([])
   })
 })

@@ -2,11 +2,10 @@
 // every number and text field holds an odd value, answered at the HTTP client: no raw value
 // (NaN, Infinity, undefined, null, [object Object], an exponent form) reaches the screen, and
 // nothing is reported on the console.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import MockAdapter from 'axios-mock-adapter'
-import request from '@/core/request'
-import { oddReplies, rawMarks, screenText } from '@/core/oddReplies'
+import { oddReplies } from '@/core/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
 import { kitProvide, resetVisibility } from './testHelpers.js'
 import DailyFunds from './DailyFunds.vue'
 
@@ -58,34 +57,20 @@ const SWEEP = ROUNDS.flatMap(([round, keepOverview, keepStocks]) => {
   return oddReplies(overview(), { keep: keepOverview }).map(([label, reply], i) => [`${round}, ${label}`, reply, stockReplies[i][1]])
 }).concat(oddReplies(overview('preparing'), { keep: ['code', 'phase'] }).map(([label, reply]) => [`preparing, ${label}`, reply, stocks]))
 
-let http
-let errors
-let wrapper
-
-beforeEach(() => {
-  vi.useFakeTimers({ now: NOW, toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-  resetVisibility()
-  http = new MockAdapter(request)
-  errors = vi.spyOn(console, 'error').mockImplementation(() => {})
-})
-
-afterEach(() => {
-  if (wrapper) wrapper.destroy()
-  wrapper = null
-  http.restore()
-  errors.mockRestore()
-  vi.useRealTimers()
-})
+const frame = sweepFrame({ now: NOW, consoleErrors: true })
+beforeEach(resetVisibility)
 
 describe('money flow with odd values in every field', () => {
   it.each(SWEEP)('%s: shows no raw value', async (label, overviewReply, stocksReply) => {
-    http.onGet('/api/daily-funds/overview').reply(200, overviewReply)
-    http.onGet(/\/api\/daily-funds\/sectors\/.+\/stocks/).reply(200, stocksReply)
-    wrapper = mount(DailyFunds, { provide: kitProvide(), mocks: { $store: { getters: { isDarkTheme: false } } } })
-    await vi.advanceTimersByTimeAsync(1200)
-    const text = screenText(wrapper.element)
-    expect(text).toContain('每日资金一览')
-    expect(rawMarks(text)).toEqual([])
-    expect(errors.mock.calls.map((c) => String(c[0]).slice(0, 200))).toEqual([])
+    serveReplies([
+      ['get', '/api/daily-funds/overview', overviewReply],
+      ['get', /\/api\/daily-funds\/sectors\/.+\/stocks/, stocksReply]
+    ])
+    const wrapper = onPage(mount(DailyFunds, { provide: kitProvide(), mocks: { $store: { getters: { isDarkTheme: false } } } }))
+    const { shown, found, look } = pageSteps(wrapper)
+    await look('opened', 1200)
+    expect(shown[0]).toContain('每日资金一览')
+    expect(found).toEqual([])
+    expect(frame.consoleErrors()).toEqual([])
   })
 })

@@ -1,12 +1,11 @@
 // The domestic-futures page drawn whole (figures, heat map and table, research tabs, comparison,
 // linkages, radar and watch pool) from replies whose every number and text field holds an odd
 // value, answered at the HTTP client: no raw value reaches the screen, nothing on the console.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount, RouterLinkStub } from '@vue/test-utils'
-import MockAdapter from 'axios-mock-adapter'
-import request from '@/core/request'
 import { kitProvide } from '@/testKit'
-import { oddReplies, rawMarks, screenText } from '@/core/oddReplies'
+import { oddReplies } from '@/core/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
 import DomesticFutures from './DomesticFutures.vue'
 import { PREFERENCES_KEY } from './futuresModel'
 
@@ -50,50 +49,37 @@ const SWEEP = ROUNDS.flatMap(([round, keep]) => {
   return oddReplies(overview, { keep }).map(([label, reply], i) => [`${round}, ${label}`, reply, details[i][1], newsReplies[i][1]])
 })
 
-let http
-let errors
-let wrapper
-
+const frame = sweepFrame({ now: NOW, consoleErrors: true })
 beforeEach(() => {
-  vi.useFakeTimers({ now: NOW, toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
   localStorage.clear()
   localStorage.setItem(PREFERENCES_KEY, JSON.stringify({ favorites: ['CU0', 'AL0'], threshold: 0.5 }))
-  http = new MockAdapter(request)
-  errors = vi.spyOn(console, 'error').mockImplementation(() => {})
-})
-
-afterEach(() => {
-  if (wrapper) wrapper.destroy()
-  wrapper = null
-  http.restore()
-  errors.mockRestore()
-  vi.useRealTimers()
 })
 
 describe('domestic futures with odd values in every field', () => {
   it.each(SWEEP)('%s: shows no raw value', async (label, overviewReply, detailReply, newsReply) => {
-    http.onGet('/api/domestic-futures/overview').reply(200, overviewReply)
-    http.onGet('/api/domestic-futures/detail').reply(200, detailReply)
-    http.onGet('/api/domestic-futures/news').reply(200, newsReply)
-    wrapper = mount(DomesticFutures, {
+    serveReplies([
+      ['get', '/api/domestic-futures/overview', overviewReply],
+      ['get', '/api/domestic-futures/detail', detailReply],
+      ['get', '/api/domestic-futures/news', newsReply]
+    ])
+    const wrapper = onPage(mount(DomesticFutures, {
       provide: kitProvide(),
       mocks: { $route: { query: {} }, $router: { push: vi.fn() }, $store: { getters: { isDarkTheme: false } } },
       stubs: { FuturesChart: true, RouterLink: RouterLinkStub }
-    })
-    await vi.advanceTimersByTimeAsync(100)
-    const seen = [screenText(wrapper.element)]
+    }))
+    const { shown, found, look } = pageSteps(wrapper)
+    await look('opened', 100)
     // the research tabs are there once a detail was accepted
     for (const tab of wrapper.findAll('.research-tab').wrappers.slice(1)) {
       await tab.trigger('click')
-      seen.push(screenText(wrapper.element))
+      await look('research tab ' + tab.text())
     }
     await wrapper.findAll('.display-button').at(1).trigger('click')
     const other = wrapper.vm.compareOptions[0]
     if (other) await wrapper.vm.compare(other.symbol)
-    await vi.advanceTimersByTimeAsync(100)
-    seen.push(screenText(wrapper.element))
-    expect(seen[0]).toContain('国内期货')
-    expect(rawMarks(seen.join('\n'))).toEqual([])
-    expect(errors.mock.calls.map((c) => String(c[0]).slice(0, 200))).toEqual([])
+    await look('comparison', 100)
+    expect(shown[0]).toContain('国内期货')
+    expect(found).toEqual([])
+    expect(frame.consoleErrors()).toEqual([])
   })
 })

@@ -2,12 +2,11 @@
 // the industry view, notice and footer) from calendar replies whose every number and text field
 // holds an odd value, answered at the HTTP client: no raw value reaches the screen, nothing on
 // the console.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import MockAdapter from 'axios-mock-adapter'
-import request from '@/core/request'
 import { kitProvide } from '@/testKit'
-import { oddReplies, rawMarks, screenText } from '@/core/oddReplies'
+import { oddReplies } from '@/core/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
 import EventDriven from './EventDriven.vue'
 
 const NOW = Date.parse('2026-12-15T04:00:00Z') // 12:00 in Beijing
@@ -43,38 +42,22 @@ const ROUNDS = [
 ]
 const SWEEP = ROUNDS.flatMap(([round, keep]) => oddReplies(calendar, { keep }).map(([label, reply]) => [`${round}, ${label}`, reply]))
 
-let http
-let errors
-let wrapper
-
-beforeEach(() => {
-  vi.useFakeTimers({ now: NOW, toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-  localStorage.clear()
-  http = new MockAdapter(request)
-  errors = vi.spyOn(console, 'error').mockImplementation(() => {})
-})
-
-afterEach(() => {
-  if (wrapper) wrapper.destroy()
-  wrapper = null
-  http.restore()
-  errors.mockRestore()
-  vi.useRealTimers()
-})
+const frame = sweepFrame({ now: NOW, consoleErrors: true })
+beforeEach(() => localStorage.clear())
 
 describe('event calendar with odd values in every field', () => {
   it.each(SWEEP)('%s: shows no raw value', async (label, reply) => {
-    http.onGet('/api/event-driven/calendar').reply(200, reply)
-    wrapper = mount(EventDriven, {
+    serveReplies([['get', '/api/event-driven/calendar', reply]])
+    const wrapper = onPage(mount(EventDriven, {
       provide: kitProvide(),
       mocks: { $router: { push: vi.fn() }, $store: { getters: { isDarkTheme: false } } }
-    })
-    await vi.advanceTimersByTimeAsync(100)
-    const seen = [screenText(wrapper.element)]
+    }))
+    const { shown, found, look } = pageSteps(wrapper)
+    await look('opened', 100)
     await wrapper.find('.view-tab[data-view="industry"]').trigger('click')
-    seen.push(screenText(wrapper.element))
-    expect(seen[0]).toContain('事件驱动')
-    expect(rawMarks(seen.join('\n'))).toEqual([])
-    expect(errors.mock.calls.map((c) => String(c[0]).slice(0, 200))).toEqual([])
+    await look('industry view')
+    expect(shown[0]).toContain('事件驱动')
+    expect(found).toEqual([])
+    expect(frame.consoleErrors()).toEqual([])
   })
 })

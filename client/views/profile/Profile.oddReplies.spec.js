@@ -2,13 +2,12 @@
 // real page with its cards and tabs, and the kit, HTTP answered at the request level. The cards,
 // every tab (the notification test and the code of the password change included) and the messages
 // of the saves must show no raw value.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
-import MockAdapter from 'axios-mock-adapter'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@/testKit'
-import request from '@/core/request'
-import { oddReplies, rawMarks } from '@/core/oddReplies'
+import { oddReplyRounds } from '@/core/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
 
 const { default: Profile } = await import('./Profile.vue')
 
@@ -73,56 +72,26 @@ const SAMPLE = {
 // Kept whole: the envelopes' codes and the ids (what makes a reply a success and a row a row), and
 // then nothing at all.
 const KEEPS = [['code', 'id'], []]
-const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
-  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
-
-function screenText () {
-  const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
-  const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
-  return [document.body.textContent, ...values, ...titles].join('\n')
-}
-
-const marksOf = (text) => [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
 describe('the profile with odd values in its replies', { timeout: 60000 }, () => {
-  let mock
-  let wrapper
-
-  beforeEach(() => {
-    mock = new MockAdapter(request)
-  })
-  afterEach(() => {
-    if (wrapper) wrapper.destroy()
-    wrapper = null
-    mock.restore()
-    message.destroy()
-    document.body.innerHTML = ''
-    vi.restoreAllMocks()
-  })
-
-  const settle = async () => { for (let i = 0; i < 6; i++) await new Promise((resolve) => setTimeout(resolve, 0)) }
+  const frame = sweepFrame({ timers: false, consoleErrors: true })
 
   it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
-    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
-    mock.onGet('/api/users/profile').reply(200, replies.profile)
-    mock.onGet('/api/users/my-credits-log').reply(200, replies.creditsLog)
-    mock.onGet('/api/users/my-referrals').reply(200, replies.referrals)
-    mock.onGet('/api/users/login-logs').reply(200, replies.loginLogs)
-    mock.onGet('/api/users/notification-settings').reply(200, replies.settings)
-    mock.onPut('/api/users/notification-settings').reply(200, replies.saved)
-    mock.onPost('/api/users/notification-settings/test').reply(200, replies.tested)
-    mock.onPut('/api/users/profile/update').reply(200, replies.updated)
-    mock.onPost('/api/auth/send-code').reply(200, replies.codeSent)
-
-    const seen = []
-    const look = async (step) => {
-      await settle()
-      const marks = marksOf(screenText())
-      if (marks.length) seen.push([step, marks.slice(0, 4)])
-    }
+    const served = serveReplies([
+      ['get', '/api/users/profile', replies.profile],
+      ['get', '/api/users/my-credits-log', replies.creditsLog],
+      ['get', '/api/users/my-referrals', replies.referrals],
+      ['get', '/api/users/login-logs', replies.loginLogs],
+      ['get', '/api/users/notification-settings', replies.settings],
+      ['put', '/api/users/notification-settings', replies.saved],
+      ['post', '/api/users/notification-settings/test', replies.tested],
+      ['put', '/api/users/profile/update', replies.updated],
+      ['post', '/api/auth/send-code', replies.codeSent]
+    ])
 
     const route = { path: '/profile', query: {} }
-    wrapper = mount(Profile, {
+    const wrapper = onPage(mount(Profile, {
       attachTo: document.body.appendChild(document.createElement('div')),
       provide: kitProvide(),
       mocks: {
@@ -133,7 +102,8 @@ describe('the profile with odd values in its replies', { timeout: 60000 }, () =>
         $message: message
       },
       computed: { navTheme: () => 'light' }
-    })
+    }))
+    const { found, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the cards and the basic tab')
     vm.stepAvatar(1)
@@ -156,9 +126,10 @@ describe('the profile with odd values in its replies', { timeout: 60000 }, () =>
       }
     }
 
-    expect(seen).toEqual([])
+    expect(found).toEqual([])
+    expect(served.unmatched).toEqual([])
     // with the ids kept, every table drew its rows
     if (keep.includes('id')) expect(document.querySelectorAll('.history-table .ant-table-row').length).toBeGreaterThanOrEqual(4)
-    expect(errors.mock.calls.filter(([text]) => !/failed/i.test(String(text)))).toEqual([])
+    expect(frame.consoleErrors().filter((text) => !/failed/i.test(text))).toEqual([])
   })
 })

@@ -1,8 +1,8 @@
 // The quick-trade panel drawn from replies whose every number and text field holds an odd value:
 // pairs, accounts, balance, order form, positions, recent trades, refusals and the exchange-account
 // dialog show no raw value, and nothing throws.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, rawValuesOn, settle, clearPage, pageConsole } from '@/replySweep'
+import { describe, it, expect } from 'vitest'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
 import QuickTradePanel from './QuickTradePanel.vue'
 import ExchangeAccountModal from './parts/ExchangeAccountModal.vue'
 
@@ -42,14 +42,7 @@ function routesOf (r) {
 }
 
 let served
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-})
-afterEach(() => {
-  if (served) served.restore()
-  vi.useRealTimers()
-  clearPage()
-})
+sweepFrame()
 
 // Opens the panel on BTC/USDT and goes through it as a user would, reading the page after each step.
 // The panel opens as a radar card opens it, preset to the card's price, which is odd too.
@@ -58,27 +51,14 @@ async function walkPanel (replies, { user = USER } = {}) {
   const cardPrice = replies.price.data && replies.price.data.price
   const propsData = { visible: true, symbol: 'BTC/USDT', presetSide: 'buy', presetPrice: typeof cardPrice === 'number' ? cardPrice : 0, source: 'ai_radar' }
   const wrapper = mountAsClient(QuickTradePanel, { store: sweepStore({ user }), propsData })
-  const reached = []
-  const found = []
-  const read = async (step, ms = 0) => {
-    await settle(vi, ms)
-    reached.push(step)
-    for (const mark of rawValuesOn(wrapper)) found.push(step + ' | ' + mark)
-  }
-  const click = async (selector, step, ms) => {
-    const el = document.querySelector(selector)
-    if (!el) return false
-    el.click()
-    await read(step, ms)
-    return true
-  }
-  await read('opened')
+  const { reached, found, look, click } = pageSteps(wrapper)
+  await look('opened')
   await click('.qt-symbol-select .ant-select-selection', 'pair options')
   const search = document.querySelector('.qt-symbol-select input')
   if (search) {
     search.value = 'ETH'
     search.dispatchEvent(new Event('input'))
-    await read('pair search', 400)
+    await look('pair search', 400)
   }
   await click('.qt-account-select .ant-select-selection', 'account options')
   await click('.qt-order-type .ant-radio-button-wrapper:last-child input', 'limit order')
@@ -87,13 +67,13 @@ async function walkPanel (replies, { user = USER } = {}) {
   await click('.qt-submit', 'order refused')
   await click('.qt-close-position', 'close refused')
   await click('.qt-mode-spot', 'spot mode')
-  await read('polled', 10000)
+  await look('polled', 10000)
 
   if (await click('.qt-add-account-link', 'exchange dialog')) {
     const modal = wrapper.findComponent(ExchangeAccountModal).vm
     modal.form.setFieldsValue({ exchange_id: 'okx' })
     modal.handleExchangeTypeChange('okx')
-    await read('exchange chosen')
+    await look('exchange chosen')
     modal.form.setFieldsValue({ name: 'Desk', api_key: 'key-123', secret_key: 'secret-456', passphrase: 'pass-789' })
     await click('.test-connection', 'connection refused')
     await click('.profile-exchange-modal .ant-modal-footer .ant-btn-primary', 'save refused')

@@ -3,14 +3,13 @@
 // socket library replaced by a stand-in that hands the page's own handlers the events. Whatever a
 // user opens (the settings panel, the live signal's notice, the detail dialog, the messages of the
 // scans, the notices) must show no raw value, nor may the system notification's texts.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
+import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import MockAdapter from 'axios-mock-adapter'
 import message from 'ant-design-vue/es/message'
 import notification from 'ant-design-vue/es/notification'
 import { kitProvide } from '@/testKit'
-import request from '@/core/request'
-import { oddReplies, rawMarks } from '@/core/oddReplies'
+import { oddReplyRounds, rawMarks } from '@/core/oddReplies'
+import { serveReplies, inTurn, withStatus, onPage, pageSteps, sweepFrame } from '@/replySweep'
 
 const sockets = vi.hoisted(() => [])
 vi.mock('socket.io-client', () => {
@@ -98,27 +97,13 @@ const SAMPLE = {
 // Kept whole: the envelopes' codes and the ids (what makes a reply a success and a row a row),
 // then also the statuses (what makes a scan run and end), and at last nothing at all.
 const KEEPS = [['code', 'id', 'status', 'job_id'], ['code', 'id'], []]
-const TABLE = KEEPS.flatMap((keep) => oddReplies(SAMPLE, { keep })
-  .map(([label, replies]) => [`${label}, keeping ${keep.join(' ') || 'nothing'}`, keep, replies]))
-
-// What the user can read: the document's text (dialogs, messages and notifications included), the
-// values of its fields and the texts shown on hover.
-function screenText () {
-  const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
-  const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
-  return [document.body.textContent, ...values, ...titles].join('\n')
-}
-
-// The raw marks of a text, and a date the platform could not write.
-const marksOf = (text) => [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
 describe('the scanner page with odd values in its replies', { timeout: 60000 }, () => {
-  let mock
-  let wrapper
+  const frame = sweepFrame({ date: false, consoleErrors: true })
   let shownNotifications
 
   beforeEach(() => {
-    vi.useFakeTimers({ toFake: ['setTimeout', 'setInterval', 'clearInterval', 'clearTimeout'] })
     sockets.length = 0
     shownNotifications = []
     const recorder = function (title, options) { shownNotifications.push([title, options && options.body, options && options.tag].join('\n')) }
@@ -126,47 +111,20 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
     vi.stubGlobal('Notification', recorder)
     vi.spyOn(console, 'log').mockImplementation(() => {})
     vi.spyOn(console, 'warn').mockImplementation(() => {})
-    mock = new MockAdapter(request)
   })
-  afterEach(() => {
-    if (wrapper) wrapper.destroy()
-    wrapper = null
-    mock.restore()
-    message.destroy()
-    notification.destroy()
-    document.body.innerHTML = ''
-    vi.useRealTimers()
-    vi.unstubAllGlobals()
-    vi.restoreAllMocks()
-  })
-
-  const settle = async () => { for (let i = 0; i < 12; i++) await vi.advanceTimersByTimeAsync(0) }
 
   it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
-    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
-    mock.onGet('/api/stock-scanner/status').reply(200, replies.statusReply)
-    mock.onGet('/api/stock-scanner/signals').reply(200, replies.signalsReply)
-    mock.onGet('/api/stock-scanner/config').reply(200, replies.configReply)
-    mock.onGet(/\/api\/stock-scanner\/scan\//).reply(200, replies.job)
-    mock.onPost('/api/stock-scanner/scan')
-      .replyOnce(200, replies.started).onPost('/api/stock-scanner/scan')
-      .replyOnce(200, replies.exhausted).onPost('/api/stock-scanner/scan')
-      .replyOnce(200, replies.busy).onPost('/api/stock-scanner/scan')
-      .replyOnce(400, replies.refusedBody)
-    mock.onPost('/api/stock-scanner/toggle').reply(200, replies.toggled)
-    mock.onPut('/api/stock-scanner/config').reply(200, replies.saved)
+    const served = serveReplies([
+      ['get', '/api/stock-scanner/status', replies.statusReply],
+      ['get', '/api/stock-scanner/signals', replies.signalsReply],
+      ['get', '/api/stock-scanner/config', replies.configReply],
+      ['get', /\/api\/stock-scanner\/scan\//, replies.job],
+      ['post', '/api/stock-scanner/scan', inTurn(replies.started, replies.exhausted, replies.busy, withStatus(400, replies.refusedBody))],
+      ['post', '/api/stock-scanner/toggle', replies.toggled],
+      ['put', '/api/stock-scanner/config', replies.saved]
+    ])
 
-    const seen = []
-    let shown = ''
-    const look = async (step) => {
-      await settle()
-      const text = screenText()
-      shown += text
-      const marks = marksOf(text)
-      if (marks.length) seen.push([step, marks.slice(0, 4)])
-    }
-
-    wrapper = mount(StockScanner, {
+    const wrapper = onPage(mount(StockScanner, {
       attachTo: document.body.appendChild(document.createElement('div')),
       provide: kitProvide(),
       mocks: {
@@ -177,7 +135,8 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
         $router: { push: vi.fn() },
         $route: { fullPath: '/stock-scanner' }
       }
-    })
+    }))
+    const { found, shown, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the first reads')
     vm.activeConfigPanel = ['config']
@@ -214,12 +173,13 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
     await vm.handleToggle()
     await look('the daemon switched')
 
-    expect(seen).toEqual([])
+    expect(found).toEqual([])
+    expect(served.unmatched).toEqual([])
     expect(shownNotifications).toHaveLength(1)
-    expect(shownNotifications.flatMap(marksOf)).toEqual([])
+    expect(shownNotifications.flatMap((text) => rawMarks(text))).toEqual([])
     // with the statuses kept the scans ran, started and polled to their end (or were refused for
     // the form's values, where the service's defaults are fractions), and a job ended over the socket
-    if (keep.includes('status')) expect(shown).toMatch(/(扫描完成：分析 \S+ 只|请填写有效的扫描配置)[\s\S]*扫描失败：/)
-    expect(errors.mock.calls.filter(([text]) => !/获取|失败/.test(String(text)))).toEqual([])
+    if (keep.includes('status')) expect(shown.join('\n')).toMatch(/(扫描完成：分析 \S+ 只|请填写有效的扫描配置)[\s\S]*扫描失败：/)
+    expect(frame.consoleErrors().filter((text) => !/获取|失败/.test(text))).toEqual([])
   })
 })

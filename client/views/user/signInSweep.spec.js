@@ -1,8 +1,8 @@
 // The sign-in frame and page drawn from replies whose every number and text field holds an odd
 // value: the brand texts, the captcha images and every refusal of the password, code,
 // registration and reset roads show no raw value, and nothing throws.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, rawValuesOn, settle, clearPage, pageConsole } from '@/replySweep'
+import { describe, it, expect } from 'vitest'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
 import UserLayout from '@/layouts/UserLayout.vue'
 import Login from './Login.vue'
 
@@ -40,14 +40,7 @@ function routesOf (r) {
 }
 
 let served
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-})
-afterEach(() => {
-  if (served) served.restore()
-  vi.useRealTimers()
-  clearPage()
-})
+sweepFrame()
 
 async function walkSignIn (replies) {
   served = serveReplies(routesOf(replies))
@@ -55,47 +48,41 @@ async function walkSignIn (replies) {
   const wrapper = mountAsClient(UserLayout, { store, stubs: { RouterView: Login } })
   const page = wrapper.findComponent(Login).vm
   const part = (name) => page.$refs[name]
-  const reached = []
-  const found = []
-  const read = async (step, ms = 0) => {
-    await settle(vi, ms)
-    reached.push(step)
-    for (const mark of rawValuesOn(wrapper)) found.push(step + ' | ' + mark)
-  }
+  const { reached, found, look } = pageSteps(wrapper)
   await store.dispatch('LoadBrandConfig', { force: true })
-  await read('opened')
+  await look('opened')
   document.querySelector('.privacy-toggle') && document.querySelector('.privacy-toggle').click()
-  await read('privacy')
+  await look('privacy')
 
   part('passwordForm').loginForm.setFieldsValue({ username: 'demo', password: 'wrong-password' })
   await part('passwordForm').handleLogin()
-  await read('password refused')
+  await look('password refused')
 
   page.loginMethod = 'code'
   part('codeForm').codeLoginForm.setFieldsValue({ email: 'demo@orvanti.local', code: '123456' })
   await part('codeForm').handleCodeLoginSendCode()
-  await read('captcha dialog')
+  await look('captcha dialog')
   part('captchaDialog').captchaModalCode = 'ab12'
   await part('captchaDialog').handleCaptchaConfirm()
-  await read('code send refused')
+  await look('code send refused')
   part('captchaDialog').closeCaptchaModal()
   await part('codeForm').handleCodeLogin()
-  await read('code sign-in refused')
+  await look('code sign-in refused')
 
   page.activeTab = 'register'
-  await read('register tab')
+  await look('register tab')
   part('registerForm').registerForm.setFieldsValue({ email: 'new@orvanti.local', code: '123456', username: 'newuser', password: 'Secret-123', confirmPassword: 'Secret-123' })
   await part('registerForm').handleRegister()
-  await read('registration refused')
+  await look('registration refused')
 
   page.openResetModal()
-  await read('reset dialog')
+  await look('reset dialog')
   part('resetDialog').resetForm.setFieldsValue({ email: 'demo@orvanti.local', code: '123456' })
   await part('resetDialog').handleResetVerify()
-  await read('reset step 2')
+  await look('reset step 2')
   part('resetDialog').resetPwdForm.setFieldsValue({ new_password: 'Secret-123', confirm_password: 'Secret-123' })
   await part('resetDialog').handleResetPassword()
-  await read('reset refused')
+  await look('reset refused')
   return { reached, found }
 }
 

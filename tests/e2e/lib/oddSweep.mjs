@@ -1,8 +1,9 @@
 // The odd-reply sweeps of the browser build: a page's replies taken from dev-service as it
 // answers them, then scripted with every number and text field set to an odd value (the core's
-// `oddReplies`), and what the page then shows searched for raw values.
+// `oddReplies`), and what the page then shows read as the component sweeps read it (the core's
+// `screenText`, run in the page) and searched for the core's raw marks.
 import assert from 'node:assert/strict'
-import { oddReplies, rawMarks } from '../../../client/core/oddReplies.js'
+import { oddReplies, screenText, stepLog } from '../../../client/core/oddReplies.js'
 
 // The values a sweep of the built page takes (the component sweeps take every one): the platform's
 // exponent form at both ends and at full length, a text, null and a record where numbers belong.
@@ -33,16 +34,19 @@ export async function scriptReplies (dev, replies) {
   }
 }
 
-// The raw marks in what the user can read now: the document's text (dialogs, messages and
-// notifications included), the values of its fields and the texts shown on hover; a date the
-// platform could not write counts too.
-export async function marksOnScreen (page) {
-  const text = await page.evaluate(() => {
-    const values = [...document.querySelectorAll('input, textarea')].map((el) => el.value)
-    const titles = [...document.querySelectorAll('[title]')].map((el) => el.getAttribute('title'))
-    return [document.body.textContent, ...values, ...titles].join('\n')
-  })
-  return [...rawMarks(text), ...(/Invalid Date/.test(text) ? ['Invalid Date'] : [])]
+// The faults a sweep of the built page finds, as "label, where | fault" in `faults`: `look(page,
+// label, where)` records the raw marks in what the user can read in `page` now (the document's
+// text with its dialogs, messages and notifications, the values of its fields, the texts shown on
+// hover) and, with `wide`, what makes the page wider than its window, but for 1e307, whose 308
+// digits may widen it.
+export function sweepFaults ({ wide = true } = {}) {
+  const log = stepLog((page) => page.evaluate(screenText))
+  const look = async (page, label, where) => {
+    await log.look(`${label}, ${where}`, page)
+    if (!wide || label === '1e307') return
+    for (const box of await widerThanWindow(page)) log.found.push(`${label}, ${where} | wider than the window: ${box}`)
+  }
+  return { faults: log.found, look }
 }
 
 // The page's errors and the console's: none may come of an odd reply. An image the reply names

@@ -1,7 +1,7 @@
 // The report drawn from results whose every number and text field holds an odd value, with its
 // 30-day figures and the feedback refusal: no part of it shows a raw value, nothing throws.
-import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, rawValuesOn, settle, clearPage, pageConsole } from '@/replySweep'
+import { describe, it, expect } from 'vitest'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
 import { fullResult, minimalResult } from './testFixtures'
 import { rebuildResultFromRow } from '../workspaceModel'
 import FastAnalysisReport from './FastAnalysisReport.vue'
@@ -31,14 +31,7 @@ const SAMPLE = {
 }
 
 let served
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] })
-})
-afterEach(() => {
-  if (served) served.restore()
-  vi.useRealTimers()
-  clearPage()
-})
+sweepFrame()
 
 // Shows each result of `replies` in turn, as the user reads it: every section open, a candle of the
 // chart pointed at, a longer history chosen, feedback given; the page is read after each step.
@@ -51,25 +44,24 @@ async function walkReport (replies, lang) {
   const reached = []
   for (const name of ['result', 'crypto', 'minimal', 'rebuilt']) {
     const wrapper = mountAsClient(FastAnalysisReport, { store: sweepStore({ lang }), propsData: { result: Object.freeze(replies[name]) } })
-    const read = async (step) => {
-      await settle(vi)
-      reached.push(name + ' ' + step)
-      for (const mark of rawValuesOn(wrapper)) found.push(`${name} ${step} | ${mark}`)
-    }
-    await read('shown')
+    const steps = pageSteps(wrapper)
+    const look = (step) => steps.look(name + ' ' + step)
+    await look('shown')
     const candles = document.querySelectorAll('.qfc-candle')
     if (candles.length) {
       candles[0].dispatchEvent(new Event('mouseenter'))
-      await read('first candle')
+      await look('first candle')
       candles[candles.length - 1].dispatchEvent(new Event('mouseenter'))
-      await read('last candle')
+      await look('last candle')
     }
     const helpful = document.querySelector('.far-helpful')
     if (helpful) {
       helpful.click()
-      await read('feedback refused')
+      await look('feedback refused')
     }
     wrapper.destroy()
+    reached.push(...steps.reached)
+    found.push(...steps.found)
   }
   return { found, reached }
 }
