@@ -223,6 +223,7 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
       {"tel:+86%E2%81%A0123", nullptr},
       // the replacement character, as written and percent-encoded
       {"https://example.com/\uFFFD", nullptr},
+      {"https://example.com/%EF%BF%BD", nullptr},
       {"https://%EF%BF%BD.example/", nullptr},
       // punycode that decodes to no name
       {"https://xn--/", nullptr},

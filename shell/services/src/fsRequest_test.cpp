@@ -540,9 +540,14 @@ FileFacts facts_of(const std::string& path) {
   return {st.st_ino, st.st_nlink, st.st_uid, st.st_gid, static_cast<unsigned>(st.st_mode & 07777)};
 }
 
-// Writes `text` to each path as the user `user`, in a child process that has given up root, and
-// answers each write's error text ("" for a write that succeeded).
-std::vector<std::string> write_as(const passwd& user, const std::vector<std::string>& paths, const std::string& text) {
+// How a write comes: the whole body at once, appended, or a body that ends one byte short of the
+// length it declared.
+enum class Way { Whole, Append, CutShort };
+
+// Writes `text` to each path the way given, as the user `user`, in a child process that has given
+// up root, and answers each write's error text ("" for a write that succeeded).
+std::vector<std::string> write_as(const passwd& user, const std::vector<std::pair<std::string, Way>>& writes_to,
+                                  const std::string& text) {
   int out[2];
   if (::pipe(out) != 0) return {};
   const pid_t child = ::fork();
@@ -551,8 +556,17 @@ std::vector<std::string> write_as(const passwd& user, const std::vector<std::str
     if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) ::_exit(2);
     WritesInProgress writes;
     std::string answers;
-    for (const auto& path : paths) {
-      auto error = write_whole_file(path, text, {}, writes);
+    for (const auto& [path, way] : writes_to) {
+      std::optional<FsError> error;
+      if (way == Way::CutShort) {
+        auto begun = StreamedFileWrite::begin(path, {}, text.size() + 1, 1 << 20, writes);
+        if (auto* refused = std::get_if<FsError>(&begun)) error = *refused;
+        else if (!(error = std::get<StreamedFileWrite>(begun).take(text))) error = std::get<StreamedFileWrite>(begun).end(std::nullopt);
+      } else {
+        WriteOptions options;
+        options.append = way == Way::Append;
+        error = write_whole_file(path, text, options, writes);
+      }
       answers += (error ? error->message : std::string()) + "\n";
     }
     (void)!::write(out[1], answers.data(), answers.size());
@@ -573,8 +587,9 @@ std::vector<std::string> write_as(const passwd& user, const std::vector<std::str
 }
 
 // A replaced file keeps what writing it in place keeps, for a user who is not root: its owner,
-// group, links and identity, and the refusal of a file the user may not write. (Root makes the
-// files of two users; the writes run as the user nobody.)
+// group, links and identity, and the refusal of a file the user may not write. A file whose bytes
+// must go into the file itself is untouched until all have come. (Root makes the files of two
+// users; the writes run as the user nobody.)
 TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   if (::geteuid() != 0) GTEST_SKIP() << "making the files of another user needs root";
   const passwd* nobody = ::getpwnam("nobody");
@@ -597,21 +612,25 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
     uid_t owner;
     gid_t group;
     unsigned mode;
-    const char* error;  // nullptr: written
-    bool same_file;     // written into the file itself, not replaced by a new one
+    Way way;
+    const char* refused;  // why the file is not opened, or nullptr
+    bool same_file;       // written into the file itself, not replaced by a new one
   };
   const Case cases[] = {
-      {shared / "own.bin", user, group, 0640, nullptr, false},
-      {shared / "read-only.bin", user, group, 0444, "Permission denied", true},
-      {shared / "others.bin", 0, 0, 0644, "Permission denied", true},
+      {shared / "own.bin", user, group, 0640, Way::Whole, nullptr, false},
+      {shared / "read-only.bin", user, group, 0444, Way::Whole, "Permission denied", true},
+      {shared / "others.bin", 0, 0, 0644, Way::Whole, "Permission denied", true},
       // another user's file the user may write: its owner cannot go to a new file
-      {shared / "group-writable.bin", 0, group, 0664, nullptr, true},
+      {shared / "group-writable.bin", 0, group, 0664, Way::Whole, nullptr, true},
+      {shared / "group-writable-appended.bin", 0, group, 0664, Way::Append, nullptr, true},
+      {shared / "group-writable-cut-short.bin", 0, group, 0664, Way::CutShort, nullptr, true},
       // the user's own file in a group the user is not in
-      {shared / "other-group.bin", user, 0, 0664, nullptr, true},
+      {shared / "other-group.bin", user, 0, 0664, Way::Whole, nullptr, true},
       // a file with a second name
-      {shared / "linked.bin", user, group, 0644, nullptr, true},
-      // a file in a folder that takes no new file
-      {closed / mine_in_closed, user, group, 0644, nullptr, true},
+      {shared / "linked.bin", user, group, 0644, Way::Whole, nullptr, true},
+      // a file in a folder that takes no new file: the bytes wait in the temporary folder
+      {closed / mine_in_closed, user, group, 0644, Way::Whole, nullptr, true},
+      {closed / ("cut-short-" + mine_in_closed), user, group, 0644, Way::CutShort, nullptr, true},
   };
   for (const auto& c : cases) {
     put(c.file, "old bytes");
@@ -622,26 +641,29 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   std::filesystem::create_hard_link(shared / "linked.bin", second_name);
   const auto never = closed / "never.bin";
 
-  std::vector<std::string> paths;
+  std::vector<std::pair<std::string, Way>> writes;
   std::vector<FileFacts> before;
   for (const auto& c : cases) {
-    paths.push_back(c.file.string());
+    writes.emplace_back(c.file.string(), c.way);
     before.push_back(facts_of(c.file.string()));
   }
-  paths.push_back(never.string());
-  const auto answers = write_as(*nobody, paths, "new bytes");
-  ASSERT_EQ(answers.size(), paths.size());
+  writes.emplace_back(never.string(), Way::Whole);
+  const auto answers = write_as(*nobody, writes, "new bytes");
+  ASSERT_EQ(answers.size(), writes.size());
 
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     const std::string path = c.file.string();
     const FileFacts after = facts_of(path);
-    if (c.error) {
-      EXPECT_EQ(answers[i], "failed to open file at path: " + path + " with error: " + c.error) << path;
+    if (c.refused) {
+      EXPECT_EQ(answers[i], "failed to open file at path: " + path + " with error: " + c.refused) << path;
+      EXPECT_EQ(read(c.file), "old bytes") << path;
+    } else if (c.way == Way::CutShort) {
+      EXPECT_EQ(answers[i], "the request body has 9 bytes, not the 10 declared") << path;
       EXPECT_EQ(read(c.file), "old bytes") << path;
     } else {
       EXPECT_EQ(answers[i], "") << path;
-      EXPECT_EQ(read(c.file), "new bytes") << path;
+      EXPECT_EQ(read(c.file), c.way == Way::Append ? "old bytesnew bytes" : "new bytes") << path;
     }
     EXPECT_EQ(after.owner, c.owner) << path;
     EXPECT_EQ(after.group, c.group) << path;
@@ -658,10 +680,11 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   std::vector<std::string> shared_names;
   for (const auto& entry : std::filesystem::directory_iterator(shared)) shared_names.push_back(entry.path().filename());
   std::sort(shared_names.begin(), shared_names.end());
-  EXPECT_EQ(shared_names, (std::vector<std::string>{"group-writable.bin", "linked-too.bin", "linked.bin", "other-group.bin",
+  EXPECT_EQ(shared_names, (std::vector<std::string>{"group-writable-appended.bin", "group-writable-cut-short.bin",
+                                                    "group-writable.bin", "linked-too.bin", "linked.bin", "other-group.bin",
                                                     "others.bin", "own.bin", "read-only.bin"}));
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_EQ(entry.path().filename().string().find("." + mine_in_closed), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(mine_in_closed), std::string::npos) << entry.path();
 }
 
 }  // namespace
