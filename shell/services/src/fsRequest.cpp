@@ -211,13 +211,32 @@ std::optional<std::string> real_path(const std::string& path) {
 
 }  // namespace
 
-std::string write_target(const std::string& path) {
+bool may_follow_link(mode_t folder_mode, uid_t folder_owner, uid_t link_owner, uid_t follower, bool links_protected) {
+  if (!links_protected || link_owner == follower) return true;
+  const bool shared = (folder_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  return !shared || link_owner == folder_owner;
+}
+
+bool links_protected() {
+  static const bool setting = [] {
+    std::ifstream in("/proc/sys/fs/protected_symlinks");
+    int value = 0;
+    return static_cast<bool>(in >> value) && value != 0;
+  }();
+  return setting;
+}
+
+std::optional<std::string> write_target(const std::string& path, bool protect_links) {
   // As the system follows links when it opens a file, so many hops at most (then the open fails).
   constexpr int kMostLinks = 40;
   std::string current = path;
   for (int hop = 0; hop < kMostLinks; ++hop) {
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    struct stat folder {};
+    if (protect_links && ::stat(folder_of(current).c_str(), &folder) == 0 &&
+        !may_follow_link(folder.st_mode, folder.st_uid, st.st_uid, ::geteuid(), true))
+      return std::nullopt;
     char link[PATH_MAX];
     const ssize_t length = ::readlink(current.c_str(), link, sizeof link);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) break;
@@ -303,7 +322,9 @@ std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string&
   auto refused = [&](int error) { return open_failure(path, std::strerror(error)); };
   FileReplacement file;
   file.path_ = path;
-  file.target_ = write_target(path);
+  auto target = write_target(path);
+  if (!target) return refused(EACCES);
+  file.target_ = std::move(*target);
   file.claim_ = writes.claim(file.target_);
   if (!file.claim_) return FsError{write_in_progress_text(path)};
 

@@ -527,6 +527,62 @@ TEST_F(WriteWholeFile, LinksAreFollowedToWhereTheyPoint) {
   EXPECT_EQ(names(), (std::vector<std::string>{"chain-1", "chain-2", "loop-a", "loop-b", "made.bin", "real.bin", "sub"}));
 }
 
+// Links in shared folders, where the system protects them: followed by their owner, or where the
+// folder's owner made them; elsewhere always.
+TEST(MayFollowLink, ALinkPlantedInASharedFolderIsNotFollowed) {
+  constexpr uid_t kRoot = 0, kUser = 1000, kOther = 1001;
+  struct Case {
+    mode_t folder_mode;
+    uid_t folder_owner, link_owner, follower;
+    bool protect, followed;
+  };
+  const Case cases[] = {
+      {01777, kRoot, kOther, kUser, true, false},  // another user's link in /tmp
+      {01777, kRoot, kOther, kRoot, true, false},  // root is held to it too
+      {01777, kRoot, kUser, kUser, true, true},    // the follower's own link
+      {01777, kRoot, kRoot, kUser, true, true},    // the folder owner's link
+      {01777, kOther, kOther, kUser, true, true},  // a shared folder of the link's owner
+      {01777, kRoot, kOther, kUser, false, true},  // links not protected on this system
+      {0777, kRoot, kOther, kUser, true, true},    // writable by all, not sticky
+      {01775, kRoot, kOther, kUser, true, true},   // sticky, not writable by all
+      {0755, kOther, kOther, kUser, true, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(may_follow_link(c.folder_mode, c.folder_owner, c.link_owner, c.follower, c.protect), c.followed)
+        << std::oct << c.folder_mode << std::dec << " folder " << c.folder_owner << " link " << c.link_owner << " follower "
+        << c.follower << " protected " << c.protect;
+}
+
+// A write through a link that another user planted in a shared folder is refused where links are
+// protected, the file it points to untouched; the same link in a folder of one's own is followed.
+TEST_F(WriteWholeFile, ALinkPlantedInASharedFolderLeadsNowhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const auto shared = dir_ / "shared";
+  std::filesystem::create_directories(shared);
+  ::chmod(shared.c_str(), 01777);
+  const auto victim = dir_ / "victim.bin";
+  put(victim, "precious");
+  const auto planted = shared / "report.pdf";
+  std::filesystem::create_symlink(victim, planted);
+  ASSERT_EQ(::lchown(planted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+
+  EXPECT_EQ(write_target(planted.string(), true), std::nullopt);
+  EXPECT_EQ(write_target(planted.string(), false), victim.string());
+  // the same link in a folder that is not shared
+  ::chmod(shared.c_str(), 0755);
+  EXPECT_EQ(write_target(planted.string(), true), victim.string());
+  ::chmod(shared.c_str(), 01777);
+  if (links_protected()) {
+    auto error = write_whole_file(planted.string(), "overwritten", {}, writes_);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "failed to open file at path: " + planted.string() + " with error: Permission denied");
+  }
+  EXPECT_EQ(read(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(planted));
+}
+
 struct FileFacts {
   ino_t inode;
   nlink_t links;

@@ -181,7 +181,7 @@ class FsService final : public runtime::Service {
     runtime::ServiceHost* host = host_;
     auto writes = writes_;
     runtime::run_in_background([job, host, writes, open = std::move(open)] {
-      auto claim = writes->claim(write_target(open.path));
+      auto claim = writes->claim(write_target(open.path).value_or(open.path));
       if (!claim) return job->reply.fail(write_in_progress_text(open.path));
       auto opened = open_for_writing(open.path, open.options, open.truncate);
       if (auto* error = std::get_if<FsError>(&opened)) return job->reply.fail(error->message);

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 // How the file-system service reads its requests: the percent-encoded `path` header, the body of
 // bytes, and the write options. Plain functions, so every rule is tested without a window.
 #include <cstddef>
@@ -71,10 +72,21 @@ class WritesInProgress {
 // "another write to this file is in progress: <path>"
 std::string write_in_progress_text(std::string_view path);
 
+// Whether a link may be followed where the system protects links in shared folders
+// (fs.protected_symlinks): in a folder anyone may add to and whose entries only their owners may
+// remove (sticky and writable by all, as /tmp is), a link is followed only by its owner or where
+// the folder's owner made it, so that no one can plant a link where another user is about to
+// write. Elsewhere, and where links are not protected, every link is followed.
+bool may_follow_link(mode_t folder_mode, uid_t folder_owner, uid_t link_owner, uid_t follower, bool links_protected);
+
+// Whether this system protects links in shared folders (fs.protected_symlinks is set).
+bool links_protected();
+
 // The file a write to `path` replaces: the path itself, or the file a symbolic link there points
 // to, through any chain of links, so that a link stays a link; a link to no file yet names the
-// file it points to, which the write makes. Blocking.
-std::string write_target(const std::string& path);
+// file it points to, which the write makes. None where a link on the way may not be followed
+// (may_follow_link): the write is then refused as opening the path would be. Blocking.
+std::optional<std::string> write_target(const std::string& path, bool protect_links = links_protected());
 
 // Where the replacement of `target` is written until it is whole: a hidden name in the target's
 // own folder (a rename within one file system takes the target's place in one step), no longer
