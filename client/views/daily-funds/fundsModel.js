@@ -42,12 +42,13 @@ const textOrNull = (value) => plainText(value, null)
 
 // The overview as the page keeps it: its sector rows are the records with a code and a name,
 // which every part of the page keys and labels its entries by, both as texts (a repeated code
-// left out); its text fields
-// are texts (a number in plain digits) or missing, its times what the time reader takes, and its
-// sector count a number or missing.
+// left out); its text fields are texts (a number in plain digits) or missing, its times what the
+// time reader takes, and its sector count a number or missing. The rows are only read, never
+// changed: frozen, Vue does not watch each of their fields, which every re-pack of the heatmap
+// and every list of the page reads.
 export function readSectorOverview (data) {
-  const rows = distinctBy(recordsOf(data && data.rows, withKeys('code', 'name'))
-    .map((row) => ({ ...row, code: plainText(row.code), name: plainText(row.name) })), (row) => row.code)
+  const rows = Object.freeze(distinctBy(recordsOf(data && data.rows, withKeys('code', 'name'))
+    .map((row) => Object.freeze({ ...row, code: plainText(row.code), name: plainText(row.name) })), (row) => row.code))
   return {
     ...data,
     rows,

@@ -69,12 +69,12 @@ export function splitSectorRows (list) {
   for (const row of Array.isArray(list) ? list : []) {
     if (!row || text(row.code) === '' || text(row.name) === '') continue
     const reason = classifySectorLabel(row.name)
-    if (reason) excluded.push({ ...row, exclusion_reason: reason })
+    if (reason) excluded.push(Object.freeze({ ...row, exclusion_reason: reason }))
     else rows.push(row)
   }
   rows.sort(compareSectorOrder)
   excluded.sort(compareSectorOrder)
-  return { rows, excluded }
+  return { rows: Object.freeze(rows), excluded: Object.freeze(excluded) }
 }
 
 // A number, or null for a missing value, an empty text, a boolean or anything not finite.

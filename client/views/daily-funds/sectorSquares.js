@@ -10,8 +10,10 @@ export function mainNetMagnitude (value) {
   return n === null ? null : Math.abs(n)
 }
 
-// Sides at scale 1, largest first; equal sides in sector order, then input order.
-function sidesOf (rows, width, height) {
+// What the sides take from the rows alone, whatever the canvas: each row's weight over the sum
+// of the weights, and whether the rows already come in sector order (which a collator decides,
+// a cost of its own on every re-pack).
+function weighRows (rows) {
   const magnitudes = rows.map((row) => mainNetMagnitude(row && row.main_net) || 0)
   const largest = Math.max(...magnitudes)
   const shares = magnitudes.map((m) => (largest > 0 ? m / largest : 0))
@@ -19,10 +21,27 @@ function sidesOf (rows, width, height) {
   const weights = shares.map((c) => Math.max(c, floor))
   let total = 0
   for (const w of weights) total += w
-  const items = rows.map((row, index) => ({ row, index, side: Math.sqrt(weights[index] / total * width * height) }))
-  // rows that already come in sector order (as the page gives them) are ordered by index on a tie
+  const parts = weights.map((w) => w / total)
   let inOrder = true
   for (let i = 1; i < rows.length && inOrder; i++) inOrder = compareSectorOrder(rows[i - 1], rows[i]) <= 0
+  return { parts, inOrder }
+}
+
+// Rows that cannot change (a frozen list of frozen rows, as the page keeps them) are weighed once:
+// a new canvas size packs the same rows again.
+const weighed = new WeakMap()
+function weightsOf (rows) {
+  if (!Object.isFrozen(rows) || !rows.every((row) => row === null || typeof row !== 'object' || Object.isFrozen(row))) return weighRows(rows)
+  let found = weighed.get(rows)
+  if (!found) weighed.set(rows, (found = weighRows(rows)))
+  return found
+}
+
+// Sides at scale 1, largest first; equal sides in sector order, then input order.
+function sidesOf (rows, width, height) {
+  const { parts, inOrder } = weightsOf(rows)
+  const items = rows.map((row, index) => ({ row, index, side: Math.sqrt(parts[index] * width * height) }))
+  // rows that already come in sector order (as the page gives them) are ordered by index on a tie
   if (inOrder) items.sort((a, b) => (b.side - a.side) || (a.index - b.index))
   else items.sort((a, b) => (b.side - a.side) || compareSectorOrder(a.row, b.row) || (a.index - b.index))
   return items

@@ -139,6 +139,40 @@ describe('packSectorSquares', () => {
   })
 })
 
+// Rows the page keeps frozen are weighed once and packed again at every canvas size; a list that
+// can change is weighed anew on every pack, so a row changed in place changes the tiles.
+describe('packing the same rows again', () => {
+  const freeze = (rows) => Object.freeze(rows.map((row) => Object.freeze({ ...row })))
+  const sample = () => {
+    const r = seeded(4711)
+    return Array.from({ length: 120 }, (_, i) => ({ code: 'BK' + (1000 + (i * 37) % 120), name: '板块' + i, main_net: Math.round((r() - 0.4) * 10 ** (5 + r() * 5)) }))
+  }
+
+  it('gives frozen rows the tiles of the plain packing at every size, and in or out of sector order', () => {
+    for (const rows of [sample(), [...sample()].sort((a, b) => a.code.localeCompare(b.code, 'en', { numeric: true }))]) {
+      const frozen = freeze(rows)
+      for (const [W, H] of [[1000, 560], [960, 560], [1000, 560], [733.3, 301], [90, 760]]) {
+        expect(layout(packSectorSquares(frozen, W, H))).toEqual(layout(referencePack(rows, W, H)))
+      }
+    }
+  })
+
+  it('weighs a list that can change again on every pack', () => {
+    const rows = sample()
+    const before = layout(packSectorSquares(rows, 1000, 560))
+    rows[0] = { ...rows[0], main_net: 9e12 }
+    rows[5].code = 'BK0001'
+    const after = layout(packSectorSquares(rows, 1000, 560))
+    expect(after).not.toEqual(before)
+    expect(after).toEqual(layout(referencePack(rows, 1000, 560)))
+    // a frozen list of rows that are not frozen themselves is weighed anew too
+    const list = Object.freeze(sample())
+    packSectorSquares(list, 1000, 560)
+    list[3].main_net = -8e12
+    expect(layout(packSectorSquares(list, 1000, 560))).toEqual(layout(referencePack(list, 1000, 560)))
+  })
+})
+
 describe('tileStyle', () => {
   const six = [9e8, -4e8, 1e8, 0, undefined, 2.5e7].map((v, i) => ({ code: String(i + 1), name: 'x', main_net: v }))
   const largest = largestMagnitude(six)
