@@ -13,19 +13,15 @@
 // render on, never from a watcher of its own made before the clock.
 import Vue, { computed, effectScope, watch } from 'vue'
 import { isPlainRecord } from '@/core/utils/valueShape'
+import { serverTimeMs } from '@/core/utils/userTime'
 
 export const FREE_ACCESS_TICK_MS = 30000
 
-function readInstant (value) {
-  if (value instanceof Date) return value.getTime()
-  if (typeof value !== 'string' || value === '') return NaN
-  return new Date(value).getTime()
-}
-
 export function isFreeAccessActive (offer, now = Date.now()) {
   if (!isPlainRecord(offer) || !offer.active) return false
-  const start = readInstant(offer.starts_at)
-  const end = readInstant(offer.ends_at)
+  // the service's own times: a zone-less one is UTC, whatever the device's zone
+  const start = serverTimeMs(offer.starts_at)
+  const end = serverTimeMs(offer.ends_at)
   if (!Number.isFinite(start) || !Number.isFinite(end)) return false
   return start <= now && now < end
 }

@@ -1,11 +1,12 @@
 // The workspace of the browser build with dev-service's own replies turned odd (every number and
 // text field a huge, tiny or noisy number, or a record): the overview, the watchlist, the calendar
-// event and a history report with its chart show no raw value, and the page logs no error.
+// event and a history report with its chart show no raw value, and the page logs no error; so do a
+// second page of the history that turns odd after a good first one, and the report of its row.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
-import { launchWorkspace, shot } from './lib/workspace.mjs'
-import { withEveryField } from '../../client/core/oddReplies.js'
+import { launchWorkspace, workspaceControl, shot } from './lib/workspace.mjs'
+import { withEveryField, screenText, MISSING } from '../../client/core/oddReplies.js'
 import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
 
 const GM = '/api/global-market'
@@ -55,6 +56,41 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       if (typeof value === 'number') await page.hover('.qfc-candle')
       await look(page, label, 'report')
       await shot(page, 'odd-replies-' + label.replace(/\s+/g, '-'))
+      assert.deepEqual(faults, [])
+      assert.deepEqual(browser.consoleLines.filter((line) => /^(pageerror|error)/.test(line)), [])
+    })
+  }
+})
+
+describe('the history with a second page turned odd after a good first one', { timeout: 300000 }, () => {
+  const HISTORY = '/api/fast-analysis/history/all'
+  // the instrument of a row too: a row is a row by its id and state
+  for (const [label, value] of [['1e21', 1e21], ['null', null], ['missing', MISSING], ['record', {}]]) {
+    it(`${label} in every field of page 2: its rows and the report of one show no raw value or catalogue key`, async () => {
+      await workspaceControl(dev, '/history', { rows: 30 })
+      const { token } = await dev.control.signInDemo()
+      const second = await serviceReply(dev, HISTORY + '?page=2&pagesize=20', { token })
+      assert.ok(second.data.list.length > 0 && second.data.list.every((row) => row.full_result))
+      const browser = await opened(launchWorkspace(dev, web))
+      const { page } = browser
+      await page.click('.history-button')
+      await page.waitForSelector('.history-modal .history-row')
+      await dev.control.nextReply({ path: HISTORY, times: 0, body: withEveryField(second, value, { keep: ['code', 'id', 'status'] }) })
+      await page.click('.history-modal .ant-pagination-item-2')
+      const id = second.data.list[0].id
+      await page.waitForSelector(`.history-modal .history-row[data-id="${id}"]`)
+      const { faults, look } = sweepFaults({ wide: false })
+      const read = async (step) => {
+        await look(page, label, step)
+        for (const m of (await page.evaluate(screenText)).matchAll(/dashboard\.[\w.]+/g)) faults.push(`${label}, ${step} | catalogue key ${m[0]}`)
+      }
+      await read('page 2')
+      await page.click(`.history-modal .history-row[data-id="${id}"] .history-view`)
+      await page.locator('.history-modal .ant-modal').waitFor({ state: 'hidden' })
+      await page.waitForSelector('.far-result', { state: 'visible' })
+      await page.waitForTimeout(300)
+      await read('report')
+      await shot(page, 'odd-history-page-2-' + label)
       assert.deepEqual(faults, [])
       assert.deepEqual(browser.consoleLines.filter((line) => /^(pageerror|error)/.test(line)), [])
     })

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { recordsOf, textsOf, hasKey, withKeys } from './listReads'
+import { recordsOf, textsOf, hasKey, withKeys, distinctBy } from './listReads'
 
 const record = { id: 1, name: 'a' }
 // what a reply's list may hold beside its records
@@ -64,5 +64,26 @@ describe('hasKey and withKeys', () => {
   it('needs every field it names', () => {
     expect(withKeys('market', 'symbol')({ market: 'CNStock' })).toBe(false)
     expect(withKeys()({})).toBe(true)
+  })
+})
+
+describe('distinctBy', () => {
+  const a = { id: 1, v: 'a' }
+  const b = { id: 2, v: 'b' }
+  it.each([
+    ['an empty list', [], []],
+    ['the first entry of each key, in its place', [a, b, { id: 1, v: 'later' }], [a, b]],
+    ['a number and its text as one key', [{ id: 7 }, { id: '7' }], [{ id: 7 }]],
+    ['keys that only look alike kept apart', [{ id: '01' }, { id: 1 }, { id: ' 1' }], [{ id: '01' }, { id: 1 }, { id: ' 1' }]]
+  ])('keeps %s', (name, list, kept) => {
+    expect(distinctBy(list, (entry) => entry.id)).toEqual(kept)
+  })
+
+  it('keeps the entries themselves and leaves the list as it was', () => {
+    const list = [a, b, { ...a }]
+    const kept = distinctBy(list, (entry) => entry.v)
+    expect(kept[0]).toBe(a)
+    expect(kept[1]).toBe(b)
+    expect(list).toHaveLength(3)
   })
 })

@@ -5,6 +5,7 @@ import { serverTimeMs, zonedDateTimeFields, formatUserDateTimeSeconds, formatLoc
 import { fetchedLabel } from '@/views/event-driven/eventModel'
 import { beijingDateTime, beijingTimeOfDay, parseServiceTime } from '@/views/daily-funds/beijingTime.js'
 import { timestamp, parseMarketTime } from '@/views/domestic-futures/futuresModel'
+import { isFreeAccessActive } from '@/layouts/freeAccessClock'
 
 const deviceZone = Intl.DateTimeFormat().resolvedOptions().timeZone
 
@@ -59,6 +60,20 @@ describe(`server date-times in the device zone ${deviceZone}`, () => {
   it('shows a single-digit server time in the user\'s zone', () => {
     expect(zonedDateTimeFields('2024-1-5 8:30', 'Asia/Shanghai')).toEqual({ year: 2024, month: 1, day: 5, hour: 16, minute: 30, second: 0 })
     expect(formatUserDateTimeSeconds('2024/1/5 8:30:05', { locale: 'zh-CN', timeZone: 'America/New_York' })).toBe('2024/01/05 03:30:05')
+  })
+
+  // the brand configuration writes its offer zone-less ("2026-01-08 00:00:00"): read in the
+  // device's zone, an offer ended eight hours early in Beijing and began five late in New York
+  it.each([
+    ['zone-less', '2026-01-01 00:00:00', '2026-01-08 00:00:00'],
+    ['with its own zone', '2026-01-01T08:00:00+08:00', '2026-01-07T19:00:00-05:00'],
+    ['in seconds', Date.UTC(2026, 0, 1) / 1000, Date.UTC(2026, 0, 8) / 1000]
+  ])('holds a free-access offer %s from its UTC start to its UTC end', (name, startsAt, endsAt) => {
+    const offer = { active: true, starts_at: startsAt, ends_at: endsAt }
+    for (const [at, active] of [
+      [Date.UTC(2026, 0, 1) - 1, false], [Date.UTC(2026, 0, 1), true], [Date.UTC(2026, 0, 1, 6), true],
+      [Date.UTC(2026, 0, 7, 20), true], [Date.UTC(2026, 0, 8) - 1, true], [Date.UTC(2026, 0, 8), false]
+    ]) expect([new Date(at).toISOString(), isFreeAccessActive(offer, at)]).toEqual([new Date(at).toISOString(), active])
   })
 
   it('keeps the device-zone reading where a zone-less text is local time', () => {

@@ -421,6 +421,20 @@ describe('Analysis selection, history rows and watchlist', () => {
     expect(vm.ws.state.showHistoryModal).toBe(false)
   })
 
+  it.each([
+    ['a market that is no text', { market: {}, symbol: '600519' }, 'CNStock:600519'],
+    ['no symbol', { market: 'HKStock' }, 'CNStock:600519'],
+    ['null fields', { market: null, symbol: null }, 'CNStock:600519'],
+    ['a symbol given as a number', { market: 'HKStock', symbol: 700 }, 'HKStock:700'],
+    ['a symbol of a huge number, in plain digits', { market: 'HKStock', symbol: 1e21 }, 'HKStock:1000000000000000000000']
+  ])('opens a history row with %s, selecting its instrument only when it can be read', async (name, fields, selected) => {
+    const { vm } = mountView(mocks)
+    vm.ws.state.selectedSymbol = 'CNStock:600519'
+    vm.ws.viewHistoryResult({ id: 5, status: 'completed', full_result: { decision: 'BUY' }, ...fields })
+    expect(vm.ws.state.selectedSymbol).toBe(selected)
+    expect(vm.ws.state.analysisResult).toMatchObject({ decision: 'BUY' })
+  })
+
   it('handles the select: the add entry opens the dialog and empties the select; clearing emits nothing', async () => {
     const wrapper = mountView(mocks)
     const { vm } = wrapper

@@ -16,6 +16,7 @@ import { requestUserInfo } from '@/core/api/authApi'
 import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { hasKey } from '@/core/utils/listReads'
+import { plainText } from '@/core/utils/numberText'
 import {
   DEFAULT_TIMEFRAME, MARKET_KEY_PREFIX, analysisLanguage, instrumentKeyOf, isProcessingRow, rebuildResultFromRow,
   shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes,
@@ -243,7 +244,8 @@ export function createWorkspace (ui) {
     }
     clearAnalysisError()
     state.analysisResult = shownResult(row.full_result ? row.full_result : rebuildResultFromRow(row))
-    state.selectedSymbol = row.market + ':' + row.symbol
+    // a row without a readable instrument leaves the selection as it is (no key of raw fields)
+    if (hasKey(row.market) && hasKey(row.symbol)) state.selectedSymbol = plainText(row.market) + ':' + plainText(row.symbol)
     state.showHistoryModal = false
   }
 

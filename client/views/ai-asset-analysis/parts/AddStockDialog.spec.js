@@ -108,6 +108,22 @@ describe('AddStockDialog', () => {
     expect(vm.selectedSymbolForAdd).toEqual({ market: 'CNFutures', symbol: 'ZN0', name: '' })
   })
 
+  it.each([
+    ['a market of its own', { market: 'HKStock', symbol: '00700', name: '腾讯控股' }, 'HKStock', 'H股'],
+    ['no market, as one of the market searched', { market: '', symbol: '600519', name: '' }, 'CNStock', 'A股'],
+    ['a market the catalogue does not name, by its code', { market: 'Moon', symbol: 'X1', name: '' }, 'Moon', 'Moon']
+  ])('chooses a result with %s and names its market', async (name, item, market, shown) => {
+    api.searchSymbols.mockResolvedValue({ code: 1, data: [item] })
+    const names = { 'dashboard.analysis.market.HKStock': 'H股', 'dashboard.analysis.market.CNStock': 'A股' }
+    const $t = (key) => names[key] || key
+    const { vm } = mountDialog({ ...mocks, $t })
+    vm.handleMarketTabChange('CNStock')
+    await vm.searchSymbolsInModal(item.symbol)
+    vm.selectSymbol(vm.symbolSearchResults[0])
+    expect(vm.selectedSymbolForAdd.market).toBe(market)
+    expect(vm.marketName(vm.selectedSymbolForAdd.market)).toBe(shown)
+  })
+
   it('adds a typed ag0 on the futures tab as AG0 and reports it', async () => {
     api.addWatchlist.mockResolvedValue({ code: 1, data: null })
     const wrapper = mountDialog(mocks)

@@ -89,6 +89,17 @@ describe('HistoryDialog', () => {
   })
 
   it.each([
+    ['a market the catalogue names', 'CNStock', 'A股'],
+    ['a market the catalogue does not name, by its code', 'Moon', 'Moon'],
+    ['a market of digits, in plain digits', 1e21, '1000000000000000000000'],
+    ['a market that is no text', {}, '']
+  ])('names %s', (name, market, shown) => {
+    const $t = (key) => (key === 'dashboard.analysis.market.CNStock' ? 'A股' : key)
+    const { vm } = shallowMount(HistoryDialog, { mocks: { ...mocks, $t } })
+    expect(vm.getMarketName(market)).toBe(shown)
+  })
+
+  it.each([
     [undefined, 'green', 'dashboard.analysis.status.completed'],
     ['pending', 'orange', 'dashboard.analysis.status.pending'],
     ['queued', 'default', 'queued']

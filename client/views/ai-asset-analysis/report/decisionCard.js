@@ -14,6 +14,13 @@ function decisionWords (decision, t, missing) {
   return plainText(decision) || missing
 }
 
+// A market's name from the catalogue; a market the catalogue does not name shows as its code.
+function marketWords (market, t) {
+  const key = 'dashboard.analysis.market.' + market
+  const text = t(key)
+  return text && text !== key ? text : market
+}
+
 function displayName (result) {
   const raw = field(result, 'symbol_name', 'symbolName')
   const name = typeof raw === 'string' ? raw.trim() : ''
@@ -39,7 +46,7 @@ export function buildDecisionCard (result, { t, lang = 'zh-CN', timeZone } = {})
   return {
     className: decisionClass(result.decision),
     market: market
-      ? { text: t('dashboard.analysis.market.' + market), color: marketTagColor(market) }
+      ? { text: marketWords(market, t), color: marketTagColor(market) }
       : null,
     symbol: plainText(result.symbol),
     name: displayName(result),

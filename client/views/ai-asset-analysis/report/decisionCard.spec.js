@@ -59,6 +59,16 @@ describe('the decision card', () => {
     expect(card(result).name).toBe(shown)
   })
 
+  it.each([
+    ['a market of the catalogue by its name', 'HKStock', 'H股'],
+    ['a market the catalogue does not name by its code', 'Moon', 'Moon'],
+    ['a market of digits in plain digits', 1e21, '1000000000000000000000'],
+    ['no market for one that is no text', {}, null]
+  ])('shows %s', (name, market, shown) => {
+    const tag = card({ market }).market
+    expect(tag && tag.text).toBe(shown)
+  })
+
   it('words the analysis time in the language and time zone, "--" without one', () => {
     expect(card({ analyzed_at: '2026-02-01 01:30:00' }).analyzedAt).toMatch(/2026.*0?2.*0?1.*09:30:00/)
     expect(card({ analyzedAt: '2026-02-01 01:30:00' }).analyzedAt).toBe(card({ analyzed_at: '2026-02-01 01:30:00' }).analyzedAt)
