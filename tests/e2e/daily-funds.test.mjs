@@ -26,6 +26,14 @@ async function readsSoFar (count, message) {
   return waitFor(async () => (await overviewReads(dev)).length >= count, { timeout: 5000, message })
 }
 
+// The animations and transitions running on the page's own elements, as "name on class".
+function pageAnimations () {
+  const root = document.querySelector('.funds-page')
+  return document.getAnimations()
+    .filter((a) => a.effect && a.effect.target && root.contains(a.effect.target))
+    .map((a) => `${a.animationName || a.transitionProperty} on ${a.effect.target.getAttribute('class')}`)
+}
+
 async function stockReads () {
   return (await dev.control.requests({ method: 'GET' })).filter((r) => r.path.startsWith('/api/daily-funds/sectors/'))
 }
@@ -108,13 +116,14 @@ describe('sector money flow', { timeout: 600000 }, () => {
   it('keeps everything still when the system asks for reduced motion, even during live trading', async () => {
     await open()
     assert.ok(await page.evaluate(() => document.querySelector('.funds-page').classList.contains('is-moving')))
-    assert.ok(await page.evaluate(() => document.getAnimations().length > 0), 'the flow lines pulse without the preference')
+    assert.ok((await page.evaluate(pageAnimations)).length > 0, 'the flow lines pulse without the preference')
     await browser.close()
     await open({ reducedMotion: true })
     assert.equal(await page.evaluate(() => document.querySelector('.funds-page').classList.contains('is-moving')), false)
     assert.equal((await page.textContent('.core-note')).trim(), '交易日快照')
     await page.hover('.heat-tile')
-    assert.equal(await page.evaluate(() => document.getAnimations().length), 0)
+    // the page's own: the route's progress bar above it may still be finishing its last step
+    assert.deepEqual(await page.evaluate(pageAnimations), [])
   })
 
   it('sends no poll while the document is hidden and reads at once when it is shown again', async () => {
