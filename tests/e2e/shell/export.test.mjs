@@ -61,8 +61,9 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     const dialog = await until('the save dialog', () => desktop.dialogOf(driver.shellPid, 'orvanti-automation'), { timeout: 60000 });
     await desktop.answerDialog(driver.shellPid, 'orvanti-automation', dialog, 'Return');
 
+    // the write goes to a hidden temporary file beside it first, which takes the file's name once whole
     const [name] = await until('the exported file', () => {
-      const files = readdirSync(folder);
+      const files = readdirSync(folder).filter((file) => !file.startsWith('.'));
       return files.length ? files : null;
     }, { timeout: 30000 }).catch(async (error) => {
       // what the page told the user, for the report
@@ -74,5 +75,6 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     assert.deepEqual([...readFileSync(join(folder, name)).subarray(0, 8)], PNG_SIGNATURE);
     await until('the success message', async () =>
       /图片导出成功/.test(await driver.execute("return (document.querySelector('.ant-message') || {}).textContent || ''")), { timeout: 10000 });
+    assert.deepEqual(readdirSync(folder), [name], 'nothing of the write is left beside the file');
   });
 });
