@@ -12,6 +12,7 @@ import { openQuickTrade, tradingControl, requestsOf, balanceShown, PAIR, DRAWER,
 const POSITION = '/api/quick-trade/position'
 const PLACE = '/api/quick-trade/place-order'
 const PRICE = '/api/market/price'
+const HISTORY = '/api/quick-trade/history'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -136,6 +137,8 @@ describe('quick trade', { timeout: 420000 }, () => {
     await tradingControl(dev, '/quickTrade/pace', { hidden_reads: 2 })
     await open({ fakeClock: true })
     await balanceShown(page)
+    // the panel arms its refresh once its opening reads are out, the recent trades last
+    await waitFor(async () => (await requestsOf(dev, HISTORY, 'GET')).length > 0, { message: 'the opening reads' })
     await pauseClock()
     const [{ seq: before }] = (await dev.control.requests()).slice(-1)
     await drawer('.qt-submit').click()
@@ -155,6 +158,7 @@ describe('quick trade', { timeout: 420000 }, () => {
   it('refreshes every 10 s while shown and stops once the panel is closed', async () => {
     await open({ fakeClock: true })
     await balanceShown(page)
+    await waitFor(async () => (await requestsOf(dev, HISTORY, 'GET')).length > 0, { message: 'the opening reads' })
     await pauseClock()
     const [{ seq: before }] = (await dev.control.requests()).slice(-1)
     await page.clock.runFor(10000)
