@@ -238,6 +238,22 @@ describe('StockScanner', () => {
     expect(api.getSignals.mock.calls.length).toBe(loads + 2)
   })
 
+  it('stays idle when a job\'s end comes over the socket before its start\'s reply, and polls nothing', async () => {
+    const vm = await mountPage()
+    let answer
+    api.startScan.mockReturnValueOnce(new Promise((resolve) => { answer = resolve }))
+    api.getScanJob.mockResolvedValue(ok({ job_id: 'j1', status: 'done', analyzed_count: 4 }))
+    const starting = vm.handleScan()
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done', analyzed_count: 4 })
+    answer(ok({ status: 'running', job_id: 'j1', quota: { remaining: 1, daily_limit: 5 } }))
+    await starting
+    expect(vm.scanRunning).toBe(false)
+    expect(vm.quota).toEqual({ remaining: 1, daily_limit: 5 })
+    await vi.advanceTimersByTimeAsync(9000)
+    expect(api.getScanJob).not.toHaveBeenCalled()
+    expect(mocks.$message.success.mock.calls).toEqual([['扫描完成：分析 4 只，新增信号 0 个']])
+  })
+
   it('still ends a scan whose poll failed when the job\'s end comes over the socket', async () => {
     const vm = await mountPage()
     api.startScan.mockResolvedValueOnce(ok({ status: 'running', job_id: 'j1' }))
