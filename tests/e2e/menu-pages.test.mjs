@@ -5,6 +5,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, launchBrowser, seedStorage, sleep } from './lib/harness.mjs'
+import { fundsControl, TRADING_MINUTE } from './lib/daily-funds.mjs'
 
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 const MENU_LINKS = '.ant-pro-top-nav-header-menu .ant-menu-item a'
@@ -40,6 +41,9 @@ function collectErrors (page) {
 }
 
 async function openFrame (who) {
+  // the money-flow page has its rows in trading hours only: the service's clock runs from a
+  // trading minute, whatever the time of day the test runs at
+  await fundsControl(dev, '/clock', { now: TRADING_MINUTE })
   const browser = await opened(launchBrowser())
   const { page } = browser
   await page.setViewportSize({ width: 1440, height: 900 })

@@ -1,7 +1,8 @@
 // The stock scanner in the browser build against dev-service: a stored token the service no
 // longer accepts, one scan per double click with the job's end over the socket, the ends of two
-// scans whose polls failed, a live signal in the list and the log, a repeated signal id, the page
-// in both themes at two widths, and odd values in every field of its replies and events.
+// scans whose polls failed, a job's end that comes before its start's reply, a live signal in the
+// list and the log, a repeated signal id, the page in both themes at two widths, and odd values in
+// every field of its replies and events.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
@@ -23,6 +24,22 @@ async function open (options) {
 
 const subscriptions = async () => (await scannerControl(dev, '/state')).subscriptions
 const notices = () => page.locator('.scanner-signal-notice').count()
+
+// From here on, window.__newMessages counts the messages the page shows and window.__messageTexts
+// holds their texts (the message box may add an empty notice of its own as one leaves).
+const countNewMessages = () => page.evaluate(() => {
+  window.__newMessages = 0
+  window.__messageTexts = []
+  new MutationObserver((records) => {
+    for (const r of records) {
+      for (const node of r.addedNodes) {
+        if (!node.classList || !node.classList.contains('ant-message-notice')) continue
+        window.__newMessages++
+        if (node.textContent) window.__messageTexts.push(node.textContent)
+      }
+    }
+  }).observe(document.body, { childList: true, subtree: true })
+})
 
 // Subscribed, and the list settled: loaded at the start and again for the first status's closing scan.
 async function subscribed (count = 1) {
@@ -101,17 +118,30 @@ describe('stock scanner', { timeout: 480000 }, () => {
     }, { message: 'both scans\' results' })
     await waitFor(async () => (await lists()) === listsBefore + 2, { message: 'the list to reload for each' })
     // a repeat of either end shows nothing and reloads nothing
-    await page.evaluate(() => {
-      window.__newMessages = 0
-      new MutationObserver((records) => {
-        for (const r of records) for (const node of r.addedNodes) if (node.classList && node.classList.contains('ant-message-notice')) window.__newMessages++
-      }).observe(document.body, { childList: true, subtree: true })
-    })
+    await countNewMessages()
     for (const payload of ends) await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload })
     await scannerControl(dev, '/emit', { event: 'scanner_log', payload: { message: 'after the repeats' } })
     await waitFor(async () => /after the repeats/.test(await page.locator('.scanner-log-body').innerText()), { message: 'the events after the repeats' })
     assert.equal(await lists(), listsBefore + 2)
     assert.equal(await page.evaluate(() => window.__newMessages), 0)
+  })
+
+  it('stays idle when a job\'s end comes over the socket before its start\'s reply, showing the end once and polling nothing', async () => {
+    await open()
+    await subscribed()
+    const end = { job_id: 'job-early', status: 'done', analyzed_count: 3, signal_count: 0 }
+    await dev.control.nextReply({ path: SCAN, method: 'POST', delay_ms: 1500, status: 200, body: { code: 0, message: 'ok', data: { status: 'running', job_id: end.job_id } } })
+    await dev.control.nextReply({ path: `${SCAN}/${end.job_id}`, method: 'GET', times: 0, status: 200, body: { code: 0, message: 'ok', data: end } })
+    await countNewMessages()
+    await page.click('.scanner-scan-button')
+    await waitFor(async () => (await dev.control.requests({ path: SCAN, method: 'POST' })).length === 1, { message: 'the start request' })
+    await scannerControl(dev, '/emit', { event: 'scanner_scan_status', payload: end })
+    await waitFor(async () => /扫描完成：分析 3 只，新增信号 0 个/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the end' })
+    // the start's reply has come, and a poll would have come 3 s after it
+    await sleep(5000)
+    assert.match(await page.locator('.scanner-scan-button').innerText(), /立即扫描/)
+    assert.equal((await dev.control.requests({ path: `${SCAN}/${end.job_id}`, method: 'GET' })).length, 0)
+    assert.deepEqual(await page.evaluate(() => window.__messageTexts), ['扫描完成：分析 3 只，新增信号 0 个'])
   })
 
   it('puts a live signal at the top of the list and a log line in the log, and raises nothing for its id again', async () => {

@@ -238,6 +238,38 @@ describe('StockScanner', () => {
     expect(api.getSignals.mock.calls.length).toBe(loads + 2)
   })
 
+  it('stays idle when a job\'s end comes over the socket before its start\'s reply, and polls nothing', async () => {
+    const vm = await mountPage()
+    let answer
+    api.startScan.mockReturnValueOnce(new Promise((resolve) => { answer = resolve }))
+    api.getScanJob.mockResolvedValue(ok({ job_id: 'j1', status: 'done', analyzed_count: 4 }))
+    const starting = vm.handleScan()
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done', analyzed_count: 4 })
+    answer(ok({ status: 'running', job_id: 'j1', quota: { remaining: 1, daily_limit: 5 } }))
+    await starting
+    expect(vm.scanRunning).toBe(false)
+    expect(vm.quota).toEqual({ remaining: 1, daily_limit: 5 })
+    await vi.advanceTimersByTimeAsync(9000)
+    expect(api.getScanJob).not.toHaveBeenCalled()
+    expect(mocks.$message.success.mock.calls).toEqual([['扫描完成：分析 4 只，新增信号 0 个']])
+  })
+
+  it('follows a new job under the id of one that ended before its start, and shows its end', async () => {
+    const vm = await mountPage()
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'done', analyzed_count: 4 })
+    api.startScan.mockResolvedValueOnce(ok({ status: 'running', job_id: 'j1' }))
+    api.getScanJob.mockResolvedValue(ok({ job_id: 'j1', status: 'failed', error: '行情源超时' }))
+    await vm.handleScan()
+    expect(vm.scanJobId).toBe('j1')
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(vm.scanRunning).toBe(false)
+    expect(mocks.$message.error.mock.calls).toEqual([['扫描失败：行情源超时']])
+    lastFeed().handlers.scanner_scan_status({ job_id: 'j1', status: 'failed', error: '行情源超时' })
+    await vi.advanceTimersByTimeAsync(6000)
+    expect(api.getScanJob).toHaveBeenCalledTimes(1)
+    expect(mocks.$message.error).toHaveBeenCalledTimes(1)
+  })
+
   it('still ends a scan whose poll failed when the job\'s end comes over the socket', async () => {
     const vm = await mountPage()
     api.startScan.mockResolvedValueOnce(ok({ status: 'running', job_id: 'j1' }))
