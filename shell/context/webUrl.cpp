@@ -293,6 +293,21 @@ std::variant<std::string, UrlError> domain_to_ascii(const std::string& domain) {
   }
   std::string out = mapped ? mapped : "";
   idn2_free(mapped);
+  // A punycode label is a name in disguise: what it names is held to the rules of the text, so
+  // "xn--11b2ezcs70k" (a joiner the name's script admits) is refused like the joiner written out.
+  if (out.find("xn--") != std::string::npos) {
+    char* names = nullptr;
+    const int back = idn2_to_unicode_8z8z(out.c_str(), &names, 0);
+    const std::string decoded = back == IDN2_OK && names ? names : "";
+    idn2_free(names);
+    if (back != IDN2_OK) return UrlError{std::string("invalid international domain name: ") + idn2_strerror_name(back)};
+    for (std::string_view rest = decoded; !rest.empty();) {
+      auto cp = next_code_point(rest);
+      if (!cp) return UrlError{"invalid international domain name"};
+      if (default_ignorable(cp->value) || cp->value == kReplacementCharacter) return UrlError{"invisible character in host"};
+      rest.remove_prefix(cp->length);
+    }
+  }
   return out;
 }
 
