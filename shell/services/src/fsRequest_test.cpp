@@ -415,6 +415,45 @@ TEST_F(WriteWholeFile, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
   EXPECT_EQ(names(), std::vector<std::string>{"fresh.bin"});
 }
 
+// A file swapped for a link or a FIFO while its bytes are written: the bytes take the name they
+// were asked for, never the file the link points to, and the FIFO holds nothing. (A second name
+// of the file swapped out keeps the file as it was: it is no longer the name written to.)
+TEST_F(WriteWholeFile, WhatIsPutInTheFilesPlaceMidWriteIsNotWrittenThrough) {
+  const auto victim = dir_ / "victim.bin";
+  for (const std::string swapped : {"link", "linked-then-link", "fifo"}) {
+    put(victim, "the victim's bytes");
+    const auto file = dir_ / (swapped + ".bin");
+    const auto second = dir_ / (swapped + ".second");
+    put(file, "old bytes, longer than the new");
+    if (swapped == "linked-then-link") std::filesystem::create_hard_link(file, second);
+    auto begun = FileReplacement::begin(file.string(), {}, writes_);
+    ASSERT_TRUE(std::holds_alternative<FileReplacement>(begun)) << swapped;
+    auto& replacement = std::get<FileReplacement>(begun);
+    ASSERT_FALSE(replacement.write("new bytes"));
+    std::filesystem::remove(file);
+    if (swapped == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else std::filesystem::create_symlink(victim, file);
+    auto answered = std::async(std::launch::async, [&] { return replacement.commit(); });
+    if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+      answered.wait();
+      ::close(reader);
+      FAIL() << swapped << " held the write";
+    }
+    const auto error = answered.get();
+    EXPECT_FALSE(error) << swapped << ": " << error->message;
+    EXPECT_EQ(read(victim), "the victim's bytes") << swapped;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << swapped;
+    EXPECT_EQ(read(file), "new bytes") << swapped;
+    if (swapped == "linked-then-link") {
+      EXPECT_EQ(read(second), "old bytes, longer than the new");
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(second);
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"victim.bin"});
+}
+
 // Only regular files are written. A FIFO, a device or a folder is refused before it is opened in a
 // way that could block or act on it, whichever way the write comes, and stays as it was.
 TEST_F(WriteWholeFile, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
