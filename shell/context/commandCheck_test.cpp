@@ -214,6 +214,12 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
       {"https://example.com/\u2060x", nullptr},
       {"https://example.com/\u180Ex", nullptr},
       {"https://example.com/\U000E0041", nullptr},
+      {"https://ex\u034Fample.com/", nullptr},
+      {"https://example.com/\u3164\uFFA0\u115F", nullptr},
+      {"https://example.com/\U0001D173", nullptr},
+      {"https://\u200B@example.com/", nullptr},
+      {"https://user:p%E2%80%8Bw@example.com/", nullptr},
+      {"https://example.com/%e2%80%8b", nullptr},
       {"https://%E2%80%8Bexample.com/", nullptr},
       {"https://example.com/%E2%80%8B", nullptr},
       {"https://example.com/?q=%c2%ad", nullptr},
@@ -229,9 +235,14 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
       {"https://xn--/", nullptr},
       {"https://xn--a.com/", nullptr},
       {"https://XN--FSQU00A.com/", "https://xn--fsqu00a.com/"},
+      // punycode whose name holds an invisible character (U+200C after a virama, which IDNA admits)
+      {"https://xn--11b2ezcs70k.com/", nullptr},
       // hosts the mapping rewrites: handed on as rewritten, or refused when it makes them no host
       {"https://example.com\u3002evil/", "https://example.com.evil/"},
+      {"https://example.com\uFF0Eevil/", "https://example.com.evil/"},
+      {"https://example.com\uFF61evil/", "https://example.com.evil/"},
       {"https://example.com\uFF0Fevil/", nullptr},
+      {"https://example.com%2Fevil/", nullptr},
       {"https://\uFF45\uFF58\uFF41\uFF4D\uFF50\uFF4C\uFF45.com/", "https://example.com/"},
       {"https://%ef%bc%85/", nullptr},
       {"https://EXAMPLE.com/", "https://example.com/"},
@@ -239,9 +250,17 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
       {"https://例子.中国/路径?q=值", "https://xn--fsqu00a.xn--fiqs8s/%E8%B7%AF%E5%BE%84?q=%E5%80%BC"},
       {"http://0x7f.1/", "http://127.0.0.1/"},
       {"http://[0:0::1]/", "http://[::1]/"},
+      {"http://[::ffff:127.0.0.1]/", "http://[::ffff:7f00:1]/"},
+      {"http://[fe80::1%25eth0]/", nullptr},
+      {"http://127.1/", "http://127.0.0.1/"},
+      {"http://1.2.3.4.5/", nullptr},
       // ports: 0 names none; leading zeros and the default port are written out as a browser does
       {"https://example.com:0/", nullptr},
       {"https://example.com:000/", nullptr},
+      {"http://[::1]:0/", nullptr},
+      {"https://example.com:65536/", nullptr},
+      {"https://example.com:99999999999999999999/", nullptr},
+      {"https://example.com:65535/", "https://example.com:65535/"},
       {"http://example.com:00000000080/", "http://example.com/"},
       {"https://example.com:00000000080/", "https://example.com:80/"},
       {"https://example.com:443/x", "https://example.com/x"},
@@ -251,6 +270,8 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
       {"https://example.com\\@evil.com/", nullptr},
       {"https://example.com/a\\b", nullptr},
       {"mailto:a\\b@example.com", nullptr},
+      // an encoded backslash is no separator: the host is evil.com, read so by everyone
+      {"https://example.com%5C@evil.com/", "https://example.com%5C@evil.com/"},
       // more slashes before the host than two: a browser takes the first segment for the host
       {"https:///example.com/", nullptr},
       // paths, queries and fragments in their written-out form
@@ -268,6 +289,8 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
        "mailto:%E5%BC%A0%E4%B8%89@%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD?subject=%E4%BD%A0%E5%A5%BD%20world"},
       {"tel:+86 10 1234 5678", "tel:+86 10 1234 5678"},
       {"tel:+8612345", "tel:+8612345"},
+      {"tel:+1-555-0100", "tel:+1-555-0100"},
+      {"mailto:a@ex%C2%ADample.com", nullptr},
   };
   for (const auto& c : cases) {
     auto decision = check_open_url(r, c.url);

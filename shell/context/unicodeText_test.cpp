@@ -1,6 +1,7 @@
 #include "context/unicodeText.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 namespace orvanti::context {
 namespace {
@@ -60,6 +61,19 @@ TEST(UnicodeText, DefaultIgnorableRanges) {
   // Visible text, spaces and the replacement character are not ignorable.
   for (char32_t c : {U'a', U' ', U'\u00a0', U'\u3000', U'\u4e2d', U'\ufffd', U'\U0001f600', U'\u2028', U'\u200a'})
     EXPECT_FALSE(default_ignorable(c)) << std::hex << hex(c);
+}
+
+// The table against Unicode's own data, as ICU carries it, for every code point: a range left out
+// or cut short anywhere (U+202B to U+202D inside their range among them) shows here.
+TEST(UnicodeText, DefaultIgnorableAsUnicodeListsThem) {
+  std::size_t differ = 0;
+  for (char32_t c = 0; c <= 0x10ffff; ++c) {
+    const bool listed = u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    if (default_ignorable(c) != listed && ++differ <= 20)
+      ADD_FAILURE() << std::hex << static_cast<unsigned long>(c) << (listed ? " is" : " is not")
+                    << " Default_Ignorable_Code_Point (Unicode " << U_UNICODE_VERSION << ")";
+  }
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ std::optional<std::u32string> code_points(std::string_view text) {
   return out;
 }
 
+// Whether `text` holds a character Unicode marks default-ignorable, which a renderer hides, or
+// U+FFFD; bytes that are no character are passed over.
+bool holds_hidden_character(std::string_view text) {
+  while (!text.empty()) {
+    auto cp = next_code_point(text);
+    if (cp && (default_ignorable(cp->value) || cp->value == kReplacementCharacter)) return true;
+    text.remove_prefix(cp ? cp->length : 1);
+  }
+  return false;
+}
+
 std::string utf8(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) append_utf8(out, c);
@@ -293,6 +304,16 @@ std::variant<std::string, UrlError> domain_to_ascii(const std::string& domain) {
   }
   std::string out = mapped ? mapped : "";
   idn2_free(mapped);
+  // A punycode label is a name in disguise: what it names is held to the rules of the text, so
+  // "xn--11b2ezcs70k" (a joiner the name's script admits) is refused like the joiner written out.
+  if (out.find("xn--") != std::string::npos) {
+    char* names = nullptr;
+    const int back = idn2_to_unicode_8z8z(out.c_str(), &names, 0);
+    const std::string decoded = back == IDN2_OK && names ? names : "";
+    idn2_free(names);
+    if (back != IDN2_OK) return UrlError{std::string("invalid international domain name: ") + idn2_strerror_name(back)};
+    if (holds_hidden_character(decoded)) return UrlError{"invisible character in host"};
+  }
   return out;
 }
 
@@ -499,14 +520,8 @@ std::variant<std::string, UrlError> url_for_handler(std::string_view text) {
   if (text.find('\\') != std::string_view::npos) return UrlError{"backslash in URL"};
   // Invisible characters as written and as the handler may decode them; bytes that are not a
   // character once decoded are left to the parts that carry them.
-  for (const std::string& form : {std::string(text), percent_decode(text)}) {
-    for (std::string_view rest = form; !rest.empty();) {
-      auto cp = next_code_point(rest);
-      if (cp && (default_ignorable(cp->value) || cp->value == kReplacementCharacter))
-        return UrlError{"invisible character in URL"};
-      rest.remove_prefix(cp ? cp->length : 1);
-    }
-  }
+  if (holds_hidden_character(text) || holds_hidden_character(percent_decode(text)))
+    return UrlError{"invisible character in URL"};
   auto parsed = parse_web_url(text);
   if (auto* error = std::get_if<UrlError>(&parsed)) return *error;
   const WebUrl& url = std::get<WebUrl>(parsed);

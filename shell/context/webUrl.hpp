@@ -45,9 +45,9 @@ std::variant<std::string, UrlError> parse_web_host(std::string_view input, bool 
 // What the system's handler is given for `text`: the address as read and written out again. On
 // top of the browser's rules it refuses what would read one way here and another way to a
 // handler or to the user: a control or bidirectional formatting character, a character Unicode
-// marks default-ignorable (also percent-encoded) or U+FFFD anywhere, a backslash (a browser reads
-// it as "/" in a web address, many handlers do not), a web address without exactly "//" before
-// its host, and port 0.
+// marks default-ignorable or U+FFFD anywhere (also percent-encoded, and in the name a host's
+// punycode labels stand for), a backslash (a browser reads it as "/" in a web address, many
+// handlers do not), a web address without exactly "//" before its host, and port 0.
 std::variant<std::string, UrlError> url_for_handler(std::string_view text);
 
 }  // namespace orvanti::context

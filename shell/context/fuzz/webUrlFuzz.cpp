@@ -1,7 +1,9 @@
 // Addresses of any bytes: the reader answers an address or an error, never crashes, and what it
 // writes out is ASCII (spaces only in an opaque path) that reads back as itself; the handler's
 // reading hands on only what it would read again unchanged, with no character left, as written
-// or percent-encoded, that a renderer hides.
+// or percent-encoded, or in the name a punycode host stands for, that a renderer hides.
+#include <idn2.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto* text = std::get_if<std::string>(&handed)) {
     auto again = url_for_handler(*text);
     if (!std::holds_alternative<std::string>(again) || std::get<std::string>(again) != *text) std::abort();
-    const std::string decoded = percent_decode(*text);
+    std::string decoded = percent_decode(*text);
+    auto read = parse_web_url(*text);
+    if (auto* url = std::get_if<WebUrl>(&read); url && url->special() && url->host) {
+      char* names = nullptr;
+      if (idn2_to_unicode_8z8z(url->host->c_str(), &names, 0) == IDN2_OK && names) decoded += names;
+      idn2_free(names);
+    }
     for (std::string_view rest = decoded; !rest.empty();) {
       auto cp = next_code_point(rest);
       if (cp && (default_ignorable(cp->value) || cp->value == kReplacementCharacter)) std::abort();

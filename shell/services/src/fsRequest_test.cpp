@@ -415,6 +415,45 @@ TEST_F(WriteWholeFile, ANewFileNeverReplacesOneThatAppearedMeanwhile) {
   EXPECT_EQ(names(), std::vector<std::string>{"fresh.bin"});
 }
 
+// A file swapped for a link or a FIFO while its bytes are written: the bytes take the name they
+// were asked for, never the file the link points to, and the FIFO holds nothing. (A second name
+// of the file swapped out keeps the file as it was: it is no longer the name written to.)
+TEST_F(WriteWholeFile, WhatIsPutInTheFilesPlaceMidWriteIsNotWrittenThrough) {
+  const auto victim = dir_ / "victim.bin";
+  for (const std::string swapped : {"link", "linked-then-link", "fifo"}) {
+    put(victim, "the victim's bytes");
+    const auto file = dir_ / (swapped + ".bin");
+    const auto second = dir_ / (swapped + ".second");
+    put(file, "old bytes, longer than the new");
+    if (swapped == "linked-then-link") std::filesystem::create_hard_link(file, second);
+    auto begun = FileReplacement::begin(file.string(), {}, writes_);
+    ASSERT_TRUE(std::holds_alternative<FileReplacement>(begun)) << swapped;
+    auto& replacement = std::get<FileReplacement>(begun);
+    ASSERT_FALSE(replacement.write("new bytes"));
+    std::filesystem::remove(file);
+    if (swapped == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else std::filesystem::create_symlink(victim, file);
+    auto answered = std::async(std::launch::async, [&] { return replacement.commit(); });
+    if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+      answered.wait();
+      ::close(reader);
+      FAIL() << swapped << " held the write";
+    }
+    const auto error = answered.get();
+    EXPECT_FALSE(error) << swapped << ": " << error->message;
+    EXPECT_EQ(read(victim), "the victim's bytes") << swapped;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << swapped;
+    EXPECT_EQ(read(file), "new bytes") << swapped;
+    if (swapped == "linked-then-link") {
+      EXPECT_EQ(read(second), "old bytes, longer than the new");
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove(second);
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"victim.bin"});
+}
+
 // Only regular files are written. A FIFO, a device or a folder is refused before it is opened in a
 // way that could block or act on it, whichever way the write comes, and stays as it was.
 TEST_F(WriteWholeFile, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
@@ -600,16 +639,19 @@ FileFacts facts_of(const std::string& path) {
 // length it declared.
 enum class Way { Whole, Append, CutShort };
 
-// Writes `text` to each path the way given, as the user `user`, in a child process that has given
-// up root, and answers each write's error text ("" for a write that succeeded).
-std::vector<std::string> write_as(const passwd& user, const std::vector<std::pair<std::string, Way>>& writes_to,
+// Writes `text` to each path the way given in a child process, as `user` when the test runs as
+// root (the child gives root up as runuser does: the user's groups, group and user id), as the
+// test's own user otherwise, and answers each write's error text ("" for a write that succeeded).
+std::vector<std::string> write_as(const passwd* user, const std::vector<std::pair<std::string, Way>>& writes_to,
                                   const std::string& text) {
   int out[2];
   if (::pipe(out) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(out[0]);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(user.pw_gid) != 0 || ::setuid(user.pw_uid) != 0) ::_exit(2);
+    if (user && (::initgroups(user->pw_name, user->pw_gid) != 0 || ::setgid(user->pw_gid) != 0 ||
+                 ::setuid(user->pw_uid) != 0 || ::setuid(0) == 0))
+      ::_exit(2);
     WritesInProgress writes;
     std::string answers;
     for (const auto& [path, way] : writes_to) {
@@ -643,24 +685,33 @@ std::vector<std::string> write_as(const passwd& user, const std::vector<std::pai
 }
 
 // A replaced file keeps what writing it in place keeps, for a user who is not root: its owner,
-// group, links and identity, and the refusal of a file the user may not write. A file whose bytes
-// must go into the file itself is untouched until all have come. (Root makes the files of two
-// users; the writes run as the user nobody.)
+// group, links and identity, and the refusal of a file the user may not write; a link to no file
+// makes the file where it points. A file whose bytes must go into the file itself is untouched
+// until all have come. Run as root, root makes the files of two users and the writes run as the
+// user nobody; run as any other user (runuser -u nobody -- ...), the writes are that user's and
+// only the cases of another user's files, which only root can make, are left out.
 TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
-  if (::geteuid() != 0) GTEST_SKIP() << "making the files of another user needs root";
-  const passwd* nobody = ::getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
-  const uid_t user = nobody->pw_uid;
-  const gid_t group = nobody->pw_gid;
-  // A shared folder, as /tmp is (anyone may add files, only the owner removes or replaces one),
-  // and a folder the user may not add files to.
+  const bool root = ::geteuid() == 0;
+  // Longer than the new bytes: a file written into in place must not keep the old ones' end.
+  const std::string old_bytes = "the old bytes, longer than the new";
+  const passwd* nobody = root ? ::getpwnam("nobody") : nullptr;
+  if (root) {
+    ASSERT_NE(nobody, nullptr);
+  }
+  const uid_t user = root ? nobody->pw_uid : ::geteuid();
+  const gid_t group = root ? nobody->pw_gid : ::getegid();
+  // A shared folder, as /tmp is (anyone may add files, only the owner removes or replaces one), a
+  // folder anyone may change (a new file may take another's place there), a folder of the user's
+  // own, and a folder the user may not add files to.
   const auto shared = dir_ / "shared";
+  const auto open = dir_ / "open";
+  const auto own = dir_ / "own";
   const auto closed = dir_ / "closed";
-  std::filesystem::create_directories(shared);
-  std::filesystem::create_directories(closed);
+  for (const auto& folder : {shared, open, own, closed}) std::filesystem::create_directories(folder);
   ::chmod(dir_.c_str(), 0755);
   ::chmod(shared.c_str(), 01777);
-  ::chmod(closed.c_str(), 0755);
+  ::chmod(open.c_str(), 0777);
+  ASSERT_EQ(::chown(own.c_str(), user, group), 0);
   const std::string mine_in_closed = "mine-" + std::to_string(::getpid()) + ".bin";
 
   struct Case {
@@ -672,29 +723,51 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
     const char* refused;  // why the file is not opened, or nullptr
     bool same_file;       // written into the file itself, not replaced by a new one
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {shared / "own.bin", user, group, 0640, Way::Whole, nullptr, false},
+      {own / "own.bin", user, group, 0600, Way::Whole, nullptr, false},
       {shared / "read-only.bin", user, group, 0444, Way::Whole, "Permission denied", true},
-      {shared / "others.bin", 0, 0, 0644, Way::Whole, "Permission denied", true},
-      // another user's file the user may write: its owner cannot go to a new file
-      {shared / "group-writable.bin", 0, group, 0664, Way::Whole, nullptr, true},
-      {shared / "group-writable-appended.bin", 0, group, 0664, Way::Append, nullptr, true},
-      {shared / "group-writable-cut-short.bin", 0, group, 0664, Way::CutShort, nullptr, true},
-      // the user's own file in a group the user is not in
-      {shared / "other-group.bin", user, 0, 0664, Way::Whole, nullptr, true},
+      {own / "read-only.bin", user, group, 0444, Way::Whole, "Permission denied", true},
+      {own / "read-only-appended.bin", user, group, 0444, Way::Append, "Permission denied", true},
+      {own / "read-only-cut-short.bin", user, group, 0444, Way::CutShort, "Permission denied", true},
       // a file with a second name
       {shared / "linked.bin", user, group, 0644, Way::Whole, nullptr, true},
+      {own / "linked-cut-short.bin", user, group, 0644, Way::CutShort, nullptr, true},
       // a file in a folder that takes no new file: the bytes wait in the temporary folder
       {closed / mine_in_closed, user, group, 0644, Way::Whole, nullptr, true},
       {closed / ("cut-short-" + mine_in_closed), user, group, 0644, Way::CutShort, nullptr, true},
   };
+  if (root) {
+    const std::vector<Case> others = {
+        {shared / "others.bin", 0, 0, 0644, Way::Whole, "Permission denied", true},
+        {own / "others.bin", 0, 0, 0644, Way::Whole, "Permission denied", true},
+        // another user's file the user may write: its owner cannot go to a new file
+        {shared / "group-writable.bin", 0, group, 0664, Way::Whole, nullptr, true},
+        {shared / "group-writable-appended.bin", 0, group, 0664, Way::Append, nullptr, true},
+        {shared / "group-writable-cut-short.bin", 0, group, 0664, Way::CutShort, nullptr, true},
+        // the same where a new file could take its place, and one anyone may write
+        {open / "group-writable.bin", 0, group, 0664, Way::Whole, nullptr, true},
+        {own / "writable-by-all.bin", 0, 0, 0666, Way::Whole, nullptr, true},
+        // the user's own file in a group the user is not in
+        {shared / "other-group.bin", user, 0, 0664, Way::Whole, nullptr, true},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+  }
   for (const auto& c : cases) {
-    put(c.file, "old bytes");
-    ASSERT_EQ(::chown(c.file.c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(c.file.c_str(), c.mode), 0);
+    put(c.file, old_bytes);
+    ASSERT_EQ(::chown(c.file.c_str(), c.owner, c.group), 0) << c.file;
+    ASSERT_EQ(::chmod(c.file.c_str(), c.mode), 0) << c.file;
   }
   const auto second_name = shared / "linked-too.bin";
   std::filesystem::create_hard_link(shared / "linked.bin", second_name);
+  std::filesystem::create_hard_link(own / "linked-cut-short.bin", own / "linked-cut-short-too.bin");
+  // links of the user's own: to no file yet, and to the read-only file
+  const auto dangling = own / "dangling";
+  const auto to_read_only = own / "to-read-only";
+  std::filesystem::create_symlink("made-here.bin", dangling);
+  std::filesystem::create_symlink("read-only.bin", to_read_only);
+  for (const auto& link : {dangling, to_read_only}) ASSERT_EQ(::lchown(link.c_str(), user, group), 0);
+  ::chmod(closed.c_str(), 0555);
   const auto never = closed / "never.bin";
 
   std::vector<std::pair<std::string, Way>> writes;
@@ -704,22 +777,25 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
     before.push_back(facts_of(c.file.string()));
   }
   writes.emplace_back(never.string(), Way::Whole);
-  const auto answers = write_as(*nobody, writes, "new bytes");
+  writes.emplace_back(dangling.string(), Way::Whole);
+  writes.emplace_back(to_read_only.string(), Way::Whole);
+  const auto answers = write_as(nobody, writes, "new bytes");
+  ::chmod(closed.c_str(), 0755);
   ASSERT_EQ(answers.size(), writes.size());
 
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
+  for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];
     const std::string path = c.file.string();
     const FileFacts after = facts_of(path);
     if (c.refused) {
       EXPECT_EQ(answers[i], "failed to open file at path: " + path + " with error: " + c.refused) << path;
-      EXPECT_EQ(read(c.file), "old bytes") << path;
+      EXPECT_EQ(read(c.file), old_bytes) << path;
     } else if (c.way == Way::CutShort) {
       EXPECT_EQ(answers[i], "the request body has 9 bytes, not the 10 declared") << path;
-      EXPECT_EQ(read(c.file), "old bytes") << path;
+      EXPECT_EQ(read(c.file), old_bytes) << path;
     } else {
       EXPECT_EQ(answers[i], "") << path;
-      EXPECT_EQ(read(c.file), c.way == Way::Append ? "old bytesnew bytes" : "new bytes") << path;
+      EXPECT_EQ(read(c.file), c.way == Way::Append ? old_bytes + "new bytes" : "new bytes") << path;
     }
     EXPECT_EQ(after.owner, c.owner) << path;
     EXPECT_EQ(after.group, c.group) << path;
@@ -730,15 +806,23 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
     }
   }
   EXPECT_EQ(read(second_name), "new bytes");
-  EXPECT_EQ(answers.back(), "failed to open file at path: " + never.string() + " with error: Permission denied");
+  EXPECT_EQ(read(own / "linked-cut-short-too.bin"), old_bytes);
+  const std::size_t n = cases.size();
+  EXPECT_EQ(answers[n], "failed to open file at path: " + never.string() + " with error: Permission denied");
   EXPECT_FALSE(std::filesystem::exists(never));
+  EXPECT_EQ(answers[n + 1], "");
+  EXPECT_EQ(read(own / "made-here.bin"), "new bytes");
+  EXPECT_EQ(facts_of((own / "made-here.bin").string()).owner, user);
+  EXPECT_EQ(answers[n + 2], "failed to open file at path: " + to_read_only.string() + " with error: Permission denied");
+  EXPECT_EQ(read(own / "read-only.bin"), old_bytes);
+  for (const auto& link : {dangling, to_read_only}) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
   // Nothing of the writes is left behind, beside the files or in the temporary folder.
-  std::vector<std::string> shared_names;
-  for (const auto& entry : std::filesystem::directory_iterator(shared)) shared_names.push_back(entry.path().filename());
-  std::sort(shared_names.begin(), shared_names.end());
-  EXPECT_EQ(shared_names, (std::vector<std::string>{"group-writable-appended.bin", "group-writable-cut-short.bin",
-                                                    "group-writable.bin", "linked-too.bin", "linked.bin", "other-group.bin",
-                                                    "others.bin", "own.bin", "read-only.bin"}));
+  for (const auto& folder : {shared, open, own, closed}) {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().starts_with(".")) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<std::string>{}) << folder;
+  }
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
     EXPECT_EQ(entry.path().filename().string().find(mine_in_closed), std::string::npos) << entry.path();
 }
