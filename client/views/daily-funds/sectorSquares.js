@@ -516,20 +516,29 @@ export function tileInset (tile) {
   return Math.min(1.5, 0.08 * tile.width, 0.08 * tile.height)
 }
 
-// Colour and inset box of a tile; `largest` is largestMagnitude of the drawn rows.
-export function tileStyle (tile, largest) {
-  const m = mainNetMagnitude(tile.row && tile.row.main_net)
+// The colour of a sector's tile, which follows its row alone; `largest` is largestMagnitude of
+// the drawn rows.
+export function tileColour (row, largest) {
+  const m = mainNetMagnitude(row && row.main_net)
   const alpha = 0.68 + 0.3 * Math.sqrt((m || 0) / Math.max(1, largest || 1))
-  const net = finiteOrNull(tile.row && tile.row.main_net)
-  let background = GREY
-  if (m !== null && net > 0) background = `rgba(205, 65, 79, ${alpha})`
-  else if (m !== null && net < 0) background = `rgba(18, 139, 116, ${alpha})`
+  const net = finiteOrNull(row && row.main_net)
+  if (m !== null && net > 0) return `rgba(205, 65, 79, ${alpha})`
+  if (m !== null && net < 0) return `rgba(18, 139, 116, ${alpha})`
+  return GREY
+}
+
+// The box a tile is drawn in, inset in its packed square (CSS lengths).
+export function tileBox (tile) {
   const inset = tileInset(tile)
   return {
     left: tile.x + inset + 'px',
     top: tile.y + inset + 'px',
     width: Math.max(0.1, tile.width - 2 * inset) + 'px',
-    height: Math.max(0.1, tile.height - 2 * inset) + 'px',
-    background
+    height: Math.max(0.1, tile.height - 2 * inset) + 'px'
   }
+}
+
+// Colour and inset box of a tile; `largest` is largestMagnitude of the drawn rows.
+export function tileStyle (tile, largest) {
+  return { ...tileBox(tile), background: tileColour(tile.row, largest) }
 }
