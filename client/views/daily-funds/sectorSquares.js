@@ -138,6 +138,9 @@ function createPacker () {
   // The smallest short-side leftover, then the smallest long-side leftover, then the first.
   // Buckets are read upwards from the tile's own; a bucket whose least possible leftover is
   // already larger than the best found cannot hold a better one, nor can any above it.
+  // Every comparison is made on every pass, also where the outcome is already decided: the
+  // engine compiles a comparison it has never seen made into a bail-out, and a tie, which comes
+  // seldom, would otherwise throw the compiled packer away the first time it came.
   function bestFit (s) {
     let best = -1
     let bestShort = 0
@@ -146,7 +149,8 @@ function createPacker () {
     for (;;) {
       k = nextBucket(k)
       if (k < 0) break
-      if (best >= 0 && bucketLow[k] - s > bestShort) break
+      const beyond = bucketLow[k] - s > bestShort
+      if (best >= 0 && beyond) break
       let prev = -1
       let r = bucketHead[k]
       while (r >= 0) {
@@ -158,7 +162,12 @@ function createPacker () {
           if (SHORT[r] >= s) {
             const short = SHORT[r] - s
             const long = LONG[r] - s
-            if (best < 0 || short < bestShort || (short === bestShort && (long < bestLong || (long === bestLong && r < best)))) {
+            const shorter = short < bestShort
+            const tied = short === bestShort
+            const shorterLong = long < bestLong
+            const tiedLong = long === bestLong
+            const earlier = r < best
+            if (best < 0 || shorter || (tied && (shorterLong || (tiedLong && earlier)))) {
               best = r
               bestShort = short
               bestLong = long
@@ -334,6 +343,18 @@ function createPacker () {
     return n
   }
 
+  // The rectangles of the list that lie inside a piece leave it. Only a piece that rounding has
+  // pushed out past the rectangle it was cut from can hold any; that comes seldom, and is kept out
+  // of the attempt's own code, which the engine would otherwise compile anew each time a part of
+  // it ran for the first time.
+  function dropInside (px, py, pw, ph) {
+    const found = within(px, py, px + pw, py + ph)
+    for (let k = 0; k < found; k++) {
+      const r = around[k]
+      if (X[r] >= px && Y[r] >= py && X[r] + W[r] <= px + pw && Y[r] + H[r] <= py + ph) drop(r)
+    }
+  }
+
   // One attempt at a scale: the tiles' corners into tileX / tileY, or false when one does not fit.
   return function attempt (sides, width, height, scale, tileX, tileY) {
     const total = sides.length
@@ -355,7 +376,8 @@ function createPacker () {
       tileX[i] = x
       tileY[i] = y
 
-      // the rectangles the tile hits, in list order, and those it only touches
+      // the rectangles the tile hits, in list order, and those it only touches (every other
+      // rectangle met by the tile's box, widened by the margin)
       const near = within(x - margin, y - margin, x + s + margin, y + s + margin)
       if (hits.length < near) hits = new Int32Array(2 * near)
       let hitN = 0
@@ -370,7 +392,7 @@ function createPacker () {
           let b = hitN++
           while (b > 0 && hits[b - 1] > r) { hits[b] = hits[b - 1]; b-- }
           hits[b] = r
-        } else if (rx <= x + s + margin && rx + rw >= x - margin && ry <= y + s + margin && ry + rh >= y - margin) touching[touchN++] = r
+        } else touching[touchN++] = r
       }
 
       // cut them into pieces, in order, each marked with its side of the tile and with whether
@@ -428,13 +450,7 @@ function createPacker () {
             if (alive[r] && px >= X[r] && py >= Y[r] && px + pw <= X[r] + W[r] && py + ph <= Y[r] + H[r]) continue next
           }
         }
-        if (pieces[p + 5]) {
-          const found = within(px, py, px + pw, py + ph)
-          for (let k = 0; k < found; k++) {
-            const r = around[k]
-            if (X[r] >= px && Y[r] >= py && X[r] + W[r] <= px + pw && Y[r] + H[r] <= py + ph) drop(r)
-          }
-        }
+        if (pieces[p + 5]) dropInside(px, py, pw, ph)
         for (let q = firstSide; q <= lastSide; q++) {
           let kept = q * addedRoom
           for (let k = kept, end = k + addedN[q]; k < end; k++) {
@@ -500,20 +516,29 @@ export function tileInset (tile) {
   return Math.min(1.5, 0.08 * tile.width, 0.08 * tile.height)
 }
 
-// Colour and inset box of a tile; `largest` is largestMagnitude of the drawn rows.
-export function tileStyle (tile, largest) {
-  const m = mainNetMagnitude(tile.row && tile.row.main_net)
+// The colour of a sector's tile, which follows its row alone; `largest` is largestMagnitude of
+// the drawn rows.
+export function tileColour (row, largest) {
+  const m = mainNetMagnitude(row && row.main_net)
   const alpha = 0.68 + 0.3 * Math.sqrt((m || 0) / Math.max(1, largest || 1))
-  const net = finiteOrNull(tile.row && tile.row.main_net)
-  let background = GREY
-  if (m !== null && net > 0) background = `rgba(205, 65, 79, ${alpha})`
-  else if (m !== null && net < 0) background = `rgba(18, 139, 116, ${alpha})`
+  const net = finiteOrNull(row && row.main_net)
+  if (m !== null && net > 0) return `rgba(205, 65, 79, ${alpha})`
+  if (m !== null && net < 0) return `rgba(18, 139, 116, ${alpha})`
+  return GREY
+}
+
+// The box a tile is drawn in, inset in its packed square (CSS lengths).
+export function tileBox (tile) {
   const inset = tileInset(tile)
   return {
     left: tile.x + inset + 'px',
     top: tile.y + inset + 'px',
     width: Math.max(0.1, tile.width - 2 * inset) + 'px',
-    height: Math.max(0.1, tile.height - 2 * inset) + 'px',
-    background
+    height: Math.max(0.1, tile.height - 2 * inset) + 'px'
   }
+}
+
+// Colour and inset box of a tile; `largest` is largestMagnitude of the drawn rows.
+export function tileStyle (tile, largest) {
+  return { ...tileBox(tile), background: tileColour(tile.row, largest) }
 }
