@@ -10,6 +10,7 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite, launchBrowser, seedStorage, sleep } from './lib/harness.mjs'
 import { withEveryField } from '../../client/core/oddReplies.js'
 import { buildValues, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
+import { shot } from './lib/workspace.mjs'
 
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 
@@ -48,22 +49,24 @@ const PAGES = [
     name: 'money flow',
     hash: '#/daily-funds',
     ready: '.funds-page .sector-table .ant-table-row',
-    // what makes a sector a sector: its code
-    keep: ['code'],
+    // what makes a sector or a stock an entry of its list, so that the lists draw their rows
+    keep: ['code', 'name', 'trade_date', 'board_code', 'kind', 'symbol'],
     steps: [['a sector', '.ranking-in .ranking-row'], ['concept sectors', '.kind-tab[data-kind="concept"]']]
   },
   {
     name: 'futures',
     hash: '#/domestic-futures',
     ready: '.futures-panel.market-panel',
-    keep: ['code'],
+    // what makes an instrument, a news item or a linkage an entry, and a fresh quote
+    keep: ['code', 'symbol', 'id', 'date', 'chain', 'title', 'quote_status', 'quote_at'],
     steps: [['a tile', '.heat-tile'], ['news', '.research-tab:has(.tab-count)'], ['a watched tile', '.heat-tile .heat-star'], ['a watch row', '.watch-row']]
   },
   {
     name: 'events',
     hash: '#/event-driven',
     ready: '.event-row',
-    keep: ['code'],
+    // what makes an event, a scenario, an effect or a stock an entry, and the states keyed on
+    keep: ['code', 'id', 'date', 'label', 'sector', 'symbol', 'title', 'status', 'today'],
     steps: [['the second event', '.event-row:nth-of-type(2) .event-main'], ['industry view', '.view-tab[data-view="industry"]']]
   },
   {
@@ -71,7 +74,7 @@ const PAGES = [
     hash: '#/daily-funds',
     ready: '.header-notice',
     signedIn: true,
-    keep: ['code'],
+    keep: ['code', 'id'],
     steps: [['notice list', '.header-notice'], ['a notice', '.header-notice-wrapper .notice-item']]
   },
   {
@@ -139,6 +142,7 @@ describe('pages with odd replies', { timeout: 1200000 }, () => {
         }
         browser = await openPage(target)
         await walk(browser.page, target, (name) => look(browser.page, label, name), false)
+        if (label === '1e21' || label === 'null') await shot(browser.page, `odd-pages-${target.hash.replace(/\W+/g, '')}-${target.signedIn ? 'user-' : ''}${label}`)
         faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))
         await browser.close()
       }
