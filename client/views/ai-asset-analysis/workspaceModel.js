@@ -85,10 +85,15 @@ export function formatCreditNum (value) {
   return fixedDigits(value, 2)
 }
 
-// A count or limit of the quota texts: the number in plain digits, a text as it is; "--" when the
-// service gave none or nothing a text can hold.
+// A count or limit of the quota texts: the number, in plain digits where its own text would take
+// the exponent form; a text as it is; "--" when the service gave none or nothing a text can hold
+// (the platform's word for no value included).
 export function quotaNumber (value) {
-  return plainText(value) || '--'
+  if (typeof value === 'number') {
+    if (!Number.isFinite(value)) return '--'
+    return /e/i.test(String(value)) ? plainNumber(value) : value
+  }
+  return typeof value === 'string' ? plainText(value, '--') : '--'
 }
 
 // History amounts: English digit grouping, exactly two decimals; texts pass unchanged (the
