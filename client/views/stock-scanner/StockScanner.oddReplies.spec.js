@@ -99,6 +99,22 @@ const SAMPLE = {
 const KEEPS = [['code', 'id', 'status', 'job_id'], ['code', 'id'], []]
 const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
+// The page as a signed-in manager opens it, attached to the document.
+function mountScanner () {
+  return onPage(mount(StockScanner, {
+    attachTo: document.body.appendChild(document.createElement('div')),
+    provide: kitProvide(),
+    mocks: {
+      $t: (key) => key,
+      $store: { getters: { token: 'tok-1', theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
+      $message: message,
+      $notification: notification,
+      $router: { push: vi.fn() },
+      $route: { fullPath: '/stock-scanner' }
+    }
+  }))
+}
+
 describe('the scanner page with odd values in its replies', { timeout: 60000 }, () => {
   const frame = sweepFrame({ date: false, consoleErrors: true })
   let shownNotifications
@@ -121,18 +137,7 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
         ['get', '/api/stock-scanner/signals', SAMPLE.signalsReply],
         ['get', '/api/stock-scanner/config', { code: 0, message: 'success', data }]
       ])
-      const wrapper = onPage(mount(StockScanner, {
-        attachTo: document.body.appendChild(document.createElement('div')),
-        provide: kitProvide(),
-        mocks: {
-          $t: (key) => key,
-          $store: { getters: { token: 'tok-1', theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
-          $message: message,
-          $notification: notification,
-          $router: { push: vi.fn() },
-          $route: { fullPath: '/stock-scanner' }
-        }
-      }))
+      const wrapper = mountScanner()
       const { found, shown, look } = pageSteps(wrapper)
       await look('the first reads')
       wrapper.vm.activeConfigPanel = ['config']
@@ -155,18 +160,7 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
       ['put', '/api/stock-scanner/config', replies.saved]
     ])
 
-    const wrapper = onPage(mount(StockScanner, {
-      attachTo: document.body.appendChild(document.createElement('div')),
-      provide: kitProvide(),
-      mocks: {
-        $t: (key) => key,
-        $store: { getters: { token: 'tok-1', theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
-        $message: message,
-        $notification: notification,
-        $router: { push: vi.fn() },
-        $route: { fullPath: '/stock-scanner' }
-      }
-    }))
+    const wrapper = mountScanner()
     const { found, shown, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the first reads')
