@@ -1,3 +1,5 @@
+import { plainText } from './utils/numberText'
+
 // The service's reply envelope: `code` 1 is success everywhere except the stock scanner,
 // whose envelope uses `code` 0 with `message`.
 export function isSuccess (reply) {
@@ -9,9 +11,12 @@ export function successData (reply, fallback = null) {
   return isSuccess(reply) && reply.data !== undefined && reply.data !== null ? reply.data : fallback
 }
 
-// The service's own words for a refusal (`msg`, else `message`), else `fallback`.
+// The service's own words for a refusal (`msg`, else `message`), else `fallback`; a text that is
+// only the platform's word for no value ("NaN", "undefined") holds no words.
 export function replyMessage (reply, fallback = '') {
-  if (reply && typeof reply.msg === 'string' && reply.msg) return reply.msg
-  if (reply && typeof reply.message === 'string' && reply.message) return reply.message
+  for (const field of ['msg', 'message']) {
+    const words = reply && typeof reply[field] === 'string' ? plainText(reply[field]) : ''
+    if (words) return words
+  }
   return fallback
 }

@@ -4,7 +4,9 @@
 // the component tests (vitest) and the end-to-end tests (node) use the one copy.
 
 // What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
-// text where a number belongs, and the wrong types. MISSING removes the field.
+// text where a number belongs, the wrong types, a blank text, the platform's words for no number as
+// texts, a number of more digits than a double holds and one in exponent form, both as texts.
+// MISSING removes the field.
 export const MISSING = Symbol('missing')
 export const ODD_VALUES = [
   ['1e21', 1e21],
@@ -16,7 +18,13 @@ export const ODD_VALUES = [
   ['null', null],
   ['missing', MISSING],
   ['record', {}],
-  ['list', []]
+  ['list', []],
+  ['true', true],
+  ['blank text', ' '],
+  ['NaN text', 'NaN'],
+  ['Infinity text', 'Infinity'],
+  ['long digits', '123456789012345678901234'],
+  ['exponent text', '1e21']
 ]
 
 // The marks a raw value leaves in a text: the platform's words for non-numbers, missing values and

@@ -23,7 +23,7 @@ const KEEP = ['code', 'market', 'symbol', 'id', 'status']
 const { dev, web, opened } = useBrowserSuite()
 
 describe('the workspace with odd replies', { timeout: 300000 }, () => {
-  for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}]]) {
+  for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}], ['NaN text', 'NaN']]) {
     it(`${label} in every field: no region, dialog or report shows a raw value`, async () => {
       const { token } = await dev.control.signInDemo()
       let reportRow = null

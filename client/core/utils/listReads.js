@@ -3,7 +3,7 @@
 // through these helpers, where the reply enters its model, so a malformed entry costs that entry
 // and never the page.
 import { isPlainRecord } from './valueShape'
-import { plainNumber } from './numberText'
+import { plainNumber, plainText } from './numberText'
 
 // The record entries of a list that `usable` accepts (every record without one); [] when the value
 // is no list.
@@ -12,14 +12,17 @@ export function recordsOf (value, usable) {
   return value.filter((entry) => isPlainRecord(entry) && (!usable || usable(entry)))
 }
 
-// The entries of a list that are texts, or finite numbers written as texts in plain digits (1e21
-// shows as its 22 digits); [] when the value is no list.
+// The entries of a list that are texts (as `plainText` reads them: the platform's word for no
+// value is none), or finite numbers written as texts in plain digits (1e21 shows as its 22 digits);
+// [] when the value is no list.
 export function textsOf (value) {
   if (!Array.isArray(value)) return []
   const out = []
   for (const entry of value) {
-    if (typeof entry === 'string') out.push(entry)
-    else if (typeof entry === 'number' && Number.isFinite(entry)) out.push(plainNumber(entry))
+    if (typeof entry === 'string') {
+      const text = plainText(entry)
+      if (text !== '' || entry === '') out.push(text)
+    } else if (typeof entry === 'number' && Number.isFinite(entry)) out.push(plainNumber(entry))
   }
   return out
 }

@@ -63,11 +63,26 @@ export function digitsOr (value, digits = 0, missing = '--') {
   return n === null ? missing : fixedDigits(n, digits)
 }
 
+// The platform's own words for no value, as a service writes them when it turns a missing or
+// broken number or record into text ("NaN", "Infinity", "undefined", "null", "[object Object]").
+const NO_VALUE_WORDS = /^(?:[+-]?(?:NaN|Infinity)|undefined|null|\[object \w+\])$/
+// A number written in exponent form, as some services write floats ("1e+21", "3.5e-15").
+const EXPONENT_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)e[+-]?\d+$/i
+
 // A text field of a reply as text: a text as it is, a finite number in plain digits (a code or a
 // figure the service sent as a number); `missing` ("" unless given) for anything else (null, a
-// record, a list, a boolean, NaN).
+// record, a list, a boolean, NaN), a text that is only the platform's word for no value included.
+// A text that is a number in exponent form shows in plain digits, as the number would.
 export function plainText (value, missing = '') {
-  if (typeof value === 'string') return value
+  if (typeof value === 'string') {
+    const word = value.trim()
+    if (NO_VALUE_WORDS.test(word)) return missing
+    if (EXPONENT_NUMBER.test(word)) {
+      const n = Number(word)
+      return Number.isFinite(n) ? plainNumber(n) : missing
+    }
+    return value
+  }
   if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
   return missing
 }

@@ -6,6 +6,8 @@ import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/bill
 import { pct } from '@/views/domestic-futures/futuresModel'
 import { formatPrice } from '@/views/stock-scanner/signalList'
 import { countOf } from './numberText'
+import { textsOf } from './listReads'
+import { replyMessage } from '@/core/envelope'
 
 const EXPONENT = /e[+-]?\d/i
 
@@ -73,6 +75,25 @@ describe('number fields of a reply', () => {
     expect([plainText('0.2%'), plainText(''), plainText(600519), plainText(1e21), plainText(1e-7), plainText(NaN),
       plainText(null), plainText(undefined), plainText({}), plainText([]), plainText(true), plainText(null, '--')])
       .toEqual(['0.2%', '', '600519', '1000000000000000000000', '0.0000001', '', '', '', '', '', '', '--'])
+  })
+
+  it.each([
+    ['NaN'], ['Infinity'], ['-Infinity'], [' +Infinity '], ['undefined'], ['null'], ['[object Object]'], ['1e999']
+  ])('reads the text %j as no text: the platform\'s word for no value, or a number no double holds', (word) => {
+    expect([plainText(word), plainText(word, '--'), textsOf(['a', word, 'b']), replyMessage({ msg: word, message: 'words' }), replyMessage({ msg: word }, '失败')])
+      .toEqual(['', '--', ['a', 'b'], 'words', '失败'])
+  })
+
+  it.each([
+    ['1e21', '1000000000000000000000'], ['1E+21', '1000000000000000000000'], ['-3.552713678800501e-15', '-0.000000000000003552713678800501'],
+    ['2.5e3', '2500'], ['123456789012345678901234', '123456789012345678901234'], ['NaNa', 'NaNa'], ['null 值', 'null 值'],
+    ['e5', 'e5'], ['1e', '1e'], ['600519', '600519'], ['', ''], [' ', ' ']
+  ])('shows the text %j as %j: a number in exponent form in plain digits, any other text as it is', (text, shown) => {
+    expect([plainText(text), textsOf([text])]).toEqual([shown, [shown]])
+  })
+
+  it('writes negative zero as zero', () => {
+    expect([fixedDigits(-0, 2), plainNumber(-0), digitsOr(-0), plainText(-0)]).toEqual(['0.00', '0', '0', '0'])
   })
 
   it('gives a number field plain digits for a value in exponent form and leaves a value being typed as it is', () => {

@@ -435,6 +435,13 @@ describe('Analysis selection, history rows and watchlist', () => {
     expect(vm.ws.state.analysisResult).toMatchObject({ decision: 'BUY' })
   })
 
+  it.each([['a text', 'abc'], ['a number', 1e21], ['a list', [{ decision: 'BUY' }]], ['null', null]])(
+    'opens a history row whose full report is %s as the report rebuilt from the row', async (name, full) => {
+      const { vm } = mountView(mocks)
+      vm.ws.viewHistoryResult({ id: 6, status: 'completed', market: 'HKStock', symbol: '00700', decision: 'SELL', confidence: 70, price: 100, full_result: full })
+      expect(vm.ws.state.analysisResult).toMatchObject({ decision: 'SELL', confidence: 70, trading_plan: { entry_price: 100 } })
+    })
+
   it('handles the select: the add entry opens the dialog and empties the select; clearing emits nothing', async () => {
     const wrapper = mountView(mocks)
     const { vm } = wrapper

@@ -14,7 +14,7 @@ import { plainText } from '@/core/utils/numberText'
 import { isSuccess, replyMessage } from '@/core/envelope'
 import {
   DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum, quotaNumber,
-  runNeedsChargeConfirmation, shownResult, splitInstrumentKey, taskPollVerdict, textOr
+  fullResultOf, runNeedsChargeConfirmation, shownResult, splitInstrumentKey, taskPollVerdict, textOr
 } from './workspaceModel'
 
 // The run's fields of the workspace state, as they are before any run.
@@ -246,7 +246,7 @@ export function createAnalysisRun (state, deps) {
     stopTaskPolling()
     if (verdict === 'completed') {
       selectRunTarget()
-      if (row.full_result) state.analysisResult = shownResult(row.full_result)
+      if (fullResultOf(row)) state.analysisResult = shownResult(fullResultOf(row))
       else viewHistoryResult(row)
       ui.message.success(ui.t('dashboard.analysis.message.analysisComplete'))
       await refreshUserInfoFromServer()

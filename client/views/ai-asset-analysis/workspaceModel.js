@@ -45,6 +45,12 @@ export function shownResult (result) {
   return result && typeof result === 'object' ? Object.freeze(drawableResult(result)) : result
 }
 
+// The full report a history row keeps: only a record is one; a row with anything else in its place
+// (a text, a number, a list) kept none and is shown as rebuilt from its own fields.
+export function fullResultOf (row) {
+  return row && isPlainRecord(row.full_result) ? row.full_result : null
+}
+
 export function splitInstrumentKey (key) {
   const text = typeof key === 'string' ? key : ''
   const at = text.indexOf(':')
@@ -70,25 +76,30 @@ export function formatPrice (value) {
   return fixedDigits(n, 2)
 }
 
-// A text is shown as it is; a record, a list or a number that is not finite has no figure to show.
+// A text is shown as it is (the platform's word for no value is none); a record, a list or a number
+// that is not finite has no figure to show.
 export function formatCreditNum (value) {
-  if (value === null || value === undefined || value === '') return '--'
-  if (typeof value === 'string') return value
+  if (typeof value === 'string') return plainText(value) || '--'
   if (typeof value !== 'number' || !Number.isFinite(value)) return '--'
   if (Number.isInteger(value)) return plainNumber(value)
   return fixedDigits(value, 2)
 }
 
 // A count or limit of the quota texts: the number, in plain digits where its own text would take
-// the exponent form; "--" when the service gave none.
+// the exponent form; a text as it is; "--" when the service gave none or nothing a text can hold
+// (the platform's word for no value included).
 export function quotaNumber (value) {
-  if (value === null || value === undefined) return '--'
-  return /e/i.test(String(value)) ? plainNumber(value) : value
+  if (typeof value === 'number') {
+    if (!Number.isFinite(value)) return '--'
+    return /e/i.test(String(value)) ? plainNumber(value) : value
+  }
+  return typeof value === 'string' ? plainText(value, '--') : '--'
 }
 
-// History amounts: English digit grouping, exactly two decimals; texts pass unchanged.
+// History amounts: English digit grouping, exactly two decimals; texts pass unchanged (the
+// platform's word for no value gives "--").
 export function formatHistoryNumber (value) {
-  if (typeof value === 'string') return value
+  if (typeof value === 'string') return plainText(value, '--')
   const n = Number(value)
   if (!Number.isFinite(n) || typeof value !== 'number') return '--'
   return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })

@@ -19,7 +19,7 @@ import { hasKey } from '@/core/utils/listReads'
 import { plainText } from '@/core/utils/numberText'
 import {
   DEFAULT_TIMEFRAME, MARKET_KEY_PREFIX, analysisLanguage, instrumentKeyOf, isProcessingRow, rebuildResultFromRow,
-  shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes,
+  fullResultOf, shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes,
   readMarketTypes, readWatchlist, readPriceRecords, readEntitlements, quotaNumber
 } from './workspaceModel'
 import { createAnalysisRun, runFields } from './analysisRun'
@@ -243,7 +243,7 @@ export function createWorkspace (ui) {
       return
     }
     clearAnalysisError()
-    state.analysisResult = shownResult(row.full_result ? row.full_result : rebuildResultFromRow(row))
+    state.analysisResult = shownResult(fullResultOf(row) || rebuildResultFromRow(row))
     // a row without a readable instrument leaves the selection as it is (no key of raw fields)
     if (hasKey(row.market) && hasKey(row.symbol)) state.selectedSymbol = plainText(row.market) + ':' + plainText(row.symbol)
     state.showHistoryModal = false

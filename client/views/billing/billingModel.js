@@ -32,7 +32,7 @@ const orDefault = (value, fallback) => (value ? value : fallback)
 // The price list's fields of a kind: a field the catalogue carries with a value of another kind
 // (a price that is no number, a label that is no text) leaves the current value.
 const CATALOG_KINDS = {
-  credits_rate_label: (v) => (typeof v === 'string' ? v : undefined),
+  credits_rate_label: (v) => (typeof v === 'string' && plainText(v) ? plainText(v) : undefined),
   scanner_monthly_enabled: (v) => (typeof v === 'boolean' ? v : undefined)
 }
 for (const key of Object.keys(DEFAULT_CATALOG)) {

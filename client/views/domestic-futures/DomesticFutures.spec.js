@@ -90,6 +90,20 @@ describe('DomesticFutures start', () => {
   })
 })
 
+describe('DomesticFutures detail texts', () => {
+  it('joins only the parts it has: the detail line without exchange name or unit, a linkage stock without exchange', async () => {
+    const bare = { ...ITEMS[0], exchange_name: '', unit: null }
+    getFuturesOverview.mockImplementation(() => Promise.resolve(ok({ items: [bare, ...ITEMS.slice(1)], meta: {} })))
+    getFuturesDetail.mockImplementation((symbol) => Promise.resolve({
+      ...detailOf(symbol),
+      data: { ...detailOf(symbol).data, instrument: bare, linkages: [{ ...LINK_UP, stocks: [{ ...LINK_UP.stocks[0], exchange: '' }, LINK_UP.stocks[0]] }] }
+    }))
+    await mountPage()
+    expect(wrapper.find('.detail-line').text()).toBe('2026/3/5 09:30:00')
+    expect(wrapper.findAll('.stock-head span').wrappers.map((w) => w.text())).toEqual(['601899', '601899.SH'])
+  })
+})
+
 describe('DomesticFutures refresh', () => {
   it('after a failed refresh keeps every tile, turns all neutral and stops movers and linkage triggers', async () => {
     await mountPage()

@@ -195,6 +195,13 @@ describe('EventDriven views', () => {
     expect(wrapper.find('.brief-name').text()).toBe('事件wscn-3')
   })
 
+  it('writes a sample stock without an exchange by its symbol alone', async () => {
+    const effects = [{ sector: '食品饮料', direction: 'benefit', reason: '', stocks: [{ ...stock, symbol: '000858', exchange: '' }, stock] }]
+    getEventCalendar.mockImplementation(() => Promise.resolve(reply([event('wscn-1', '2025-01-01', { analysis: { ...WEEK[0].analysis, scenarios: [{ label: 's', condition: 'c', effects }] } })])))
+    await mountPage()
+    expect(wrapper.findAll('.stock-code').wrappers.map((w) => w.text())).toEqual(['000858', '600519.SH'])
+  })
+
   it('sends a sample stock to the workspace deep link', async () => {
     await mountPage()
     await wrapper.find('.stock-analyze').trigger('click')

@@ -179,7 +179,7 @@ export function referralLink ({ client, server }, location, code, id) {
 // The page's notification record from a service record, with the account's e-mail as default.
 export function deriveNotificationSettings (settings, accountEmail) {
   const s = settings || {}
-  const text = (v) => (typeof v === 'string' ? v : '')
+  const text = (v) => (typeof v === 'string' ? plainText(v) : '')
   const record = {
     default_channels: Array.isArray(s.default_channels) ? textsOf(s.default_channels) : ['browser'],
     email: text(s.email) || text(accountEmail),
@@ -203,7 +203,7 @@ export function notificationTestOutcome (data, tested, t) {
   const entries = []
   for (const [channel, result] of Object.entries(results)) {
     if (result && result.ok === true) continue
-    const error = result && typeof result.error === 'string' ? result.error.trim() : ''
+    const error = result && typeof result.error === 'string' ? plainText(result.error).trim() : ''
     if (channel === 'email' && EMAIL_ERRORS[error]) entries.push(t(EMAIL_ERRORS[error]))
     else entries.push(error ? channel + ': ' + error : channel)
   }

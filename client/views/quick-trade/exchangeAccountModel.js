@@ -72,7 +72,7 @@ export function _normalizeCredentialPayload (values, fields) {
   return out
 }
 
-const addressText = (v) => (typeof v === 'string' ? v.trim() : '')
+const addressText = (v) => (typeof v === 'string' ? plainText(v).trim() : '')
 
 // { ipv4, ipv6 } of an egress reply; a lone `ip` fills the family it belongs to.
 export function readEgress (reply) {

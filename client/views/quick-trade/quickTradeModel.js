@@ -2,6 +2,7 @@
 // percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
 // saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
+import { finiteNumber, plainText } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
 import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
@@ -15,7 +16,7 @@ const IP_WHITELIST_ERROR = /40018|invalid ip/i
 
 // Step and decimals of the limit, take-profit and stop-loss fields by the last price.
 export function priceStep (price) {
-  const p = Number(price) || 0
+  const p = finiteNumber(price) || 0
   if (p > 10000) return { step: 1, precision: 0 }
   if (p > 100) return { step: 0.1, precision: 1 }
   if (p > 1) return { step: 0.01, precision: 2 }
@@ -24,7 +25,7 @@ export function priceStep (price) {
 
 // Prices and amounts of USDT pairs, in the en-US number format without a currency sign.
 export function formatPrice (value) {
-  const n = Number(value) || 0
+  const n = finiteNumber(value) || 0
   const abs = Math.abs(n)
   let digits
   if (abs >= 10000) digits = [0, 0]
@@ -36,7 +37,7 @@ export function formatPrice (value) {
 
 // Amounts in USDT (balances, profit and loss, order values): two decimals and the unit.
 export function formatUsdt (value) {
-  const n = Number(value) || 0
+  const n = finiteNumber(value) || 0
   return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 }) + ' USDT'
 }
 
@@ -52,7 +53,7 @@ export function formatTime (value) {
 
 // The amount a percentage button sets, floored to cents; null when there is nothing available.
 export function amountByPercent (available, pct) {
-  const a = Number(available) || 0
+  const a = finiteNumber(available) || 0
   if (!(a > 0)) return null
   return Math.floor(a * pct / 100 * 100 + 1e-9) / 100
 }
@@ -65,8 +66,8 @@ const numberOr0 = (v) => {
   const n = parseFloat(v)
   return Number.isFinite(n) ? n : 0
 }
-const text = (v) => (typeof v === 'string' ? v : '')
-const filledText = (v) => typeof v === 'string' && v.trim() !== ''
+const text = (v) => (typeof v === 'string' ? plainText(v) : '')
+const filledText = (v) => text(v).trim() !== ''
 
 // What the panel keeps of a balance reply: each part's available funds, the first error of
 // the account, of its swap part and of its spot part, and the service's hint and address.
@@ -115,7 +116,7 @@ export function readWatchlistSuggestions (reply) {
 
 // The last price of a price reply; 0 when it has none above 0.
 export function readPrice (reply) {
-  const price = isSuccess(reply) && reply.data ? Number(reply.data.price) : 0
+  const price = isSuccess(reply) && reply.data ? finiteNumber(reply.data.price) : 0
   return price > 0 ? price : 0
 }
 

@@ -137,7 +137,8 @@ export function refusalText (replyOrError, translate) {
   const isError = replyOrError instanceof Error
   const envelope = isError ? replyOrError.response && replyOrError.response.data : replyOrError
   if (envelope && typeof envelope === 'object') {
-    if (typeof envelope.error_hint === 'string' && envelope.error_hint) return translate(envelope.error_hint)
+    const hint = typeof envelope.error_hint === 'string' ? plainText(envelope.error_hint) : ''
+    if (hint) return translate(hint)
     const msg = replyMessage(envelope)
     if (msg) return msg
   }

@@ -99,6 +99,22 @@ const SAMPLE = {
 const KEEPS = [['code', 'id', 'status', 'job_id'], ['code', 'id'], []]
 const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
+// The page as a signed-in manager opens it, attached to the document.
+function mountScanner () {
+  return onPage(mount(StockScanner, {
+    attachTo: document.body.appendChild(document.createElement('div')),
+    provide: kitProvide(),
+    mocks: {
+      $t: (key) => key,
+      $store: { getters: { token: 'tok-1', theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
+      $message: message,
+      $notification: notification,
+      $router: { push: vi.fn() },
+      $route: { fullPath: '/stock-scanner' }
+    }
+  }))
+}
+
 describe('the scanner page with odd values in its replies', { timeout: 60000 }, () => {
   const frame = sweepFrame({ date: false, consoleErrors: true })
   let shownNotifications
@@ -113,6 +129,26 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
     vi.spyOn(console, 'warn').mockImplementation(() => {})
   })
 
+  // a manager's settings read whose record is no record: the form keeps the client's values
+  it.each([['null', null], ['a text', 'abc'], ['a list', [CONFIG]], ['a number', 1e21], ['missing', undefined]])(
+    'opens the settings panel of a settings record that is %s without an error or a raw value', async (name, data) => {
+      const served = serveReplies([
+        ['get', '/api/stock-scanner/status', SAMPLE.statusReply],
+        ['get', '/api/stock-scanner/signals', SAMPLE.signalsReply],
+        ['get', '/api/stock-scanner/config', { code: 0, message: 'success', data }]
+      ])
+      const wrapper = mountScanner()
+      const { found, shown, look } = pageSteps(wrapper)
+      await look('the first reads')
+      wrapper.vm.activeConfigPanel = ['config']
+      await look('the settings panel')
+      expect(found).toEqual([])
+      expect(served.unmatched).toEqual([])
+      expect(wrapper.vm.config).toEqual({ scan_interval_sec: 300, non_trading_scan_interval_sec: 60, tech_threshold: 60, ai_threshold: 70, hot_pool_size: 200, timeframe: '1D', max_per_cycle: 50 })
+      expect(shown[1]).toContain('保存配置')
+      expect(frame.consoleErrors()).toEqual([])
+    })
+
   it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
     const served = serveReplies([
       ['get', '/api/stock-scanner/status', replies.statusReply],
@@ -124,18 +160,7 @@ describe('the scanner page with odd values in its replies', { timeout: 60000 }, 
       ['put', '/api/stock-scanner/config', replies.saved]
     ])
 
-    const wrapper = onPage(mount(StockScanner, {
-      attachTo: document.body.appendChild(document.createElement('div')),
-      provide: kitProvide(),
-      mocks: {
-        $t: (key) => key,
-        $store: { getters: { token: 'tok-1', theme: 'light', isDarkTheme: false }, state: { brand: { config: {} } } },
-        $message: message,
-        $notification: notification,
-        $router: { push: vi.fn() },
-        $route: { fullPath: '/stock-scanner' }
-      }
-    }))
+    const wrapper = mountScanner()
     const { found, shown, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the first reads')

@@ -30,7 +30,7 @@ export function buildLogEntry (line, { now = Date.now(), redact = (t) => t } = {
   const message = redact(plainText(line.message))
   return {
     timeStr: timeOfDay(line.time, now),
-    level: typeof line.level === 'string' && line.level ? line.level : 'INFO',
+    level: (typeof line.level === 'string' && plainText(line.level)) || 'INFO',
     logger: redact(plainText(line.logger)),
     message,
     highlight: logHighlight(message)

@@ -3,11 +3,17 @@
 // `oddReplies`), and what the page then shows read as the component sweeps read it (the core's
 // `screenText`, run in the page) and searched for the core's raw marks.
 import assert from 'node:assert/strict'
-import { oddReplies, screenText, stepLog } from '../../../client/core/oddReplies.js'
+import { ODD_VALUES, oddReplies, screenText, stepLog } from '../../../client/core/oddReplies.js'
 
 // The values a sweep of the built page takes (the component sweeps take every one): the platform's
-// exponent form at both ends and at full length, a text, null and a record where numbers belong.
-const BUILD_SWEEP = ['1e21', '1e307', 'float noise', 'text', 'null', 'record']
+// exponent form at both ends and at full length, a text, null, a record, a missing field, and the
+// platform's word for no number and a number in exponent form as texts.
+const BUILD_SWEEP = ['1e21', '1e307', 'float noise', 'text', 'null', 'record', 'missing', 'NaN text', 'exponent text']
+
+// The core's odd values a sweep of the built page takes, as [label, value].
+export function buildValues () {
+  return ODD_VALUES.filter(([label]) => BUILD_SWEEP.includes(label))
+}
 
 // `oddReplies` for a sweep of the built page.
 export function buildSweep (sample, options) {

@@ -4,6 +4,7 @@ import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USE
 import { login, logout, requestUserInfo } from '../../api/authApi'
 import { expireSessionCookie } from '../../request'
 import { isPlainRecord, isSet } from '../../utils/valueShape'
+import { plainText } from '../../utils/numberText'
 import { isSuccess, replyMessage } from '@/core/envelope'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'
@@ -12,8 +13,10 @@ export function defaultRole () {
   return { id: 'default', permissionList: [] }
 }
 
+// A text field of the user record that holds words: a text, not empty and not only the platform's
+// word for no value.
 function isNonEmptyText (value) {
-  return typeof value === 'string' && value !== ''
+  return typeof value === 'string' && plainText(value) !== ''
 }
 
 // Roles as the user-info read gives them: the record's `role`, else its `roles`, as sent.
@@ -42,13 +45,13 @@ function acceptedData (reply, failureText) {
 
 // The name the header shows: the nickname, else the user name, when they are texts.
 function displayName (info, fallback) {
-  if (isNonEmptyText(info.nickname)) return info.nickname
-  return isNonEmptyText(info.username) ? info.username : fallback
+  if (isNonEmptyText(info.nickname)) return plainText(info.nickname)
+  return isNonEmptyText(info.username) ? plainText(info.username) : fallback
 }
 
 function applyDisplay (commit, info) {
-  if (isNonEmptyText(info.nickname)) commit('SET_NAME', { name: info.nickname })
-  else if (isNonEmptyText(info.username)) commit('SET_NAME', { name: info.username })
+  if (isNonEmptyText(info.nickname)) commit('SET_NAME', { name: plainText(info.nickname) })
+  else if (isNonEmptyText(info.username)) commit('SET_NAME', { name: plainText(info.username) })
   if (isNonEmptyText(info.avatar)) commit('SET_AVATAR', info.avatar)
 }
 

@@ -23,7 +23,7 @@ function marketWords (market, t) {
 
 function displayName (result) {
   const raw = field(result, 'symbol_name', 'symbolName')
-  const name = typeof raw === 'string' ? raw.trim() : ''
+  const name = typeof raw === 'string' ? plainText(raw).trim() : ''
   return name && name !== plainText(result.symbol) ? name : ''
 }
 
