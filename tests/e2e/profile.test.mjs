@@ -155,6 +155,30 @@ describe('account profile', { timeout: 420000 }, () => {
     }
   })
 
+  it('keeps each referral figure inside its card and its label on one line, however long the figure, at 900 and 768 px', async () => {
+    // a long bonus beside it once broke "已邀请" one character a line, and "积分" after a long
+    // new-user bonus after its first character
+    const referrals = { list: [], total: 1234567890123456789012, referral_bonus: 1e21, register_bonus: 1e21, referral_code: 'ORV0001' }
+    for (const width of [900, 768]) {
+      await dev.control.nextReply({ path: '/api/users/my-referrals', method: 'GET', body: { code: 1, msg: 'ok', data: referrals } })
+      await openProfile('#/profile', { width })
+      await page.waitForSelector('.referral-card .referral-total')
+      const fit = await page.evaluate(() => {
+        const lines = (el) => { const range = document.createRange(); range.selectNodeContents(el); return range.getClientRects().length }
+        const card = document.querySelector('.referral-card').getBoundingClientRect()
+        const figures = [...document.querySelectorAll('.referral-card .figure')]
+        return {
+          labels: figures.map((figure) => lines(figure.querySelector('.figure-label'))),
+          inside: figures.every((figure) => { const box = figure.getBoundingClientRect(); return box.left >= card.left && box.right <= card.right }),
+          bonusUnit: lines(document.querySelector('.referral-card .new-user-bonus .bonus-unit'))
+        }
+      })
+      assert.deepEqual(fit, { labels: [1, 1], inside: true, bonusUnit: 1 }, `at ${width} px`)
+      await shot(page, `profile-referral-long-${width}`)
+      await browser.close()
+    }
+  })
+
   it('shows no raw value on its cards and tabs with odd values in every field of its replies, and stays within the window', async () => {
     const { token } = await dev.control.signInDemo()
     const sample = {}
