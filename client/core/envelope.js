@@ -1,4 +1,4 @@
-import { plainText } from './utils/numberText'
+import { textField } from './utils/numberText'
 
 // The service's reply envelope: `code` 1 is success everywhere except the stock scanner,
 // whose envelope uses `code` 0 with `message`.
@@ -15,7 +15,7 @@ export function successData (reply, fallback = null) {
 // only the platform's word for no value ("NaN", "undefined") holds no words.
 export function replyMessage (reply, fallback = '') {
   for (const field of ['msg', 'message']) {
-    const words = reply && typeof reply[field] === 'string' ? plainText(reply[field]) : ''
+    const words = reply ? textField(reply[field]) : ''
     if (words) return words
   }
   return fallback

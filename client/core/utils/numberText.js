@@ -87,6 +87,12 @@ export function plainText (value, missing = '') {
   return missing
 }
 
+// A reply's field that must hold a text (a message, a name, a label, an address): the text as
+// `plainText` reads it; `missing` ("" unless given) for anything that is no text, a number included.
+export function textField (value, missing = '') {
+  return typeof value === 'string' ? plainText(value, missing) : missing
+}
+
 // What a number field shows for its value: plain digits where the value's own text is in exponent
 // form (1e21 would show "1e+21"), anything else as it is, so a value being typed stays untouched.
 export function plainInputNumber (value) {

@@ -5,7 +5,7 @@ import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
 import { formatPrice } from '@/views/stock-scanner/signalList'
-import { countOf } from './numberText'
+import { countOf, textField } from './numberText'
 import { textsOf } from './listReads'
 import { replyMessage } from '@/core/envelope'
 
@@ -90,6 +90,11 @@ describe('number fields of a reply', () => {
     ['e5', 'e5'], ['1e', '1e'], ['600519', '600519'], ['', ''], [' ', ' ']
   ])('shows the text %j as %j: a number in exponent form in plain digits, any other text as it is', (text, shown) => {
     expect([plainText(text), textsOf([text])]).toEqual([shown, [shown]])
+  })
+
+  it('reads a field that must hold a text: a text as plainText reads it, anything else as missing', () => {
+    expect([['words'], [' 1e21'], ['NaN'], [1e21], [12], [null], [{}], [['a']], [true]].map(([v]) => textField(v, '--')))
+      .toEqual(['words', '1000000000000000000000', '--', '--', '--', '--', '--', '--', '--'])
   })
 
   it('writes negative zero as zero', () => {

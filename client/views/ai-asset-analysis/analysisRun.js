@@ -246,7 +246,8 @@ export function createAnalysisRun (state, deps) {
     stopTaskPolling()
     if (verdict === 'completed') {
       selectRunTarget()
-      if (fullResultOf(row)) state.analysisResult = shownResult(fullResultOf(row))
+      const full = fullResultOf(row)
+      if (full) state.analysisResult = shownResult(full)
       else viewHistoryResult(row)
       ui.message.success(ui.t('dashboard.analysis.message.analysisComplete'))
       await refreshUserInfoFromServer()

@@ -1,7 +1,7 @@
 // Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
-import { fixedDigits, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { fixedDigits, finiteNumber, plainNumber, plainText, textField } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
 import { drawableResult } from './report/forecastChart'
 import { isPlainRecord } from '@/core/utils/valueShape'
@@ -93,7 +93,7 @@ export function quotaNumber (value) {
     if (!Number.isFinite(value)) return '--'
     return /e/i.test(String(value)) ? plainNumber(value) : value
   }
-  return typeof value === 'string' ? plainText(value, '--') : '--'
+  return textField(value, '--')
 }
 
 // History amounts: English digit grouping, exactly two decimals; texts pass unchanged (the

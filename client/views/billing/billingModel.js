@@ -4,7 +4,7 @@
 import { isSuccess } from '@/core/envelope'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
+import { countOf, finiteNumber, fixedDigits, plainNumber, plainText, textField } from '@/core/utils/numberText'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,
@@ -32,7 +32,7 @@ const orDefault = (value, fallback) => (value ? value : fallback)
 // The price list's fields of a kind: a field the catalogue carries with a value of another kind
 // (a price that is no number, a label that is no text) leaves the current value.
 const CATALOG_KINDS = {
-  credits_rate_label: (v) => (typeof v === 'string' && plainText(v) ? plainText(v) : undefined),
+  credits_rate_label: (v) => textField(v) || undefined,
   scanner_monthly_enabled: (v) => (typeof v === 'boolean' ? v : undefined)
 }
 for (const key of Object.keys(DEFAULT_CATALOG)) {

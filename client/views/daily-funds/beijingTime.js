@@ -1,7 +1,7 @@
 // Market time of the China-market pages: service date-times read by the user time helpers (a
 // zone-less date-time is UTC), shown in Beijing time on a 24-hour clock.
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
-import { plainText } from '@/core/utils/numberText'
+import { textField } from '@/core/utils/numberText'
 
 export const BEIJING_ZONE = 'Asia/Shanghai'
 
@@ -37,7 +37,7 @@ export function serviceTimeOrNull (value) {
 export function beijingDateTime (value) {
   if (value === undefined || value === null || value === '') return '—'
   const p = beijingParts(value)
-  if (!p) return typeof value === 'string' ? plainText(value) || '—' : '—'
+  if (!p) return textField(value) || '—'
   return `${p.year}/${p.month}/${p.day} ${p.time}`
 }
 

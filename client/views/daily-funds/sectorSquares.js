@@ -537,8 +537,3 @@ export function tileBox (tile) {
     height: Math.max(0.1, tile.height - 2 * inset) + 'px'
   }
 }
-
-// Colour and inset box of a tile; `largest` is largestMagnitude of the drawn rows.
-export function tileStyle (tile, largest) {
-  return { ...tileBox(tile), background: tileColour(tile.row, largest) }
-}

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { packSectorSquares, tileStyle, largestMagnitude } from './sectorSquares.js'
+import { packSectorSquares, tileBox, tileColour, largestMagnitude } from './sectorSquares.js'
 import { seeded } from '../../../dev-service/lib/seeded.js'
 
 const r2 = (n) => Math.round(n * 100) / 100
@@ -173,7 +173,8 @@ describe('packing the same rows again', () => {
   })
 })
 
-describe('tileStyle', () => {
+describe('tile box and colour', () => {
+  const tileStyle = (tile, largest) => ({ ...tileBox(tile), background: tileColour(tile.row, largest) })
   const six = [9e8, -4e8, 1e8, 0, undefined, 2.5e7].map((v, i) => ({ code: String(i + 1), name: 'x', main_net: v }))
   const largest = largestMagnitude(six)
   const styles = Object.fromEntries(packSectorSquares(six, 1000, 560).map((t) => [t.row.code, tileStyle(t, largest)]))

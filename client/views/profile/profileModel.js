@@ -4,7 +4,7 @@
 import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils/edition'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { countOf, finiteNumber, plainNumber, plainText, textField } from '@/core/utils/numberText'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 
@@ -179,11 +179,10 @@ export function referralLink ({ client, server }, location, code, id) {
 // The page's notification record from a service record, with the account's e-mail as default.
 export function deriveNotificationSettings (settings, accountEmail) {
   const s = settings || {}
-  const text = (v) => (typeof v === 'string' ? plainText(v) : '')
   const record = {
     default_channels: Array.isArray(s.default_channels) ? textsOf(s.default_channels) : ['browser'],
-    email: text(s.email) || text(accountEmail),
-    phone: text(s.phone)
+    email: textField(s.email) || textField(accountEmail),
+    phone: textField(s.phone)
   }
   return sanitizeNotificationSettings(record)
 }
@@ -203,7 +202,7 @@ export function notificationTestOutcome (data, tested, t) {
   const entries = []
   for (const [channel, result] of Object.entries(results)) {
     if (result && result.ok === true) continue
-    const error = result && typeof result.error === 'string' ? plainText(result.error).trim() : ''
+    const error = result ? textField(result.error).trim() : ''
     if (channel === 'email' && EMAIL_ERRORS[error]) entries.push(t(EMAIL_ERRORS[error]))
     else entries.push(error ? channel + ': ' + error : channel)
   }

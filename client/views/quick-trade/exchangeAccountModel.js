@@ -2,7 +2,7 @@
 // the normalised values, the outgoing addresses of the egress reply and the test outcome.
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { exchangeDisplayNames } from './trading'
-import { plainText } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/numberText'
 
 // Each exchange's own guide to creating API keys.
 const API_DOCS = {
@@ -72,7 +72,7 @@ export function _normalizeCredentialPayload (values, fields) {
   return out
 }
 
-const addressText = (v) => (typeof v === 'string' ? plainText(v).trim() : '')
+const addressText = (v) => textField(v).trim()
 
 // { ipv4, ipv6 } of an egress reply; a lone `ip` fills the family it belongs to.
 export function readEgress (reply) {

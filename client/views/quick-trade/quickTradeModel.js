@@ -2,7 +2,7 @@
 // percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
 // saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
-import { finiteNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, textField } from '@/core/utils/numberText'
 import { isSuccess } from '@/core/envelope'
 import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
@@ -66,8 +66,7 @@ const numberOr0 = (v) => {
   const n = parseFloat(v)
   return Number.isFinite(n) ? n : 0
 }
-const text = (v) => (typeof v === 'string' ? plainText(v) : '')
-const filledText = (v) => text(v).trim() !== ''
+const filledText = (v) => textField(v).trim() !== ''
 
 // What the panel keeps of a balance reply: each part's available funds, the first error of
 // the account, of its swap part and of its spot part, and the service's hint and address.
@@ -79,9 +78,9 @@ export function readBalance (reply) {
   return {
     swap: { available: numberOr0(swap.available) },
     spot: { available: numberOr0(spot.available) },
-    error: text(d.error) || text(swap.error) || text(spot.error),
-    error_hint_key: text(d.error_hint_key),
-    request_ip: text(d.request_ip)
+    error: textField(d.error) || textField(swap.error) || textField(spot.error),
+    error_hint_key: textField(d.error_hint_key),
+    request_ip: textField(d.request_ip)
   }
 }
 
@@ -100,7 +99,7 @@ export function toSuggestions (rows, { cryptoOnly = false } = {}) {
   if (!Array.isArray(rows)) return []
   return rows
     .filter((r) => isRecord(r) && filledText(r.symbol) && (!cryptoOnly || String(r.market || '').toLowerCase() === 'crypto'))
-    .map((r) => ({ value: r.symbol, symbol: r.symbol, name: text(r.name) }))
+    .map((r) => ({ value: r.symbol, symbol: r.symbol, name: textField(r.name) }))
 }
 
 // Suggestions from a search reply (its `items`, else its data); any other outcome offers none.

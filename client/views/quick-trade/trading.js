@@ -4,7 +4,7 @@
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
-import { plainText } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/numberText'
 
 export const exchangeDisplayNames = Object.freeze({
   binance: 'Binance',
@@ -137,7 +137,7 @@ export function refusalText (replyOrError, translate) {
   const isError = replyOrError instanceof Error
   const envelope = isError ? replyOrError.response && replyOrError.response.data : replyOrError
   if (envelope && typeof envelope === 'object') {
-    const hint = typeof envelope.error_hint === 'string' ? plainText(envelope.error_hint) : ''
+    const hint = textField(envelope.error_hint)
     if (hint) return translate(hint)
     const msg = replyMessage(envelope)
     if (msg) return msg

@@ -2,7 +2,7 @@
 // do, and the end-of-job message.
 import { readSignals } from './signalList.js'
 import { countText } from './scannerStatus.js'
-import { finiteNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, plainText, textField } from '@/core/utils/numberText'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
 
@@ -80,7 +80,7 @@ export function readScanStartFailure (error) {
   const body = error && error.response && error.response.data
   const b = isPlainRecord(body) ? body : {}
   if (isPlainRecord(b.data) && b.data.status === 'empty_pool') return { kind: 'info', text: replyText(b.data.message, '暂无可扫描的标的。') }
-  return { kind: 'error', text: replyText(typeof b.message === 'string' ? b.message : '', '发起扫描失败') }
+  return { kind: 'error', text: textField(b.message) || '发起扫描失败' }
 }
 
 // A job record ends the scan when its status is non-empty and not "running".

@@ -1,6 +1,6 @@
 // The scanner log as plain data: one entry per log line, its highlight, and the trim that keeps
 // the log from growing without end (past 300 lines it drops to the newest 200 in one step).
-import { plainText } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/numberText'
 
 export const MAX_LOG_ENTRIES = 300
 export const TRIMMED_LOG_ENTRIES = 200
@@ -30,7 +30,7 @@ export function buildLogEntry (line, { now = Date.now(), redact = (t) => t } = {
   const message = redact(plainText(line.message))
   return {
     timeStr: timeOfDay(line.time, now),
-    level: (typeof line.level === 'string' && plainText(line.level)) || 'INFO',
+    level: textField(line.level) || 'INFO',
     logger: redact(plainText(line.logger)),
     message,
     highlight: logHighlight(message)

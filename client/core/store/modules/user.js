@@ -4,7 +4,7 @@ import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USE
 import { login, logout, requestUserInfo } from '../../api/authApi'
 import { expireSessionCookie } from '../../request'
 import { isPlainRecord, isSet } from '../../utils/valueShape'
-import { plainText } from '../../utils/numberText'
+import { textField } from '../../utils/numberText'
 import { isSuccess, replyMessage } from '@/core/envelope'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'
@@ -16,7 +16,7 @@ export function defaultRole () {
 // A text field of the user record that holds words: a text, not empty and not only the platform's
 // word for no value.
 function isNonEmptyText (value) {
-  return typeof value === 'string' && plainText(value) !== ''
+  return textField(value) !== ''
 }
 
 // Roles as the user-info read gives them: the record's `role`, else its `roles`, as sent.
@@ -45,13 +45,12 @@ function acceptedData (reply, failureText) {
 
 // The name the header shows: the nickname, else the user name, when they are texts.
 function displayName (info, fallback) {
-  if (isNonEmptyText(info.nickname)) return plainText(info.nickname)
-  return isNonEmptyText(info.username) ? plainText(info.username) : fallback
+  return textField(info.nickname) || textField(info.username) || fallback
 }
 
 function applyDisplay (commit, info) {
-  if (isNonEmptyText(info.nickname)) commit('SET_NAME', { name: plainText(info.nickname) })
-  else if (isNonEmptyText(info.username)) commit('SET_NAME', { name: plainText(info.username) })
+  const name = displayName(info, '')
+  if (name) commit('SET_NAME', { name })
   if (isNonEmptyText(info.avatar)) commit('SET_AVATAR', info.avatar)
 }
 

@@ -2,7 +2,7 @@
 // confidence, the summary, the holding cost and the consensus of the models, from one result.
 import { formatUserDateTime } from '@/core/utils/userTime'
 import { marketTagColor } from '@/core/utils/market'
-import { plainText } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/numberText'
 import { formatPrice, formatConsensusNum, formatAgreementPct, isSet } from './reportFormat'
 import { decisionClass, confidenceColor, consensusCounts, field } from './reportView'
 
@@ -23,7 +23,7 @@ function marketWords (market, t) {
 
 function displayName (result) {
   const raw = field(result, 'symbol_name', 'symbolName')
-  const name = typeof raw === 'string' ? plainText(raw).trim() : ''
+  const name = textField(raw).trim()
   return name && name !== plainText(result.symbol) ? name : ''
 }
 

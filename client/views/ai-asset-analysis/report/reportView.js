@@ -1,5 +1,5 @@
 // Pure rules of the report view: progress steps, colours by score, consensus, outlook, scores and detail cards.
-import { finiteNumber, fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, plainNumber, textField } from '@/core/utils/numberText'
 import { textsOf } from '@/core/utils/listReads'
 import { readDecimal, isRecord, isPresent, isSet, asRecord, shownText } from './reportFormat'
 
@@ -137,7 +137,7 @@ export function performanceFigures (stats) {
 
 export function outlookSummary (result) {
   const s = field(result, 'trend_outlook_summary', 'trendOutlookSummary')
-  return typeof s === 'string' ? plainText(s).trim() : ''
+  return textField(s).trim()
 }
 
 const SCORE_ITEMS = [

@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import SectorFundsHeatmap from './SectorFundsHeatmap.vue'
-import { tileStyle, largestMagnitude } from '../sectorSquares.js'
+import { tileBox, tileColour, largestMagnitude } from '../sectorSquares.js'
 
 const observers = []
 class FakeResizeObserver {
@@ -93,7 +93,7 @@ describe('SectorFundsHeatmap', () => {
     // what each tile's box and button should carry, written as the component writes it
     const misplaced = () => wrapper.vm.tiles.filter((t) => {
       const want = document.createElement('div').style
-      Object.assign(want, tileStyle(t, largestMagnitude(wrapper.vm.rows)))
+      Object.assign(want, tileBox(t), { background: tileColour(t.row, largestMagnitude(wrapper.vm.rows)) })
       const box = place(t.row.code)
       const lines = t.width >= 95 ? 3 : t.width >= 62 ? 2 : t.width >= 42 ? 1 : 0
       return ['left', 'top', 'width', 'height'].some((key) => box.style[key] !== want[key]) ||
