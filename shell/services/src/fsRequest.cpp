@@ -144,10 +144,12 @@ constexpr std::string_view kNotARegularFile = "not a regular file";
 
 }  // namespace
 
-std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate) {
+std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate,
+                                            const std::function<void()>& after_look) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return open_failure(path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotARegularFile);
+  if (after_look) after_look();
   // Not blocking and not truncating until the file is known to be a regular one: it may have been
   // swapped since it was looked at.
   int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;

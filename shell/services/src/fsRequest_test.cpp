@@ -529,6 +529,62 @@ TEST_F(WriteWholeFile, AnOpenedFileIsWrittenInPlace) {
   EXPECT_EQ(std::filesystem::hard_link_count(file), inode);
 }
 
+// A path that is a regular file when it is looked at and something else when it is opened: the
+// open neither blocks (a FIFO without a reader) nor hands back what it found (a FIFO with a reader,
+// a device), and what stands there is left as it is.
+TEST_F(WriteWholeFile, AnOpenedPathSwappedAfterItsLookIsRefusedWithoutBlocking) {
+  const std::string path = (dir_ / "swapped").string();
+  struct Case {
+    const char* swapped_for;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"fifo", "No such device or address"},  // nobody reads it: an open that does not wait fails
+      {"fifo with a reader", "not a regular file"},
+      {"link to a device", "not a regular file"},
+  };
+  WriteOptions append;
+  append.append = true;
+  for (const auto& c : cases) {
+    for (const WriteOptions& options : {WriteOptions{}, append}) {
+      put(path, "a regular file when looked at");
+      const std::string swapped_for = c.swapped_for;
+      int reader = -1;
+      auto swap = [&] {
+        std::filesystem::remove(path);
+        if (swapped_for == "link to a device") {
+          std::filesystem::create_symlink("/dev/null", path);
+          return;
+        }
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        if (swapped_for == "fifo with a reader") reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      };
+      // On a thread of its own, so an open that blocks shows as a failure, not as a hung test.
+      auto answered = std::async(std::launch::async, [&] { return open_for_writing(path, options, true, swap); });
+      if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int unblock = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        answered.wait();
+        ::close(unblock);
+        FAIL() << c.swapped_for << " held the open";
+      }
+      auto opened = answered.get();
+      if (reader >= 0) ::close(reader);
+      if (auto* fd = std::get_if<int>(&opened)) {
+        ::close(*fd);
+        ADD_FAILURE() << c.swapped_for << " was opened";
+      } else {
+        EXPECT_EQ(std::get<FsError>(opened).message, "failed to open file at path: " + path + " with error: " + c.error)
+            << c.swapped_for;
+      }
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(swapped_for == "link to a device" ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode)) << c.swapped_for;
+      std::filesystem::remove(path);
+    }
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
 // A link is followed through a chain of links, and a link to no file yet makes the file where it
 // points; the links stay links.
 TEST_F(WriteWholeFile, LinksAreFollowedToWhereTheyPoint) {

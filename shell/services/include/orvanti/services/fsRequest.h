@@ -4,6 +4,7 @@
 // bytes, and the write options. Plain functions, so every rule is tested without a window.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,9 +54,12 @@ std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
 // Opens `path` for writing as `options` say, emptied when `truncate` is set and the file is not
 // opened for appending: the descriptor, or the failure. Only a regular file is opened, and it is
 // looked at before it changes: a FIFO would hold the thread until a reader came, and opening a
-// device can act on it. Blocking. (A file opened by "plugin:fs|open" is written in place: the
-// page asked for the descriptor's own semantics.)
-std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate);
+// device can act on it; what is opened is looked at once more, since the path may have been
+// swapped between the two. Blocking. (A file opened by "plugin:fs|open" is written in place: the
+// page asked for the descriptor's own semantics.) `after_look` runs between the look at the path
+// and its open; only tests give one, to swap the path there.
+std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate,
+                                            const std::function<void()>& after_look = {});
 
 // Writes every byte to `fd`, retrying interrupted writes: 0, or the errno of the failure. Blocking.
 int write_fully(int fd, std::string_view bytes);
