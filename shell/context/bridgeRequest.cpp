@@ -7,7 +7,7 @@
 
 #include "context/commandName.hpp"
 #include "context/csp.hpp"
-#include "context/url.hpp"
+#include "context/webUrl.hpp"
 
 namespace orvanti::context {
 
@@ -32,10 +32,7 @@ std::optional<std::string> check_bridge_transport(std::string_view method,
 std::optional<std::string> caller_origin(std::optional<std::string_view> origin_header,
                                          std::optional<std::string_view> referer) {
   if (origin_header) return std::string(*origin_header);
-  if (referer) {
-    auto parsed = parse_url(*referer);
-    if (auto* url = std::get_if<Url>(&parsed)) return url->origin();
-  }
+  if (referer) return web_origin(*referer);
   return std::nullopt;
 }
 

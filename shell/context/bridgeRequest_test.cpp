@@ -77,6 +77,14 @@ TEST(CallerOrigin, OriginHeaderThenReferer) {
       {std::nullopt, "http://127.0.0.1:8730/page?q=1", "http://127.0.0.1:8730"},
       {std::nullopt, "HTTP://Example.COM:80/", "http://example.com"},
       {std::nullopt, "not a url", std::nullopt},
+      // read as a browser reads the address; no host, or credentials, name no origin
+      {std::nullopt, "https://例子.中国/a", "https://xn--fsqu00a.xn--fiqs8s"},
+      {std::nullopt, "http://[0:0::1]:08730/", "http://[::1]:8730"},
+      {std::nullopt, "app://localhost:8080/index.html", "app://localhost:8080"},
+      {std::nullopt, "app://user@localhost/index.html", std::nullopt},
+      {std::nullopt, "https://user:pass@example.com/", std::nullopt},
+      {std::nullopt, "mailto:a@example.com", std::nullopt},
+      {std::nullopt, "app:/index.html", std::nullopt},
       {std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases)

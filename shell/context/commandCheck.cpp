@@ -5,7 +5,6 @@
 #include "config/permissions/permissionData.hpp"
 #include "context/commandName.hpp"
 #include "context/serving.hpp"
-#include "context/url.hpp"
 #include "context/webUrl.hpp"
 
 namespace orvanti::context {

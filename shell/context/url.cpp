@@ -3,8 +3,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "context/webUrl.hpp"
-
 namespace orvanti::context {
 namespace {
 
@@ -77,14 +75,6 @@ std::variant<Url, UrlError> parse_url(std::string_view text) {
   }
   url.path = path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
   return url;
-}
-
-bool valid_web_host(std::string_view host) {
-  return std::holds_alternative<std::string>(parse_web_host(host, true));
-}
-
-bool valid_web_authority(std::string_view authority) {
-  return std::holds_alternative<WebUrl>(parse_web_url("http://" + std::string(authority)));
 }
 
 std::variant<ServiceOrigins, UrlError> service_origins(std::string_view server_url) {

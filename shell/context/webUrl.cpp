@@ -515,6 +515,15 @@ std::variant<WebUrl, UrlError> parse_web_url(std::string_view text) {
   return url;
 }
 
+std::optional<std::string> web_origin(std::string_view text) {
+  auto parsed = parse_web_url(text);
+  const WebUrl* url = std::get_if<WebUrl>(&parsed);
+  if (!url || !url->host || !url->username.empty() || !url->password.empty()) return std::nullopt;
+  std::string origin = url->scheme + "://" + *url->host;
+  if (url->port) origin += ":" + std::to_string(*url->port);
+  return origin;
+}
+
 std::variant<std::string, UrlError> url_for_handler(std::string_view text) {
   if (!plain_text(text)) return UrlError{"control or formatting character in URL"};
   if (text.find('\\') != std::string_view::npos) return UrlError{"backslash in URL"};

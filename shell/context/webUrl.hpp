@@ -42,6 +42,13 @@ std::variant<WebUrl, UrlError> parse_web_url(std::string_view text);
 // addresses; an opaque host otherwise. Its written-out form, or the error.
 std::variant<std::string, UrlError> parse_web_host(std::string_view input, bool special);
 
+// The origin the address `text` names, read as above and written scheme://host[:port], for the
+// checks that compare a page-controlled address with an origin: for any address with a host,
+// whatever its scheme (the application's own pages are of app://localhost). None when `text` is
+// no address, has no host, or carries credentials, which neither a Referer nor a frame source
+// the policy admits ever holds.
+std::optional<std::string> web_origin(std::string_view text);
+
 // What the system's handler is given for `text`: the address as read and written out again. On
 // top of the browser's rules it refuses what would read one way here and another way to a
 // handler or to the user: a control or bidirectional formatting character, a character Unicode

@@ -1,9 +1,7 @@
 #include "context/webViewPolicy.hpp"
 
-#include <variant>
-
 #include "context/commandCheck.hpp"
-#include "context/url.hpp"
+#include "context/webUrl.hpp"
 
 namespace orvanti::context {
 
@@ -17,13 +15,11 @@ bool main_frame_may_show(std::string_view uri) { return is_app_page_url(uri); }
 
 bool frame_source_admits(const std::vector<std::string>& frame_sources, std::string_view url) {
   if (!web_address(url)) return false;
-  auto parsed = parse_url(url);
-  if (!std::holds_alternative<Url>(parsed)) return false;
-  const std::string origin = std::get<Url>(parsed).origin();
-  for (const std::string& source : frame_sources) {
-    auto listed = parse_url(source);
-    if (std::holds_alternative<Url>(listed) && std::get<Url>(listed).origin() == origin) return true;
-  }
+  const auto origin = web_origin(url);
+  if (!origin) return false;
+  // The listed sources are read by the same rules, so that both sides are written alike.
+  for (const std::string& source : frame_sources)
+    if (web_origin(source) == origin) return true;
   return false;
 }
 

@@ -34,6 +34,8 @@ TEST(FrameSources, OnlyTheOriginsListed) {
       {"https://challenges.example:8443/x", false},     {"https://challenges.example.evil/x", false},
       {"https://evil.example/challenges.example", false}, {"app://localhost/", false},
       {"about:blank", false},                           {"", false},
+      {"https://challenges.example\\x", true},           {"https://user@challenges.example/x", false},
+      {"https://challenges.example%2f.evil/", false},
   };
   for (const auto& c : cases) EXPECT_EQ(frame_source_admits(sources, c.url), c.admitted) << c.url;
   EXPECT_FALSE(frame_source_admits({}, "https://challenges.example/"));

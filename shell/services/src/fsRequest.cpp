@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <utility>
+#include <vector>
 
 #include "context/bridgeRequest.hpp"
 #include "context/serving.hpp"
@@ -140,10 +144,12 @@ constexpr std::string_view kNotARegularFile = "not a regular file";
 
 }  // namespace
 
-std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate) {
+std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate,
+                                            const std::function<void()>& after_look) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return open_failure(path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotARegularFile);
+  if (after_look) after_look();
   // Not blocking and not truncating until the file is known to be a regular one: it may have been
   // swapped since it was looked at.
   int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -266,7 +272,45 @@ std::string temp_path_beside(std::string_view target, std::string_view token) {
   return std::string(folder) + "." + std::string(name) + suffix;
 }
 
+mode_t mode_kept_by_write(mode_t mode, bool may_keep_set_id, bool in_file_group) {
+  mode &= 07777;
+  if (may_keep_set_id) return mode;
+  mode &= ~S_ISUID;
+  if ((mode & S_IXGRP) || !in_file_group) mode &= ~S_ISGID;
+  return mode;
+}
+
+bool written_in_place(const ReplacementFacts& f) {
+  if (!f.beside || f.links > 1) return true;
+  if (f.new_owner != f.owner && !f.may_chown) return true;
+  if (f.new_group != f.group && !f.may_chown && !f.in_file_group) return true;
+  return (f.mode & S_ISGID) && !f.in_file_group && !f.may_keep_set_id;
+}
+
 namespace {
+
+// What the user writing may do beyond an ordinary user: give files away, keep set-ID bits. Asked
+// each time, never kept: a process may give up its privileges (a child of a test does).
+struct Privileges {
+  bool chown = false;
+  bool keep_set_id = false;
+};
+Privileges own_privileges() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return {};
+  return {((data[0].effective >> CAP_CHOWN) & 1) != 0, ((data[0].effective >> CAP_FSETID) & 1) != 0};
+}
+
+// Whether the user is in `group`, as the system asks when it decides on set-group-ID bits.
+bool in_group(gid_t group) {
+  if (::getegid() == group) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
 
 // The process's umask, read without changing it (umask() both sets and reads, which would race
 // with files other threads create meanwhile).
@@ -346,10 +390,10 @@ std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string&
     if (!S_ISREG(st.st_mode)) return open_failure(path, kNotARegularFile);
   }
 
-  // The bits asked for, as a new file would get them; else those of the file replaced.
+  // The bits asked for, as a new file would get them; else, for a new file, the usual ones (a
+  // replaced file's are worked out on commit, from the file as it is then).
   file.mode_asked_ = options.mode.has_value();
   if (options.mode) file.mode_ = *options.mode & 0777 & ~process_umask();
-  else if (exists) file.mode_ = st.st_mode & 0777;
   else file.mode_ = 0666 & ~process_umask();
   file.create_new_ = options.create_new;
 
@@ -426,11 +470,24 @@ std::optional<FsError> FileReplacement::commit() {
   if (target_fd_ >= 0) {
     struct stat file {}, mine {};
     if (::fstat(target_fd_, &file) != 0 || ::fstat(fd_, &mine) != 0) return fail(errno);
-    bool in_place = !beside_ || file.st_nlink > 1;
-    // The owner and group stay the file's, or the file stays and takes the bytes.
+    const Privileges privileges = own_privileges();
+    const ReplacementFacts facts{.mode = file.st_mode,
+                                 .owner = file.st_uid,
+                                 .group = file.st_gid,
+                                 .links = file.st_nlink,
+                                 .new_owner = mine.st_uid,
+                                 .new_group = mine.st_gid,
+                                 .beside = beside_,
+                                 .in_file_group = in_group(file.st_gid),
+                                 .may_chown = privileges.chown,
+                                 .may_keep_set_id = privileges.keep_set_id};
+    bool in_place = written_in_place(facts);
+    // The owner and group go to the new file; where the system refuses after all, the file stays
+    // and takes the bytes. (Given before the mode: a change of owner drops set-ID bits.)
     if (!in_place && (mine.st_uid != file.st_uid || mine.st_gid != file.st_gid))
       in_place = ::fchown(fd_, file.st_uid, file.st_gid) != 0;
     if (in_place) return copy_into_place();
+    if (!mode_asked_) mode_ = mode_kept_by_write(file.st_mode, facts.may_keep_set_id, facts.in_file_group);
     ::close(std::exchange(target_fd_, -1));
   }
   if (::fchmod(fd_, mode_) != 0) return fail(errno);

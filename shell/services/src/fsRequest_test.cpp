@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -528,6 +529,62 @@ TEST_F(WriteWholeFile, AnOpenedFileIsWrittenInPlace) {
   EXPECT_EQ(std::filesystem::hard_link_count(file), inode);
 }
 
+// A path that is a regular file when it is looked at and something else when it is opened: the
+// open neither blocks (a FIFO without a reader) nor hands back what it found (a FIFO with a reader,
+// a device), and what stands there is left as it is.
+TEST_F(WriteWholeFile, AnOpenedPathSwappedAfterItsLookIsRefusedWithoutBlocking) {
+  const std::string path = (dir_ / "swapped").string();
+  struct Case {
+    const char* swapped_for;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"fifo", "No such device or address"},  // nobody reads it: an open that does not wait fails
+      {"fifo with a reader", "not a regular file"},
+      {"link to a device", "not a regular file"},
+  };
+  WriteOptions append;
+  append.append = true;
+  for (const auto& c : cases) {
+    for (const WriteOptions& options : {WriteOptions{}, append}) {
+      put(path, "a regular file when looked at");
+      const std::string swapped_for = c.swapped_for;
+      int reader = -1;
+      auto swap = [&] {
+        std::filesystem::remove(path);
+        if (swapped_for == "link to a device") {
+          std::filesystem::create_symlink("/dev/null", path);
+          return;
+        }
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        if (swapped_for == "fifo with a reader") reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      };
+      // On a thread of its own, so an open that blocks shows as a failure, not as a hung test.
+      auto answered = std::async(std::launch::async, [&] { return open_for_writing(path, options, true, swap); });
+      if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int unblock = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        answered.wait();
+        ::close(unblock);
+        FAIL() << c.swapped_for << " held the open";
+      }
+      auto opened = answered.get();
+      if (reader >= 0) ::close(reader);
+      if (auto* fd = std::get_if<int>(&opened)) {
+        ::close(*fd);
+        ADD_FAILURE() << c.swapped_for << " was opened";
+      } else {
+        EXPECT_EQ(std::get<FsError>(opened).message, "failed to open file at path: " + path + " with error: " + c.error)
+            << c.swapped_for;
+      }
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(swapped_for == "link to a device" ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode)) << c.swapped_for;
+      std::filesystem::remove(path);
+    }
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
 // A link is followed through a chain of links, and a link to no file yet makes the file where it
 // points; the links stay links.
 TEST_F(WriteWholeFile, LinksAreFollowedToWhereTheyPoint) {
@@ -592,6 +649,78 @@ TEST(MayFollowLink, ALinkPlantedInASharedFolderIsNotFollowed) {
         << c.follower << " protected " << c.protect;
 }
 
+// What a write into a file leaves of its mode, as the system decides it for a write by the user.
+TEST(ModeKeptByWrite, SetIdBitsGoUnlessTheUserMayKeepThem) {
+  struct Case {
+    mode_t mode;
+    bool may_keep_set_id, in_file_group;
+    mode_t kept;
+  };
+  const Case cases[] = {
+      {0644, false, true, 0644},
+      {S_IFREG | 0640, false, false, 0640},  // the file's type is no bit of its mode
+      {04755, false, true, 0755},             // set-user-ID always goes
+      {02775, false, true, 0775},             // set-group-ID with group-execute goes
+      {02664, false, true, 02664},            // without it, a locking mark, it stays for the group
+      {02664, false, false, 0664},            // but not for a user outside the group
+      {01755, false, false, 01755},           // the sticky bit stays
+      {06775, false, true, 0775},
+      {07777, false, true, 01777},
+      {07777, true, false, 07777},            // a user who may keep set-ID bits keeps every bit
+      {06755, true, true, 06755},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mode_kept_by_write(c.mode, c.may_keep_set_id, c.in_file_group), c.kept)
+        << std::oct << c.mode << std::dec << " keeps set-ID " << c.may_keep_set_id << " in group " << c.in_file_group;
+}
+
+// A file is replaced by a new one only where the new one is the file in all a write keeps.
+TEST(WrittenInPlace, WhereANewFileCouldNotBeTheSameOrCarryWhatAWriteKeeps) {
+  constexpr uid_t kRoot = 0, kUser = 1000, kOther = 1001;
+  constexpr gid_t kUsers = 1000, kShared = 2000, kOthers = 1001;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    nlink_t links;
+    gid_t new_group;  // the temporary file's group (its owner is the user writing)
+    bool beside, in_group, root;
+    bool in_place;
+  };
+  const Case cases[] = {
+      {"the user's own file", 0644, kUser, kUsers, 1, kUsers, true, true, false, false},
+      {"with a second name", 0644, kUser, kUsers, 2, kUsers, true, true, false, true},
+      {"in a folder that takes no new file", 0644, kUser, kUsers, 1, kUsers, false, true, false, true},
+      {"of another group of the user's", 0644, kUser, kShared, 1, kUsers, true, true, false, false},
+      {"of a group the user is not in", 0664, kUser, kOthers, 1, kUsers, true, false, false, true},
+      {"of that group, from a folder that gives it", 0664, kUser, kOthers, 1, kOthers, true, false, false, false},
+      {"set-group-ID of that group", 02664, kUser, kOthers, 1, kOthers, true, false, false, true},
+      {"set-group-ID with group-execute of that group", 02674, kUser, kOthers, 1, kOthers, true, false, false, true},
+      {"set-group-ID of the user's group", 02775, kUser, kUsers, 1, kUsers, true, true, false, false},
+      {"set-user-ID", 04755, kUser, kUsers, 1, kUsers, true, true, false, false},
+      {"sticky", 01644, kUser, kUsers, 1, kUsers, true, true, false, false},
+      {"another user's file", 0666, kOther, kOthers, 1, kUsers, true, false, false, true},
+      {"another user's file, in the user's group", 0664, kOther, kUsers, 1, kUsers, true, true, false, true},
+      {"another user's file, written by root", 0644, kOther, kOthers, 1, kRoot, true, false, true, false},
+      {"another user's set-group-ID file, by root", 02775, kOther, kOthers, 1, kRoot, true, false, true, false},
+      {"with a second name, by root", 0644, kOther, kOthers, 2, kRoot, true, false, true, true},
+  };
+  for (const auto& c : cases) {
+    const ReplacementFacts facts{.mode = S_IFREG | c.mode,
+                                 .owner = c.owner,
+                                 .group = c.group,
+                                 .links = c.links,
+                                 .new_owner = c.root ? kRoot : kUser,
+                                 .new_group = c.new_group,
+                                 .beside = c.beside,
+                                 .in_file_group = c.in_group,
+                                 .may_chown = c.root,
+                                 .may_keep_set_id = c.root};
+    EXPECT_EQ(written_in_place(facts), c.in_place) << c.what;
+  }
+}
+
 // A write through a link that another user planted in a shared folder is refused where links are
 // protected, the file it points to untouched; the same link in a folder of one's own is followed.
 TEST_F(WriteWholeFile, ALinkPlantedInASharedFolderLeadsNowhere) {
@@ -636,8 +765,8 @@ FileFacts facts_of(const std::string& path) {
 }
 
 // How a write comes: the whole body at once, appended, or a body that ends one byte short of the
-// length it declared.
-enum class Way { Whole, Append, CutShort };
+// length it declared; or, to compare with, a plain write into the file itself.
+enum class Way { Whole, Append, CutShort, IntoTheFile };
 
 // Writes `text` to each path the way given in a child process, as `user` when the test runs as
 // root (the child gives root up as runuser does: the user's groups, group and user id), as the
@@ -656,7 +785,12 @@ std::vector<std::string> write_as(const passwd* user, const std::vector<std::pai
     std::string answers;
     for (const auto& [path, way] : writes_to) {
       std::optional<FsError> error;
-      if (way == Way::CutShort) {
+      if (way == Way::IntoTheFile) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        const int failure = fd < 0 ? errno : write_fully(fd, text);
+        if (fd >= 0) ::close(fd);
+        if (failure) error = FsError{std::strerror(failure)};
+      } else if (way == Way::CutShort) {
         auto begun = StreamedFileWrite::begin(path, {}, text.size() + 1, 1 << 20, writes);
         if (auto* refused = std::get_if<FsError>(&begun)) error = *refused;
         else if (!(error = std::get<StreamedFileWrite>(begun).take(text))) error = std::get<StreamedFileWrite>(begun).end(std::nullopt);
@@ -685,8 +819,9 @@ std::vector<std::string> write_as(const passwd* user, const std::vector<std::pai
 }
 
 // A replaced file keeps what writing it in place keeps, for a user who is not root: its owner,
-// group, links and identity, and the refusal of a file the user may not write; a link to no file
-// makes the file where it points. A file whose bytes must go into the file itself is untouched
+// group, links and identity, the mode bits a write into it leaves (each file's twin is written
+// into to show them), and the refusal of a file the user may not write; a link to no file makes
+// the file where it points. A file whose bytes must go into the file itself is untouched
 // until all have come. Run as root, root makes the files of two users and the writes run as the
 // user nobody; run as any other user (runuser -u nobody -- ...), the writes are that user's and
 // only the cases of another user's files, which only root can make, are left out.
@@ -707,7 +842,12 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   const auto open = dir_ / "open";
   const auto own = dir_ / "own";
   const auto closed = dir_ / "closed";
-  for (const auto& folder : {shared, open, own, closed}) std::filesystem::create_directories(folder);
+  // And, made by root, a folder whose new files take its group, root's.
+  const auto root_group = dir_ / "root-group";
+  std::vector<std::filesystem::path> folders{shared, open, own, closed};
+  if (root) folders.push_back(root_group);
+  for (const auto& folder : folders) std::filesystem::create_directories(folder);
+  if (root) ::chmod(root_group.c_str(), 02777);
   ::chmod(dir_.c_str(), 0755);
   ::chmod(shared.c_str(), 01777);
   ::chmod(open.c_str(), 0777);
@@ -722,6 +862,7 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
     Way way;
     const char* refused;  // why the file is not opened, or nullptr
     bool same_file;       // written into the file itself, not replaced by a new one
+    std::optional<unsigned> kept = std::nullopt;  // the mode after the write, where it is not the mode before
   };
   std::vector<Case> cases = {
       {shared / "own.bin", user, group, 0640, Way::Whole, nullptr, false},
@@ -736,6 +877,15 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
       // a file in a folder that takes no new file: the bytes wait in the temporary folder
       {closed / mine_in_closed, user, group, 0644, Way::Whole, nullptr, true},
       {closed / ("cut-short-" + mine_in_closed), user, group, 0644, Way::CutShort, nullptr, true},
+      // set-ID and sticky bits: set-user-ID goes, set-group-ID with group-execute goes, the rest stay
+      {shared / "setgid.bin", user, group, 02775, Way::Whole, nullptr, false, 0775},
+      {own / "setgid-without-group-execute.bin", user, group, 02664, Way::Whole, nullptr, false},
+      {own / "sticky.bin", user, group, 01755, Way::Whole, nullptr, false},
+      {own / "sticky-appended.bin", user, group, 01644, Way::Append, nullptr, false},
+      {own / "setuid.bin", user, group, 04755, Way::Whole, nullptr, false, 0755},
+      {own / "setuid-setgid.bin", user, group, 06775, Way::Whole, nullptr, false, 0775},
+      {closed / ("setgid-" + mine_in_closed), user, group, 02775, Way::Whole, nullptr, true, 0775},
+      {closed / ("sticky-" + mine_in_closed), user, group, 01644, Way::Whole, nullptr, true},
   };
   if (root) {
     const std::vector<Case> others = {
@@ -750,13 +900,24 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
         {own / "writable-by-all.bin", 0, 0, 0666, Way::Whole, nullptr, true},
         // the user's own file in a group the user is not in
         {shared / "other-group.bin", user, 0, 0664, Way::Whole, nullptr, true},
+        // another user's set-group-ID file that the user's group may write: the bit stays for the group
+        {shared / "group-writable-setgid.bin", 0, group, 02664, Way::Whole, nullptr, true},
+        {shared / "group-writable-setgid-executable.bin", 0, group, 02674, Way::Whole, nullptr, true, 0674},
+        // the user's own set-group-ID file of root's group, where a new file would be of that group too
+        {root_group / "setgid.bin", user, 0, 02674, Way::Whole, nullptr, true, 0674},
+        {root_group / "other-group.bin", user, 0, 0664, Way::Whole, nullptr, false},
     };
     cases.insert(cases.end(), others.begin(), others.end());
   }
+  // Each file written through the service has a twin that is written into as it stands.
+  auto twin_of = [](const Case& c) { return c.file.string() + ".twin"; };
+  auto has_twin = [](const Case& c) { return !c.refused && c.way != Way::CutShort; };
   for (const auto& c : cases) {
-    put(c.file, old_bytes);
-    ASSERT_EQ(::chown(c.file.c_str(), c.owner, c.group), 0) << c.file;
-    ASSERT_EQ(::chmod(c.file.c_str(), c.mode), 0) << c.file;
+    for (const auto& file : has_twin(c) ? std::vector<std::string>{c.file, twin_of(c)} : std::vector<std::string>{c.file}) {
+      put(file, old_bytes);
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << file;
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << file;
+    }
   }
   const auto second_name = shared / "linked-too.bin";
   std::filesystem::create_hard_link(shared / "linked.bin", second_name);
@@ -779,6 +940,8 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   writes.emplace_back(never.string(), Way::Whole);
   writes.emplace_back(dangling.string(), Way::Whole);
   writes.emplace_back(to_read_only.string(), Way::Whole);
+  for (const auto& c : cases)
+    if (has_twin(c)) writes.emplace_back(twin_of(c), Way::IntoTheFile);
   const auto answers = write_as(nobody, writes, "new bytes");
   ::chmod(closed.c_str(), 0755);
   ASSERT_EQ(answers.size(), writes.size());
@@ -799,7 +962,10 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
     }
     EXPECT_EQ(after.owner, c.owner) << path;
     EXPECT_EQ(after.group, c.group) << path;
-    EXPECT_EQ(after.mode, c.mode) << path;
+    EXPECT_EQ(after.mode, c.kept.value_or(c.mode)) << path;
+    if (has_twin(c)) {
+      EXPECT_EQ(after.mode, facts_of(twin_of(c)).mode) << path << " and what a write into it leaves";
+    }
     EXPECT_EQ(after.links, before[i].links) << path;
     if (c.same_file) {
       EXPECT_EQ(after.inode, before[i].inode) << path;
@@ -817,7 +983,7 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   EXPECT_EQ(read(own / "read-only.bin"), old_bytes);
   for (const auto& link : {dangling, to_read_only}) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
   // Nothing of the writes is left behind, beside the files or in the temporary folder.
-  for (const auto& folder : {shared, open, own, closed}) {
+  for (const auto& folder : folders) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
       if (entry.path().filename().string().starts_with(".")) left.push_back(entry.path());
@@ -825,6 +991,40 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   }
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
     EXPECT_EQ(entry.path().filename().string().find(mine_in_closed), std::string::npos) << entry.path();
+}
+
+// Root keeps every bit on a write into a file, so a file root replaces keeps its whole mode, and
+// its owner and group, whoever they are.
+TEST_F(WriteWholeFile, AFileRootReplacesKeepsEveryModeBit) {
+  if (::geteuid() != 0) GTEST_SKIP() << "run as root, and again as another user by the table above";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"setgid.bin", 0, 0, 02775},
+      {"setgid-without-group-execute.bin", nobody->pw_uid, 0, 02664},
+      {"sticky.bin", nobody->pw_uid, nobody->pw_gid, 01755},
+      {"setuid.bin", nobody->pw_uid, nobody->pw_gid, 04755},
+      {"every-bit.bin", 0, nobody->pw_gid, 07777},
+  };
+  for (const auto& c : cases) {
+    const std::string file = (dir_ / c.name).string();
+    put(file, "old bytes, longer than the new");
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << file;
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << file;
+    ASSERT_FALSE(write_whole_file(file, "new bytes", {}, writes_)) << file;
+    const FileFacts after = facts_of(file);
+    EXPECT_EQ(read(file), "new bytes") << file;
+    EXPECT_EQ(after.mode, c.mode) << file;
+    EXPECT_EQ(after.owner, c.owner) << file;
+    EXPECT_EQ(after.group, c.group) << file;
+  }
+  EXPECT_EQ(names().size(), std::size(cases));
 }
 
 }  // namespace

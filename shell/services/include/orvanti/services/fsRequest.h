@@ -4,6 +4,7 @@
 // bytes, and the write options. Plain functions, so every rule is tested without a window.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +29,11 @@ struct WriteOptions {
   bool append = false;
   bool create = true;
   bool create_new = false;
-  std::optional<std::uint32_t> mode;  // permission bits (0777 at most) of a newly created file
+  // Permission bits (0777 at most), less the umask: a new file gets them, and a replaced file
+  // takes them in place of its whole mode (set-ID and sticky bits go, as a chmod to them would
+  // drop them); a file written into in place takes them only where it is the user's own. The file
+  // "plugin:fs|open" opens gets them only when the open creates it.
+  std::optional<std::uint32_t> mode;
 };
 
 // The `options` header (JSON); with no readable header the defaults apply.
@@ -49,9 +54,12 @@ std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
 // Opens `path` for writing as `options` say, emptied when `truncate` is set and the file is not
 // opened for appending: the descriptor, or the failure. Only a regular file is opened, and it is
 // looked at before it changes: a FIFO would hold the thread until a reader came, and opening a
-// device can act on it. Blocking. (A file opened by "plugin:fs|open" is written in place: the
-// page asked for the descriptor's own semantics.)
-std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate);
+// device can act on it; what is opened is looked at once more, since the path may have been
+// swapped between the two. Blocking. (A file opened by "plugin:fs|open" is written in place: the
+// page asked for the descriptor's own semantics.) `after_look` runs between the look at the path
+// and its open; only tests give one, to swap the path there.
+std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate,
+                                            const std::function<void()>& after_look = {});
 
 // Writes every byte to `fd`, retrying interrupted writes: 0, or the errno of the failure. Blocking.
 int write_fully(int fd, std::string_view bytes);
@@ -93,17 +101,45 @@ std::optional<std::string> write_target(const std::string& path, bool protect_li
 // than a name may be (255 bytes), with the target's name cut at a whole character if need be.
 std::string temp_path_beside(std::string_view target, std::string_view token);
 
+// What a write into a file of mode `mode` leaves of its mode bits (07777), as the system's rule
+// for writes has it: a user who may not keep set-ID bits (CAP_FSETID) loses set-user-ID, and
+// set-group-ID where it makes a program run with the file's group (group-execute set) or where
+// the user is not in that group; the sticky bit and the permission bits stay.
+mode_t mode_kept_by_write(mode_t mode, bool may_keep_set_id, bool in_file_group);
+
+// What decides how a file is replaced, as it stands once all its bytes have come.
+struct ReplacementFacts {
+  mode_t mode = 0;          // the file's mode
+  uid_t owner = 0;          // the file's owner and group
+  gid_t group = 0;
+  nlink_t links = 1;        // the file's names
+  uid_t new_owner = 0;      // the temporary file's owner and group, as it was made
+  gid_t new_group = 0;
+  bool beside = true;       // the temporary file is in the file's own folder
+  bool in_file_group = false;    // the user is in the file's group
+  bool may_chown = false;        // the user may give files away (CAP_CHOWN)
+  bool may_keep_set_id = false;  // the user keeps set-ID bits on writes and chmod (CAP_FSETID)
+};
+// Whether the bytes go into the file itself rather than a new file taking its place by a rename:
+// where a new file would not be the same file (it has other names, or the temporary file is not
+// in its folder), or could not carry what a write into the file keeps: its owner (only a user
+// who may give files away makes a file someone else's), its group (the owner of a file gives it
+// only a group of its own), and a set-group-ID bit of a group the user is not in (no chmod of
+// such a user sets it, so the system's own write decides whether the file keeps it).
+bool written_in_place(const ReplacementFacts& facts);
+
 // A file replaced whole or not at all: its bytes go to a temporary file beside it, owner-only
 // while it is written, which is synced and takes the file's place, with the permission bits
 // asked for, only on commit. Abandoned, or dropped uncommitted, it removes the temporary file and
 // leaves the file as it was. Blocking: run off the main thread.
 //
-// A replaced file keeps what writing it in place would keep: its owner and group go to the
-// temporary file; where they cannot (another user's file that the user may write), where the file
-// has other hard links, or where its folder takes no new file, the bytes wait in the temporary
-// file (in the system's temporary folder in the last case) and are copied into the file itself
-// on commit, so its owner, links and identity stay. A file the user may not write is refused as
-// writing it in place is.
+// A replaced file keeps what writing it in place would keep: its owner and group, and the mode
+// bits a write leaves (mode_kept_by_write), go to the temporary file; where they cannot
+// (written_in_place: another user's file that the user may write, a set-group-ID file of a group
+// the user is not in), where the file has other hard links, or where its folder takes no new
+// file, the bytes wait in the temporary file (in the system's temporary folder in the last case)
+// and are copied into the file itself on commit, so its owner, mode, links and identity stay as a
+// write leaves them. A file the user may not write is refused as writing it in place is.
 class FileReplacement {
  public:
   // Refused while another write holds the file, and as `options` say (a new file that exists, a
