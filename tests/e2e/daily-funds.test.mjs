@@ -1,8 +1,9 @@
 // The sector money-flow page in the browser build against dev-service, on the page's fake clock:
 // the poll after poll_after (and, on the real clock, no early read for a wait past the longest
-// browser timer), the reload at the server's next phase change, a kind switch that drops the old
-// reply, one stocks request for the last of two quick selections, reduced motion, a hidden
-// document, and the page in both themes at two widths (screenshots in .tmp/e2e-shots).
+// browser timer), the reload at the server's next phase change (once only for one already past), a
+// kind switch that drops the old reply, one stocks request for the last of two quick selections,
+// reduced motion, a hidden document, and the page in both themes at two widths (screenshots in
+// .tmp/e2e-shots).
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
@@ -76,6 +77,22 @@ describe('sector money flow', { timeout: 600000 }, () => {
     assert.equal((await page.textContent('.phase-badge')).trim(), '正在获取市场状态')
     assert.ok(await page.isVisible('.empty-panel .empty-spin'))
     await page.waitForSelector('.funds-panels', { state: 'visible' })
+  })
+
+  it('reloads once for a phase change already past, and not again while the service still names it', async () => {
+    await fundsControl(dev, '/market', { next_transition_in_ms: -1000, poll_after: 5 })
+    await open()
+    await page.clock.runFor(150)
+    await readsSoFar(2, 'the reload for the passed phase change')
+    await page.waitForSelector('.funds-panels', { state: 'visible' })
+    // each step gives a reply the time to arrive and arm whatever it arms
+    for (let i = 0; i < 10; i++) {
+      await page.clock.runFor(200)
+      await sleep(100)
+    }
+    assert.equal((await overviewReads(dev)).length, 2)
+    await page.clock.runFor(3000)
+    await readsSoFar(3, 'the regular poll 5 s after the reload')
   })
 
   it('drops the industry reply still in flight when the user switches to concepts', async () => {

@@ -123,6 +123,27 @@ describe('DailyFunds polling', () => {
     expect(wrapper.find('.empty-panel').exists()).toBe(true)
   })
 
+  // Each reply names its next phase change this many ms from its own time (null: none it can
+  // read), the last one for every later reply; the page reads on at these ms after it opened.
+  it.each([
+    ['a change already past reloads once, and its reload still naming it polls on', [-1000], [0, 100, 5100, 10100]],
+    ['a change at the very time of the reply counts as past', [-1000, 0], [0, 100, 5100, 10100]],
+    ['a reply without a readable change keeps the page from reloading for a passed one', [-1000, null, -1000], [0, 100, 5100, 10100]],
+    // 5100: a change 2 s ahead reloads at 7200; that reload's passed change reloads once more
+    ['a later change ahead arms the reload again', [-1000, -1000, 2000, -1000], [0, 100, 5100, 7200, 7300]],
+    ['a passed change after the reload at a change ahead still reloads once', [3000, -1000], [0, 3100, 3200, 8200]]
+  ])('%s', async (_, changes, readAt) => {
+    const times = []
+    getSectorFundsOverview.mockImplementation(() => {
+      const ahead = changes[Math.min(times.length, changes.length - 1)]
+      times.push(Date.now() - START)
+      return Promise.resolve(reply({ poll_after: 5, next_transition_at: ahead === null ? null : iso(Date.now() + ahead) }))
+    })
+    mountPage()
+    await vi.advanceTimersByTimeAsync(12000)
+    expect(times).toEqual(readAt)
+  })
+
   it('keeps the clock and the phase-change timer on the device clock when server_now is unreadable', async () => {
     getSectorFundsOverview.mockResolvedValueOnce(reply({ server_now: 'not a time', next_transition_at: iso(START + 2000), poll_after: 60 }))
       .mockResolvedValue(reply({ server_now: 'not a time', poll_after: 60 }))

@@ -156,9 +156,15 @@ export function serverOffsetOf (serverNow, sentAt, arrivedAt) {
   return Number.isFinite(server) ? server - (sentAt + arrivedAt) / 2 : 0
 }
 
-// The delay of the reload 100 ms after the next phase change, or null without a readable time.
-export function boundaryDelayMs (nextTransitionAt, deviceNow, serverOffset) {
-  return instantDelayMs(parseServiceTime(nextTransitionAt), { now: deviceNow, offset: serverOffset, after: 100, least: 100 })
+// The reload 100 ms after the next phase change that a reply names: its delay, and whether that
+// change is already past (it came while the reply was on its way); null when the reply arms none:
+// for want of a readable time, or when a reload for a passed change (`afterPastReload`) still
+// hears of a change that is not ahead. The service has not moved on yet, and reloading again would
+// ask it ten times a second until it does; the regular poll brings the new phase instead.
+export function boundaryReload (nextTransitionAt, deviceNow, serverOffset, afterPastReload = false) {
+  const wait = instantDelayMs(parseServiceTime(nextTransitionAt), { now: deviceNow, offset: serverOffset })
+  if (wait === null || (wait === 0 && afterPastReload)) return null
+  return { delay: wait + 100, past: wait === 0 }
 }
 
 const pad2 = (n) => String(n).padStart(2, '0')

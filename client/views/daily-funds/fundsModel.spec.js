@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import {
   deriveSectorLists, selectSector, filterSectorRows, phaseLabel, freshnessLabel, emptyTitle, emptyDescription,
-  serverOffsetOf, boundaryDelayMs, countdownText, isLiveFresh, structureWidth, rankWidth, breadthWidth, emptySectorOverview
+  serverOffsetOf, boundaryReload, countdownText, isLiveFresh, structureWidth, rankWidth, breadthWidth, emptySectorOverview
 } from './fundsModel.js'
 import { parseServiceTime, beijingClock, beijingDateTime, beijingTimeOfDay } from './beijingTime.js'
 import { pollDelayMs } from './visibilityPolling.js'
@@ -103,15 +103,27 @@ describe('clock and timers', () => {
 
   it.each([['garbage'], [''], [null], [undefined], [{}], [NaN]])('falls back to the device clock for server time %j', (value) => {
     expect(serverOffsetOf(value, 1000, 2000)).toBe(0)
-    const delay = boundaryDelayMs(new Date(5000).toISOString(), 2000, serverOffsetOf(value, 1000, 2000))
+    const { delay } = boundaryReload(new Date(5000).toISOString(), 2000, serverOffsetOf(value, 1000, 2000))
     expect(delay).toBe(3100)
   })
 
   it('reloads 100 ms after the phase change by the server clock, and at once when it has passed', () => {
-    expect(boundaryDelayMs('2026-03-05T09:25:00+08:00', Date.parse('2026-03-05T01:24:57Z') - 60000, 60000)).toBe(3100)
-    expect(boundaryDelayMs('2026-03-05T09:25:00+08:00', Date.parse('2026-03-05T02:00:00Z'), 0)).toBe(100)
-    expect(boundaryDelayMs(undefined, 0, 0)).toBe(null)
-    expect(boundaryDelayMs('soon', 0, 0)).toBe(null)
+    expect(boundaryReload('2026-03-05T09:25:00+08:00', Date.parse('2026-03-05T01:24:57Z') - 60000, 60000).delay).toBe(3100)
+    expect(boundaryReload('2026-03-05T09:25:00+08:00', Date.parse('2026-03-05T02:00:00Z'), 0).delay).toBe(100)
+    expect(boundaryReload(undefined, 0, 0)).toBe(null)
+    expect(boundaryReload('soon', 0, 0)).toBe(null)
+  })
+
+  // a phase change at `at` ms, read at 10,000 on the device with the server 500 ms ahead
+  it.each([
+    ['ahead reloads 100 ms after it', 12000, false, { delay: 1600, past: false }],
+    ['ahead reloads after it also after a reload for a passed one', 12000, true, { delay: 1600, past: false }],
+    ['passed reloads in 100 ms', 9000, false, { delay: 100, past: true }],
+    ['at the server time itself counts as passed', 10500, false, { delay: 100, past: true }],
+    ['passed arms nothing after a reload for a passed one', 9000, true, null],
+    ['at the server time arms nothing after a reload for a passed one', 10500, true, null]
+  ])('a change %s', (_, at, afterPastReload, expected) => {
+    expect(boundaryReload(new Date(at).toISOString(), 10000, 500, afterPastReload)).toEqual(expected)
   })
 
   it.each([

@@ -257,6 +257,15 @@ export const USER_PAGES = [
       { name: 'login-log', what: 'the login log', open: TAB('.profile-tabs', '账户登录日志', '.profile-page .ant-tabs-tabpane-active .ant-table-row'), root: '.profile-page', close: [] }
     ]
   },
+  // The not-found page stands outside the main frame; its button leads back into it, to the start
+  // page the next round opens.
+  {
+    name: 'not-found',
+    hash: '#/404',
+    ready: '.ant-result-404 .ant-result-extra .ant-btn-primary',
+    cases: [],
+    close: [['click', '.ant-result-404 .ant-result-extra .ant-btn-primary'], ['wait', '.basic-layout-wrapper', '', 30000]]
+  },
   {
     name: 'workspace',
     hash: '#/ai-asset-analysis',

@@ -1,8 +1,9 @@
 // A few pages of the dark sweep in the real window at its minimum size, in the dark theme, against
-// dev-service: the frame's menus and dialogs, billing, the profile and the workspace with its
-// dialogs, drawers and pop-ups (in the sweep's order), run through the same tables as the browser
-// build's sweep (lib/darkSweep.mjs over lib/darkPages.mjs) under the shell's own policy and engine,
-// with a real pointer on the rows; and the page raises no policy violation on the way.
+// dev-service: the frame's menus and dialogs, billing, the profile, the not-found page and the
+// workspace with its dialogs, drawers and pop-ups (in the sweep's order), run through the same
+// tables as the browser build's sweep (lib/darkSweep.mjs over lib/darkPages.mjs) under the shell's
+// own policy and engine, with a real pointer on the rows; and the page raises no policy violation
+// on the way.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -17,7 +18,7 @@ import { USER_PAGES } from '../lib/darkPages.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 const [WIDTH, HEIGHT] = [900, 640];
-const PAGES = ['daily-funds', 'billing', 'profile', 'workspace'];
+const PAGES = ['daily-funds', 'billing', 'profile', 'not-found', 'workspace'];
 
 describe('pages in the dark theme in the shell', { skip: skip ?? false, timeout: 1200000 }, () => {
   let desktop;

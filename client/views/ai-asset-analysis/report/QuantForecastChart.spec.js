@@ -58,6 +58,18 @@ describe('QuantForecastChart', () => {
     expect(w.findAll('.qfc-chip').at(1).text()).toBe('ATR 24.5')
   })
 
+  it.each([
+    ['equal prices so small their margin rounds away', 1e-322, 1e-322],
+    ['prices up to the largest number', 1e-300, Number.MAX_VALUE]
+  ])('%s leave no attribute that is not a number', (_, low, high) => {
+    const candle = (i) => ({ time: 1735689600 + i * 86400, step: i + 1, open: low, high, low, close: high })
+    const history = Array.from({ length: 20 }, (_, i) => candle(i))
+    const w = mountChart({ forecast: readyForecast({ anchor_price: low, history, forecast: history.slice(0, 12) }) })
+    expect(w.findAll('.qfc-candle')).toHaveLength(32)
+    const attributes = [w.element, ...w.element.querySelectorAll('*')].flatMap((el) => [...el.attributes].map((a) => `${a.name}=${a.value}`))
+    expect(attributes.filter((a) => /NaN|Infinity/.test(a))).toEqual([])
+  })
+
   it('while exporting the chart drops its minimum width and the area does not scroll', async () => {
     const w = mountChart({ forecast: readyForecast(), exporting: true })
     expect(w.classes()).toContain('exporting')

@@ -73,8 +73,15 @@ export function buildForecastChart (forecast, historyCount = 20) {
     hi = Math.max(hi, c.high)
   }
   const margin = Math.max((hi - lo) * 0.12, A * 0.002)
-  const B = Math.max(0, lo - margin)
-  const T = hi + margin
+  let B = Math.max(0, lo - margin)
+  // a top past the largest number a price can hold stops there, so the span stays finite
+  let T = Math.min(hi + margin, Number.MAX_VALUE)
+  // equal prices so near zero that their margin rounds away leave no span: they get the least
+  // span the numbers hold and lie across the middle, as any flat chart does
+  if (!(T > B)) {
+    B = Math.max(0, lo - Number.MIN_VALUE)
+    T = hi + Number.MIN_VALUE
+  }
   const y = (v) => bottom - (v - B) / (T - B) * (bottom - top)
 
   const S = (right - left) / (H.length + P.length + 1)
@@ -110,7 +117,8 @@ export function buildForecastChart (forecast, historyCount = 20) {
     ticks.push({ x: projected[j].x, step: projected[j].step, predicted: true })
   }
   const priceTicks = [0, 1, 2, 3, 4].map((k) => {
-    const value = B + (T - B) * k / 4
+    // the fraction first, so a span near the largest number does not overflow on the way
+    const value = Math.min(T, B + (T - B) * (k / 4))
     return { value, y: y(value) }
   })
   const forecastPath = ['M', nowX, anchorY].concat(...projected.map((c) => ['L', c.x, y(c.close)])).join(' ')

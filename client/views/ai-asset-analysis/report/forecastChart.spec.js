@@ -110,8 +110,69 @@ describe('buildForecastChart', () => {
     expect(g.forecastPath.startsWith(`M ${g.nowX} ${g.anchorY} L `)).toBe(true)
   })
 
+  // every number the chart hands to the drawing, wherever it sits in the geometry
+  const numbersOf = (value) => typeof value === 'number' ? [value]
+    : value && typeof value === 'object' ? Object.values(value).flatMap(numbersOf) : []
+  const candle = (v, i) => ({ time: 1735689600 + i * 86400, step: i + 1, open: v, high: v, low: v, close: v })
+  const flat = (v, history = 20, ahead = 12) => readyForecast({
+    anchor_price: v,
+    history: Array.from({ length: history }, (_, i) => candle(v, i)),
+    forecast: Array.from({ length: ahead }, (_, j) => candle(v, j))
+  })
+
+  const middle = (355 + 48) / 2
+  it.each([
+    ['1', flat(1), middle],
+    ['0.0001', flat(0.0001), middle],
+    ['1e-300', flat(1e-300), middle],
+    ['a subnormal 1e-320', flat(1e-320), middle],
+    ['a subnormal 1e-322, whose margin rounds away', flat(1e-322), middle],
+    ['the smallest number 5e-324', flat(Number.MIN_VALUE), middle],
+    ['the smallest number, one candle each side', flat(Number.MIN_VALUE, 1, 1), middle],
+    ['1e308', flat(1e308), middle],
+    // the axis cannot run above the largest number, so its prices lie along the top
+    ['the largest number', flat(Number.MAX_VALUE), 48]
+  ])('equal prices of %s lie flat, every coordinate finite', (_, forecast, at) => {
+    const g = buildForecastChart(forecast, 20)
+    expect(numbersOf(g).every(Number.isFinite)).toBe(true)
+    for (const c of g.candles) {
+      for (const y of [c.highY, c.lowY, c.bodyY]) expect(y).toBeCloseTo(at, 6)
+      expect(c.bodyHeight).toBe(1.5)
+    }
+    expect(g.anchorY).toBeCloseTo(at, 6)
+    expect(g.forecastPath).not.toMatch(/NaN|Infinity/)
+  })
+
+  const spanning = (low, high, anchor = low) => readyForecast({
+    anchor_price: anchor,
+    history: [{ time: 1, open: low, high, low, close: high }, { time: 2, open: -1e308, high: 1e308, low: -1e308, close: 1 }],
+    forecast: [{ step: 1, open: high, high, low, close: low }]
+  })
+
+  it.each([
+    ['from 1e-300 to the largest number', spanning(1e-300, Number.MAX_VALUE)],
+    ['from the smallest number to the largest', spanning(Number.MIN_VALUE, Number.MAX_VALUE)],
+    ['from 1 to 1e308', spanning(1, 1e308)],
+    ['1 and the next number above it', spanning(1, 1 + Number.EPSILON)],
+    ['1e-322 and the next number above it', spanning(1e-322, 1e-322 + Number.MIN_VALUE)]
+  ])('a range %s stays on the canvas, its ticks finite and in order', (_, forecast) => {
+    const g = buildForecastChart(forecast, 20)
+    expect(g.candles).toHaveLength(2)
+    expect(numbersOf(g).every(Number.isFinite)).toBe(true)
+    for (const c of g.candles) {
+      expect(c.highY).toBeGreaterThanOrEqual(g.top)
+      expect(c.lowY).toBeLessThanOrEqual(g.bottom)
+      expect(c.highY).toBeLessThan(c.lowY)
+    }
+    const values = g.priceTicks.map((t) => t.value)
+    expect(values).toEqual([...values].sort((a, b) => a - b))
+    expect(values[0]).toBeLessThanOrEqual(g.candles[0].low)
+    expect(values[4]).toBeGreaterThanOrEqual(g.candles[0].high)
+  })
+
   it.each([
     ['not ready', { status: 'pending' }],
+    ['every price 0', flat(0)],
     ['all candles invalid', { history: [{ time: 1, open: -1, high: 1, low: 0, close: 1 }] }],
     ['no projection', { forecast: [] }],
     ['an anchor of 0', { anchor_price: 0 }]
