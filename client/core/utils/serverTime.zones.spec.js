@@ -5,7 +5,7 @@ import { serverTimeMs, zonedDateTimeFields, formatUserDateTimeSeconds, formatLoc
 import { fetchedLabel } from '@/views/event-driven/eventModel'
 import { beijingDateTime, beijingTimeOfDay, parseServiceTime } from '@/views/daily-funds/beijingTime.js'
 import { timestamp, parseMarketTime } from '@/views/domestic-futures/futuresModel'
-import { isFreeAccessActive } from '@/layouts/freeAccessClock'
+import { isFreeAccessActive } from '@/core/freeAccessClock'
 
 const deviceZone = Intl.DateTimeFormat().resolvedOptions().timeZone
 
