@@ -58,10 +58,12 @@ export default defineConfig({
   test: {
     root: here,
     environment: 'jsdom',
-    setupFiles: ['client/testSetup.js'],
+    // the client's test support, outside client/ so that no build can reach it
+    alias: [{ find: '@test', replacement: path.join(here, 'tests/client') }],
+    setupFiles: ['tests/client/testSetup.js'],
     // a bound for a hung test, not a speed target: a busy machine must not fail a sound run
     testTimeout: 30000,
     hookTimeout: 30000,
-    include: ['client/**/*.spec.js', 'dev-service/**/*.spec.js', 'vite-plugins/**/*.spec.js', 'scripts/**/*.spec.js']
+    include: ['client/**/*.spec.js', 'tests/client/**/*.spec.js', 'dev-service/**/*.spec.js', 'vite-plugins/**/*.spec.js', 'scripts/**/*.spec.js']
   }
 })

@@ -84,10 +84,6 @@ export function isUnauthorizedError (error) {
 
 let redirectPending = false
 
-export function isRedirectPending () {
-  return redirectPending
-}
-
 export function redirectToLogin (description) {
   if (isLoginPage()) {
     clearAuthStorage()

@@ -32,7 +32,6 @@ beforeEach(() => {
 afterEach(async () => {
   window.removeEventListener('hashchange', countHash)
   await tick()
-  expect(session.isRedirectPending()).toBe(false)
 })
 
 describe('handleUnauthorizedReply', () => {
@@ -77,10 +76,8 @@ describe('handleUnauthorizedReply', () => {
     for (let i = 0; i < 3; i++) session.handleUnauthorizedReply({ reqUrl: '/api/billing/orders', method: 'get' })
     session.handleUnauthorized({ force: true, description: 'again' })
     expect(notification.error).toHaveBeenCalledTimes(1)
-    expect(session.isRedirectPending()).toBe(true)
     await tick()
     expect(hashChanges).toBe(1)
-    expect(session.isRedirectPending()).toBe(false)
     await goTo('/profile')
     storeLogin()
     session.handleUnauthorizedReply({ reqUrl: '/api/users/profile', method: 'get' })

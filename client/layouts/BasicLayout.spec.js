@@ -2,7 +2,7 @@ import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import BasicLayout, { menuRecords } from './BasicLayout.vue'
 import { constantRoutes } from '@/core/router/routes'
-import { makeLocalVue, makeStore, t } from './testHelpers'
+import { makeLocalVue, makeStore, t } from '@test/layoutMount'
 
 const DISMISS = 'orvanti_welcome_closing_scan_20261109_dismissed'
 

@@ -1,6 +1,6 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import UserLayout from './UserLayout.vue'
-import { mountFramePart, resetPage } from './testHelpers'
+import { mountFramePart, resetPage } from '@test/layoutMount'
 
 afterEach(resetPage)
 

@@ -2,7 +2,7 @@
 // whose every number and text field holds an odd value: the brand texts, the user's name, the
 // unread count, the list, a notice's detail and the refusals show no raw value.
 import { describe, it, expect } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@test/replySweep'
 import BasicLayout from './BasicLayout.vue'
 import { SHOW_SETTING_DRAWER } from './components/RightContent.vue'
 

@@ -8,7 +8,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, launchBrowser, seedStorage, sleep } from './lib/harness.mjs'
-import { withEveryField } from '../../client/core/oddReplies.js'
+import { withEveryField } from '../client/oddReplies.js'
 import { buildValues, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
 import { shot } from './lib/workspace.mjs'
 

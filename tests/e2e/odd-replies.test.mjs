@@ -6,7 +6,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, shot } from './lib/workspace.mjs'
-import { withEveryField, screenText, MISSING } from '../../client/core/oddReplies.js'
+import { withEveryField, screenText, MISSING } from '../client/oddReplies.js'
 import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
 
 const GM = '/api/global-market'

@@ -9,7 +9,7 @@ import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
 import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
-import { rawMarks } from '../../client/core/oddReplies.js'
+import { rawMarks } from '../client/oddReplies.js'
 
 const SCAN = '/api/stock-scanner/scan'
 

@@ -1,7 +1,6 @@
 import { describe, it, expect } from 'vitest'
-import { recordRequests } from '@/core/testHelpers'
+import { recordRequests } from '@test/recordRequests'
 import * as api from './marketApi'
-import * as workspace from '@/views/ai-asset-analysis/workspaceApi'
 
 describe('market calls', () => {
   const seen = recordRequests()
@@ -15,8 +14,7 @@ describe('market calls', () => {
     expect(seen[0]).toMatchObject({ method: 'get', url, params, timeout: 30000 })
   })
 
-  it('is the one definition the workspace uses too: the same calls and the same table of paths', () => {
-    for (const name of ['getWatchlist', 'searchSymbols', 'marketApi']) expect(workspace[name]).toBe(api[name])
+  it('holds the table of paths, frozen', () => {
     expect(Object.isFrozen(api.marketApi)).toBe(true)
     expect(Object.keys(api.marketApi)).toEqual([
       'GetWatchlist', 'AddWatchlist', 'RemoveWatchlist', 'GetWatchlistPrices', 'GetMarketTypes', 'SearchSymbols', 'GetHotSymbols'

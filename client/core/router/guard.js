@@ -12,8 +12,6 @@ import { defaultRole } from '@/core/store/modules/user'
 
 const PUBLIC_WITHOUT_META = [LOGIN_PATH, guestHomePath]
 
-export const DEFAULT_ROLE = Object.freeze(defaultRole())
-
 export function isPublicRoute (route) {
   const meta = (route && route.meta) || {}
   if (meta.public === true) return true

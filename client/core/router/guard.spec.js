@@ -3,7 +3,8 @@ import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 const warning = vi.fn()
 vi.mock('@/core/router/initialPassword', () => ({ showInitialPasswordWarning: () => warning() }))
 
-const { decideAccess, isPublicRoute, createAccessGuard, installAccessGuard, DEFAULT_ROLE } = await import('@/core/router/guard')
+const { decideAccess, isPublicRoute, createAccessGuard, installAccessGuard } = await import('@/core/router/guard')
+const { defaultRole } = await import('@/core/store/modules/user')
 const { default: NProgress } = await import('nprogress')
 const { resolveLoginRedirect } = await import('@/core/router/loginRedirect')
 const { appStorage, ACCESS_TOKEN } = await import('@/core/storage')
@@ -139,7 +140,7 @@ describe('access guard', () => {
     appStorage.set(ACCESS_TOKEN, 'tok')
     const store = fakeStore({ getInfo: async () => { throw new Error('Network Error') } })
     const next = await run(createAccessGuard(store, progress), route('/profile', { requiresAuth: true }))
-    expect(store.committed).toEqual([['SET_ROLES', [{ ...DEFAULT_ROLE }]]])
+    expect(store.committed).toEqual([['SET_ROLES', [defaultRole()]]])
     expect(next).toHaveBeenCalledWith()
   })
 

@@ -1,13 +1,9 @@
-// Server date-times on every page read one way whatever the device's zone: scripts/test runs this
-// file again with TZ=Asia/Shanghai and TZ=America/New_York.
+// Server date-times read one way whatever the device's zone: scripts/test runs this file and each
+// page's *.zones.spec.js again with TZ=Asia/Shanghai and TZ=America/New_York.
 import { describe, it, expect, beforeEach } from 'vitest'
 import { serverTimeMs, zonedDateTimeFields, formatUserDateTimeSeconds, formatLocalDateTime } from './userTime'
-import { fetchedLabel } from '@/views/event-driven/eventModel'
-import { beijingDateTime, beijingTimeOfDay, parseServiceTime } from '@/views/daily-funds/beijingTime.js'
-import { timestamp, parseMarketTime } from '@/views/domestic-futures/futuresModel'
-import { isFreeAccessActive } from '@/layouts/freeAccessClock'
-
-const deviceZone = Intl.DateTimeFormat().resolvedOptions().timeZone
+import { isFreeAccessActive } from '@/core/freeAccessClock'
+import { deviceZone, readsServerInstants } from '@test/zoneReads'
 
 beforeEach(() => { localStorage.clear() })
 
@@ -17,29 +13,13 @@ describe(`server date-times in the device zone ${deviceZone}`, () => {
   })
 
   it.each([
-    ['event fetch time, zone-less', fetchedLabel({ fetched_at: '2026-12-15T16:30:05' }), '采集于 12-16 00:30:05'],
-    ['event fetch time across the year', fetchedLabel({ fetched_at: '2026-12-31T16:30:05' }), '采集于 01-01 00:30:05'],
-    ['event fetch time with its own zone', fetchedLabel({ fetched_at: '2026-12-15T16:30:05-05:00' }), '采集于 12-16 05:30:05'],
-    ['event fetch time unreadable', fetchedLabel({ fetched_at: 'soon' }), '等待数据源更新'],
-    ['money flow, zone-less', beijingDateTime('2026-03-05 01:31:00'), '2026/3/5 09:31:00'],
-    ['money flow, Beijing offset', beijingDateTime('2026-03-05T09:31:00+08:00'), '2026/3/5 09:31:00'],
-    ['money flow, seconds', beijingTimeOfDay(1772674260), '09:31:00'],
-    ['futures, zone-less', timestamp('2026-03-04T16:05:09'), '2026/3/5 00:05:09'],
-    ['futures, milliseconds', timestamp(1772674260000), '2026/3/5 09:31:00'],
-    ['futures, empty', timestamp(''), '尚未更新'],
     ['scanner, explicit zone', formatUserDateTimeSeconds('2024-01-05 08:30:15', { locale: 'zh-CN', timeZone: 'Asia/Shanghai' }), '2024/01/05 16:30:15']
   ])('%s', (name, text, expected) => {
     expect(text).toBe(expected)
   })
 
-  it('reads every page\'s instants alike', () => {
-    const at = Date.UTC(2026, 2, 5, 1, 31)
-    for (const read of [serverTimeMs, parseServiceTime, parseMarketTime]) {
-      expect(read('2026-03-05 01:31:00')).toBe(at)
-      expect(read('2026-03-05T09:31:00+08:00')).toBe(at)
-      expect(read(at / 1000)).toBe(at)
-      expect(read('')).toBeNaN()
-    }
+  it('reads the service\'s instants as every page does', () => {
+    readsServerInstants(serverTimeMs)
     expect(zonedDateTimeFields('2026-03-05 01:31:00', 'America/New_York')).toEqual({ year: 2026, month: 3, day: 4, hour: 20, minute: 31, second: 0 })
   })
 

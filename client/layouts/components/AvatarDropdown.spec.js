@@ -2,7 +2,7 @@ import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import Modal from 'ant-design-vue/es/modal'
 import AvatarDropdown from './AvatarDropdown.vue'
-import { makeLocalVue, makeStore, t, routerMock } from '../testHelpers'
+import { makeLocalVue, makeStore, t, routerMock } from '@test/layoutMount'
 
 afterEach(() => {
   localStorage.clear()

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import ClientDownload, { qrLibrary } from './ClientDownload.vue'
-import { flush, mountFramePart, resetPage } from '../testHelpers'
+import { flush, mountFramePart, resetPage } from '@test/layoutMount'
 
 afterEach(resetPage)
 

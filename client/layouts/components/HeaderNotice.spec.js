@@ -1,10 +1,10 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import '@/testKit'
+import '@test/testKit'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import HeaderNotice from './HeaderNotice.vue'
 import * as api from '../api/notificationsApi'
-import { t, routerMock, flush } from '../testHelpers'
+import { t, routerMock, flush } from '@test/layoutMount'
 
 vi.mock('../api/notificationsApi', () => ({
   getNotifications: vi.fn(),

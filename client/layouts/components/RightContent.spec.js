@@ -3,7 +3,7 @@ import { mount } from '@vue/test-utils'
 import RightContent, { signedInToken } from './RightContent.vue'
 import AvatarDropdown from './AvatarDropdown.vue'
 import { appStorage } from '@/core/storage'
-import { makeLocalVue, makeStore, t, routerMock } from '../testHelpers'
+import { makeLocalVue, makeStore, t, routerMock } from '@test/layoutMount'
 
 afterEach(() => {
   localStorage.clear()

@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import SelectLang from './SelectLang.vue'
-import { makeLocalVue, makeStore, t } from '../testHelpers'
+import { makeLocalVue, makeStore, t } from '@test/layoutMount'
 
 afterEach(() => {
   localStorage.clear()

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
 import WelcomeIntroModal from './WelcomeIntroModal.vue'
-import { flush, mountFramePart, resetPage } from '../testHelpers'
+import { flush, mountFramePart, resetPage } from '@test/layoutMount'
 
 afterEach(resetPage)
 

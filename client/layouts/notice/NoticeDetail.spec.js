@@ -1,8 +1,8 @@
 import { describe, it, expect, afterEach } from 'vitest'
-import '@/testKit'
+import '@test/testKit'
 import { mount } from '@vue/test-utils'
 import NoticeDetail from './NoticeDetail.vue'
-import { t, flush } from '../testHelpers'
+import { t, flush } from '@test/layoutMount'
 
 afterEach(() => { document.body.innerHTML = '' })
 

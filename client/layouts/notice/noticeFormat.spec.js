@@ -3,6 +3,7 @@ import {
   formatMessageHtml, formatNoticeTime, truncateMessage, normalizeNotifications, readNoticeTime,
   isHtmlReport, scopeReportCss, noticeKind
 } from './noticeFormat'
+import { describeListReads } from '@test/listReadTable'
 
 const t = key => `<${key}>`
 
@@ -130,3 +131,7 @@ describe('list entries', () => {
     expect(noticeKind('toString').label).toBe('notice.type.notification')
   })
 })
+
+describeListReads([
+  ['layout', 'notification centre', { id: 8, title: '提醒', is_read: false }, normalizeNotifications]
+])

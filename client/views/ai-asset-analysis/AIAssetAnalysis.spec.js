@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, flush } from './testHelpers'
+import { makeMocks, flush } from '@test/workspaceMocks'
 
 const api = vi.hoisted(() => ({ getTradingOpportunities: vi.fn() }))
 const core = vi.hoisted(() => ({ token: null }))

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, deferred, flush } from './testHelpers'
+import { makeMocks, deferred, flush } from '@test/workspaceMocks'
 
 const api = vi.hoisted(() => ({
   submitAnalysis: vi.fn(),

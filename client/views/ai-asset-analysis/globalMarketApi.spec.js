@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { recordRequests } from '@/core/testHelpers'
+import { recordRequests } from '@test/recordRequests'
 import * as api from './globalMarketApi'
 
 describe('global-market requests', () => {

@@ -1,5 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { sessionCache, mergeHeatmapSections, isDomesticHeatmapFresh, scheduleIdle } from './sessionCache'
+import { describeListReads } from '@test/listReadTable'
 
 const T0 = Date.UTC(2026, 11, 15, 8, 0, 0)
 const key = (name) => 'tv:cache:' + name
@@ -160,3 +161,7 @@ describe('scheduleIdle', () => {
     expect(cb).toHaveBeenCalledTimes(1)
   })
 })
+
+describeListReads([
+  ['workspace', 'market heatmap cells', { name: '恒生科技', change: 1 }, (l) => mergeHeatmapSections({}, { hk_stocks: l }).hk_stocks]
+])

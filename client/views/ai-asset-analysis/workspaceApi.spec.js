@@ -1,6 +1,7 @@
 import { describe, it, expect } from 'vitest'
-import { recordRequests } from '@/core/testHelpers'
+import { recordRequests } from '@test/recordRequests'
 import * as api from './workspaceApi'
+import * as market from '@/core/api/marketApi'
 
 describe('buildPositionContext', () => {
   it.each([
@@ -62,5 +63,11 @@ describe('request functions', () => {
     expect(seen[0].method).toBe(method)
     expect(seen[0].url).toBe(url)
     expect(seen[0].timeout).toBe(30000)
+  })
+})
+
+describe('market calls', () => {
+  it('are the core\'s one definition: the same calls and the same table of paths', () => {
+    for (const name of ['getWatchlist', 'searchSymbols', 'marketApi']) expect(api[name]).toBe(market[name])
   })
 })

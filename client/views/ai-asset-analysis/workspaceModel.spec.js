@@ -3,10 +3,12 @@ import {
   sparklinePoints, validateWatchlistPair, marketMismatchHint, taskPollVerdict, rebuildResultFromRow,
   formatNum, formatPrice, formatCreditNum, formatHistoryNumber, watchlistSelectLabel, filterSymbolOption,
   filterAppMarketTypes, shownResult, ADD_STOCK_OPTION, watchlistAtLimit, dailyFreeRemaining, overflowCreditsCost,
-  runNeedsChargeConfirmation, runCostShown, analysisLanguage, marketNameOf
+  runNeedsChargeConfirmation, runCostShown, analysisLanguage, marketNameOf,
+  readWatchlist, readPriceRecords, readMarketTypes, readRowsById, readOpportunities, readPagedRows, readSymbolResults
 } from './workspaceModel'
 import Vue from 'vue'
 import { toAnalysisKey } from './analysisKey'
+import { describeListReads } from '@test/listReadTable'
 
 describe('sparklinePoints', () => {
   it('draws the seeded line of 600519 at price 100 and no change', () => {
@@ -192,3 +194,13 @@ describe('shownResult', () => {
     expect(shownResult(value)).toBe(value)
   })
 })
+
+describeListReads([
+  ['workspace', 'watchlist', { market: 'CNStock', symbol: '600519' }, readWatchlist],
+  ['workspace', 'watchlist prices', { market: 'CNStock', symbol: '600519', price: 1 }, readPriceRecords],
+  ['workspace', 'market types', { value: 'CNStock' }, readMarketTypes],
+  ['workspace', 'positions and monitors', { id: 5, symbol: '600519' }, readRowsById],
+  ['workspace', 'analysis history', { id: 6, status: 'completed' }, (l) => readPagedRows({ list: l, total: 1 })],
+  ['workspace', 'opportunity radar', { symbol: 'BTC/USDT', market: 'Crypto' }, readOpportunities],
+  ['workspace', 'symbol search and hot symbols', { market: 'CNStock', symbol: '600519', name: '茅台' }, readSymbolResults]
+])

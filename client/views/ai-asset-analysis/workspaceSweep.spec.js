@@ -2,8 +2,8 @@
 // by region as the user opens them: no region, dialog, drawer, tooltip or message shows a raw
 // value (exponent form, NaN, Infinity, undefined, null, a record's text), and nothing throws.
 import { describe, it, expect } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
-import { overviewReplies, workspaceReplies, runReplies, USER } from './sweepSamples'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@test/replySweep'
+import { overviewReplies, workspaceReplies, runReplies, USER } from '@test/workspaceSweepSamples'
 import AIAssetAnalysis from './AIAssetAnalysis.vue'
 
 const GM = '/api/global-market'

@@ -5,9 +5,9 @@
 import { describe, it, expect, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
-import { kitProvide } from '@/testKit'
-import { oddReplyRounds } from '@/core/oddReplies'
-import { serveReplies, inTurn, onPage, pageSteps, sweepFrame } from '@/replySweep'
+import { kitProvide } from '@test/testKit'
+import { oddReplyRounds } from '@test/oddReplies'
+import { serveReplies, inTurn, onPage, pageSteps, sweepFrame } from '@test/replySweep'
 
 vi.mock('./qrImage', () => ({ qrDataUrl: async (text) => 'data:image/png;base64,' + String(text).length }))
 vi.mock('@/core/nativeClient', () => ({ openExternal: async () => {} }))

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import '@/testKit'
+import '@test/testKit'
 
 const api = vi.hoisted(() => ({ getBillingPlans: vi.fn(), createRmbOrder: vi.fn(), getRmbOrder: vi.fn() }))
 vi.mock('./billingApi', () => api)

@@ -4,6 +4,7 @@ import {
   dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, statusTag, canDelete, canRefund, formatOrderTime,
   refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText, presetNumber, readOrderPage, productTag, formatAmount
 } from './billingModel'
+import { describeListReads } from '@test/listReadTable'
 
 describe('billing view model', () => {
   it('overlays only the fields the catalogue carries, then the monthly plan', () => {
@@ -135,3 +136,8 @@ describe('billing view model', () => {
       .toEqual([null, null, { text: value }, value, value])
   })
 })
+
+describeListReads([
+  ['billing', 'pay channels', { code: 'yungouos_wxpay', label: '微信支付' }, (l) => mergeCatalog(DEFAULT_CATALOG, { rmb: { channels: l } }).channels],
+  ['billing', 'order list', { id: 9, status: 'pending' }, (l) => readOrderPage({ items: l, total: 1 }).items]
+])

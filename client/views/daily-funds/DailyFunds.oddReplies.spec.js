@@ -4,9 +4,9 @@
 // nothing is reported on the console.
 import { describe, it, expect, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { oddReplies } from '@/core/oddReplies'
-import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
-import { kitProvide, resetVisibility } from './testHelpers.js'
+import { oddReplies } from '@test/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@test/replySweep'
+import { kitProvide, resetVisibility } from '@test/dailyFundsSetup.js'
 import DailyFunds from './DailyFunds.vue'
 
 const NOW = Date.parse('2026-12-15T02:31:20Z') // 10:31:20 in Beijing

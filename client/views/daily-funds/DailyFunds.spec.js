@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { setHidden, resetVisibility, settle, deferred } from './testHelpers.js'
+import { setHidden, resetVisibility, settle, deferred } from '@test/dailyFundsSetup.js'
 import DailyFunds from './DailyFunds.vue'
 import { getSectorFundsOverview } from './dailyFundsApi.js'
 import { isDarkTheme } from '@/core/utils/theme'

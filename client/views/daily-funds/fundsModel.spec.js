@@ -1,10 +1,12 @@
 import { describe, it, expect } from 'vitest'
 import {
   deriveSectorLists, selectSector, filterSectorRows, phaseLabel, freshnessLabel, emptyTitle, emptyDescription,
-  serverOffsetOf, boundaryReload, countdownText, isLiveFresh, structureWidth, rankWidth, breadthWidth, emptySectorOverview
+  serverOffsetOf, boundaryReload, countdownText, isLiveFresh, structureWidth, rankWidth, breadthWidth, emptySectorOverview,
+  readSectorOverview
 } from './fundsModel.js'
 import { parseServiceTime, beijingClock, beijingDateTime, beijingTimeOfDay } from './beijingTime.js'
 import { pollDelayMs } from './visibilityPolling.js'
+import { describeListReads } from '@test/listReadTable'
 
 const row = (code, name, main, extra = {}) => ({ code, name, main_net: main, ...extra })
 const mixed = [row('BK3', '沪深300', 5e8), row('BK2', '银行', -9e8), row('BK1', '半导体', 4e8), row('BK4', '证券', 0), row('BK5', '机构重仓', -1e7)]
@@ -165,3 +167,8 @@ describe('bar widths', () => {
     expect([breadthWidth(0, 8), breadthWidth(2, 8), breadthWidth(0, 0)]).toEqual([0, 25, 0])
   })
 })
+
+describeListReads([
+  ['money flow', 'overview rows', { code: 'BK1', name: '半导体', main_net: 5 }, (l) => readSectorOverview({ rows: l }).rows,
+    (rows) => { const lists = deriveSectorLists({ rows }, 'industry'); filterSectorRows(lists.rows, 'b', 'size'); selectSector(lists.rows, lists.heatRows, 'BK1') }]
+])

@@ -3,9 +3,9 @@
 // value, answered at the HTTP client: no raw value reaches the screen, nothing on the console.
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount, RouterLinkStub } from '@vue/test-utils'
-import { kitProvide } from '@/testKit'
-import { oddReplies } from '@/core/oddReplies'
-import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
+import { kitProvide } from '@test/testKit'
+import { oddReplies } from '@test/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@test/replySweep'
 import DomesticFutures from './DomesticFutures.vue'
 import { PREFERENCES_KEY } from './futuresModel'
 

@@ -2,8 +2,11 @@ import { describe, it, expect } from 'vitest'
 import {
   readFuturesPreferences, writeFuturesPreferences, isFuturesQuoteFresh, isLinkageTriggered, filterFuturesItems,
   freshFuturesItems, countMoves, futuresMovers, watchedItems, futuresGroups, futuresExchanges, num, pct, timestamp,
-  tone, symbolFromQuery, parseMarketTime, markItemsStale, futuresNotice, defaultFuturesFilters, webAddress, PREFERENCES_KEY
+  tone, symbolFromQuery, parseMarketTime, markItemsStale, futuresNotice, defaultFuturesFilters, webAddress, PREFERENCES_KEY,
+  readFuturesOverview, readFuturesDetail, readFuturesNews
 } from './futuresModel'
+import { futuresChartOption } from './futuresChart'
+import { describeListReads } from '@test/listReadTable'
 
 function storageWith (text) {
   const data = new Map()
@@ -245,3 +248,23 @@ describe('webAddress', () => {
     expect(webAddress(value)).toBe(expected)
   })
 })
+
+const detail = (fields) => readFuturesDetail({ instrument: { symbol: 'CU0' }, ...fields })
+
+describeListReads([
+  ['futures', 'overview items', { symbol: 'CU0', name: '沪铜' }, (l) => (readFuturesOverview({ items: l }) || { items: [] }).items,
+    (items) => { filterFuturesItems(items, { ...defaultFuturesFilters(), search: 'cu' }, ['CU0']); futuresExchanges(items); futuresGroups(items); freshFuturesItems(items, 0); watchedItems(items, ['CU0']) }],
+  ['futures', 'item aliases', '铜', (l) => readFuturesOverview({ items: [{ symbol: 'CU0', aliases: l }] }).items[0].aliases,
+    (aliases) => filterFuturesItems([{ symbol: 'CU0', aliases }], { ...defaultFuturesFilters(), search: '铜' }, [])],
+  ['futures', 'detail bars', { date: '2026-03-05', open: 1, high: 2, low: 1, close: 2, volume: 3 }, (l) => detail({ bars: l }).bars,
+    (bars) => futuresChartOption({ bars, name: '沪铜' })],
+  ['futures', 'technical signals', '放量突破', (l) => detail({ technical: { signals: l } }).technical.signals],
+  ['futures', 'fundamental watch points', '库存', (l) => detail({ fundamental: { watch_points: l } }).fundamental.watch_points],
+  ['futures', 'fundamental scenarios', { title: '去库' }, (l) => detail({ fundamental: { scenarios: l } }).fundamental.scenarios],
+  ['futures', 'fundamental sources', { title: '交易所', url: 'https://x.example' }, (l) => detail({ fundamental: { sources: l } }).fundamental.sources],
+  ['futures', 'linkages', { direction: '上涨', chain: '铜' }, (l) => detail({ linkages: l }).linkages],
+  ['futures', 'linkage stocks', { symbol: '601899', market: 'CNStock' }, (l) => detail({ linkages: [{ chain: '铜', stocks: l }] }).linkages[0].stocks],
+  ['futures', 'linkage checks', '加工费', (l) => detail({ linkages: [{ chain: '铜', verify: l }] }).linkages[0].verify],
+  ['futures', 'news items', { id: 'n1', title: '快讯' }, (l) => readFuturesNews({ items: l }).items],
+  ['futures', 'news tags', '库存', (l) => readFuturesNews({ items: [{ id: 'n1', tags: l }] }).items[0].tags]
+])

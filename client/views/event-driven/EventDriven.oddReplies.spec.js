@@ -4,9 +4,9 @@
 // the console.
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { kitProvide } from '@/testKit'
-import { oddReplies } from '@/core/oddReplies'
-import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
+import { kitProvide } from '@test/testKit'
+import { oddReplies } from '@test/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@test/replySweep'
 import EventDriven from './EventDriven.vue'
 
 const NOW = Date.parse('2026-12-15T04:00:00Z') // 12:00 in Beijing

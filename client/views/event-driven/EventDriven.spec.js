@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import '@/testKit'
+import '@test/testKit'
 import renderEmpty from 'ant-design-vue/es/config-provider/renderEmpty'
 import { getEventCalendar } from './eventDrivenApi'
 import EventDriven from './EventDriven.vue'

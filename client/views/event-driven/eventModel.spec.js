@@ -3,8 +3,10 @@ import {
   todayInChina, addDaysIso, isStartAllowed, canMoveBack, canMoveForward, readEventBookmarks, toggledBookmarks,
   writeEventBookmarks, collectEventStocks, filterEvents, groupEventsBySector, defaultEventFilters, windowDays,
   eventCountries, eventCategories, countEventStocks, countryName, importanceLabel, statusLabel, directionLabel,
-  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY
+  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY,
+  readEventCalendar
 } from './eventModel'
+import { describeListReads } from '@test/listReadTable'
 
 const storageWith = (text) => ({ getItem: (k) => (k === BOOKMARKS_KEY && text !== undefined ? text : null) })
 
@@ -208,3 +210,23 @@ describe('display words', () => {
     expect(eventNotice('', { status: 'ok' })).toBe('')
   })
 })
+
+// a calendar event of one analysis (this file's `event` builds whole events)
+const listEvent = (analysis) => ({ id: 'wscn-1', date: '2026-12-15', name: 'CPI', country: 'CN', analysis })
+const eventOf = (list) => (readEventCalendar({ events: list, meta: {} }) || { events: [] }).events
+const firstEvent = (analysis) => eventOf([listEvent(analysis)])[0]
+
+describeListReads([
+  ['events', 'calendar events', listEvent({}), eventOf,
+    (events) => { filterEvents(events, { ...defaultEventFilters(), search: 'a' }, []); groupEventsBySector(events); windowDays('2026-12-15', events); eventCountries(events); eventCategories(events); countEventStocks(events) }],
+  ['events', 'analysis scenarios', { label: '高于预期', effects: [] }, (l) => firstEvent({ scenarios: l }).analysis.scenarios],
+  ['events', 'scenario effects', { sector: '银行', stocks: [] }, (l) => firstEvent({ scenarios: [{ label: 'a', effects: l }] }).analysis.scenarios[0].effects,
+    (effects) => groupEventsBySector(eventOf([listEvent({ scenarios: [{ label: 'a', effects }] })]))],
+  ['events', 'effect stocks', { symbol: '600036', market: 'CNStock' },
+    (l) => firstEvent({ scenarios: [{ label: 'a', effects: [{ sector: '银行', stocks: l }] }] }).analysis.scenarios[0].effects[0].stocks],
+  ['events', 'transmission', '利率', (l) => firstEvent({ transmission: l }).analysis.transmission],
+  ['events', 'watch points', '信贷', (l) => firstEvent({ watch_points: l }).analysis.watch_points],
+  ['events', 'reference sources', { title: '统计局', url: 'https://x.example' }, (l) => firstEvent({ reference_sources: l }).analysis.reference_sources],
+  ['events', 'failed dates', '2026-12-16', (l) => readEventCalendar({ events: [], meta: { status: 'partial', failed_dates: l } }).meta.failed_dates,
+    (failed) => eventNotice('', { status: 'partial', failed_dates: failed })]
+])

@@ -5,9 +5,9 @@
 import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
-import { kitProvide } from '@/testKit'
-import { oddReplyRounds } from '@/core/oddReplies'
-import { serveReplies, onPage, pageSteps, sweepFrame } from '@/replySweep'
+import { kitProvide } from '@test/testKit'
+import { oddReplyRounds } from '@test/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame } from '@test/replySweep'
 
 const { default: Profile } = await import('./Profile.vue')
 

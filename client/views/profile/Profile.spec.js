@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import '@/testKit'
+import '@test/testKit'
 
 const api = vi.hoisted(() => ({
   getProfile: vi.fn(), updateProfile: vi.fn(), getMyCreditsLog: vi.fn(), getMyReferrals: vi.fn(), getLoginLogs: vi.fn(),

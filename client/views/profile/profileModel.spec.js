@@ -4,6 +4,7 @@ import {
   amountCell, referralLink, deriveNotificationSettings, notificationTestOutcome, channelsToTest, AVATAR_LIST, DEFAULT_AVATAR,
   readProfile, readTableRows, readReferralPage
 } from './profileModel'
+import { describeListReads } from '@test/listReadTable'
 
 const NOW = Date.parse('2026-06-01T12:00:00Z')
 const t = (key) => '<' + key + '>'
@@ -98,3 +99,10 @@ describe('profile view model', () => {
     expect(referralLink({ client: true, server: 'https://service.example' }, {}, {}, 1e21)).toBe('https://service.example/#/user/login?ref=1000000000000000000000')
   })
 })
+
+describeListReads([
+  ['profile', 'credits log', { id: 1, amount: 5 }, (l) => readTableRows({ items: l })],
+  ['profile', 'login log', { id: 2, ip: '127.0.0.1' }, (l) => readTableRows({ items: l })],
+  ['profile', 'referrals', { id: 3, nickname: 'a' }, (l) => readTableRows({ list: l }, 'list')],
+  ['profile', 'notification channels', 'email', (l) => deriveNotificationSettings({ default_channels: l }, '').default_channels, null, ['browser']]
+])

@@ -5,6 +5,7 @@ import {
   tradeStatusColor, accountToChoose, keptNumber
 } from './quickTradeModel'
 import { offeredCredentials } from './trading'
+import { describeListReads } from '@test/listReadTable'
 
 describe('quick-trade view rules', () => {
   it.each([
@@ -144,3 +145,9 @@ describe('quick-trade view rules', () => {
     })
   })
 })
+
+describeListReads([
+  ['quick trade', 'positions', { side: 'long', symbol: 'BTC/USDT' }, (l) => readPositions({ code: 1, data: { positions: l } })],
+  ['quick trade', 'recent trades', { id: 11, side: 'buy' }, (l) => readTrades({ code: 1, data: { trades: l } })],
+  ['quick trade', 'pair suggestions', { symbol: 'BTC/USDT' }, (l) => toSuggestions(l)]
+])

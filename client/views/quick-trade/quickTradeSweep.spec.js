@@ -2,7 +2,7 @@
 // pairs, accounts, balance, order form, positions, recent trades, refusals and the exchange-account
 // dialog show no raw value, and nothing throws.
 import { describe, it, expect } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@test/replySweep'
 import QuickTradePanel from './QuickTradePanel.vue'
 import ExchangeAccountModal from './parts/ExchangeAccountModal.vue'
 

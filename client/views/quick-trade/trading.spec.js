@@ -1,5 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { formatExchangeName, formatCredentialLabel, offeredCredentials, buildQuickTradeOrder, orderProblem, buildCloseRequest, refusalText } from './trading'
+import { describeListReads } from '@test/listReadTable'
 
 const choice = {
   credentialId: 7, symbol: 'BTC/USDT', side: 'buy', orderType: 'market', amount: 30.864, limitPrice: 65000,
@@ -67,3 +68,7 @@ describe('trading records', () => {
     expect(refusalText(new Error('Network Error'), t)).toBe('Network Error')
   })
 })
+
+describeListReads([
+  ['quick trade', 'exchange accounts', { id: 12, exchange_id: 'binance' }, (l) => offeredCredentials({ code: 1, data: { items: l } })]
+])

@@ -7,9 +7,9 @@ import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import notification from 'ant-design-vue/es/notification'
-import { kitProvide } from '@/testKit'
-import { oddReplyRounds, rawMarks } from '@/core/oddReplies'
-import { serveReplies, inTurn, withStatus, onPage, pageSteps, sweepFrame } from '@/replySweep'
+import { kitProvide } from '@test/testKit'
+import { oddReplyRounds, rawMarks } from '@test/oddReplies'
+import { serveReplies, inTurn, withStatus, onPage, pageSteps, sweepFrame } from '@test/replySweep'
 
 const sockets = vi.hoisted(() => [])
 vi.mock('socket.io-client', () => {

@@ -1,5 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { isValidScanOptions, readScanOptions, readScanStart, readScanStartFailure, isJobEnded, jobEndMessage, scanEnd, jobIdOf } from './scanOptions'
+import { describeListReads } from '@test/listReadTable'
 
 const OK = { tech_threshold: 60, ai_threshold: 70, hot_pool_size: 100, timeframe: '1D' }
 
@@ -91,3 +92,7 @@ describe('the end of a job', () => {
     expect(jobIdOf(job)).toBe(id)
   })
 })
+
+describeListReads([
+  ['scanner', 'signals of a spent quota', { id: 4 }, (l) => readScanStart({ status: 'quota_exhausted', signals: l }).exhausted.signals || []]
+])

@@ -1,5 +1,6 @@
 import { describe, it, expect } from 'vitest'
-import { signalQuery, signalMatchesFilters, emptyText, priceCell, readSignal, liveSignalAction, insertSignal, formatPlanPrice, techScoreColor, aiScoreColor } from './signalList'
+import { signalQuery, signalMatchesFilters, emptyText, priceCell, readSignal, liveSignalAction, insertSignal, formatPlanPrice, techScoreColor, aiScoreColor, readSignals, firstReason } from './signalList'
+import { describeListReads } from '@test/listReadTable'
 
 const day = (text) => ({ format: () => text })
 
@@ -89,3 +90,9 @@ describe('a signal as the page keeps it', () => {
       .toEqual({ id: 5, indicators: { entry_suggestion: '7', target_price: 12.5, stop_loss: null, signals: ['MACD'] } })
   })
 })
+
+describeListReads([
+  ['scanner', 'signal list', { id: 3, symbol: '600519', change_pct: 1 }, (l) => readSignals(l) || [], (rows) => rows.forEach((row) => { priceCell(row); firstReason(row) })],
+  ['scanner', 'signal reasons', '放量', (l) => readSignals([{ id: 3, reasons: l }])[0].reasons],
+  ['scanner', 'trigger names', 'MACD', (l) => readSignals([{ id: 3, indicators: { signals: l } }])[0].indicators.signals]
+])

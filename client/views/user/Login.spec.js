@@ -1,6 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
-import '@/testKit'
+import '@test/testKit'
 
 const core = vi.hoisted(() => ({
   getSecurityConfig: vi.fn(),
@@ -23,7 +23,7 @@ vi.mock('@/core/api/authApi', async (importOriginal) => ({
   resetPassword: core.resetPassword
 }))
 // the login keys' expiry is the core's own
-vi.mock('@/core/storage', async (importOriginal) => (await import('./testStorage')).memoryStorage(await importOriginal(), core))
+vi.mock('@/core/storage', async (importOriginal) => (await import('@test/memoryStorage')).memoryStorage(await importOriginal(), core))
 vi.mock('@/core/store/modules/user', async (importOriginal) => ({ ...(await importOriginal()), timeFix: () => 'Good morning' }))
 vi.mock('@/core/router/loginRedirect', () => ({ resolveLoginRedirect: () => '/ai-asset-analysis' }))
 vi.mock('@/core/router/initialPassword', () => ({ showInitialPasswordWarning: core.showInitialPasswordWarning }))

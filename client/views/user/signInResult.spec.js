@@ -2,7 +2,7 @@ import { describe, it, expect, vi } from 'vitest'
 
 const core = vi.hoisted(() => ({ stored: {} }))
 // the login keys' expiry is the core's own
-vi.mock('@/core/storage', async (importOriginal) => (await import('./testStorage')).memoryStorage(await importOriginal(), core))
+vi.mock('@/core/storage', async (importOriginal) => (await import('@test/memoryStorage')).memoryStorage(await importOriginal(), core))
 vi.mock('@/core/store/modules/user', async (importOriginal) => ({ ...(await importOriginal()), timeFix: () => 'Good morning' }))
 
 const { applySignInResult, notifyWelcome } = await import('./signInResult')

@@ -2,7 +2,7 @@
 // value: the brand texts, the captcha images and every refusal of the password, code,
 // registration and reset roads show no raw value, and nothing throws.
 import { describe, it, expect } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@test/replySweep'
 import UserLayout from '@/layouts/UserLayout.vue'
 import Login from './Login.vue'
 

@@ -1,16 +1,16 @@
 // The odd-reply sweeps of the browser build: a page's replies taken from dev-service as it
-// answers them, then scripted with every number and text field set to an odd value (the core's
-// `oddReplies`), and what the page then shows read as the component sweeps read it (the core's
-// `screenText`, run in the page) and searched for the core's raw marks.
+// answers them, then scripted with every number and text field set to an odd value (the client tests'
+// `oddReplies`), and what the page then shows read as the component sweeps read it (the client tests'
+// `screenText`, run in the page) and searched for the client tests' raw marks.
 import assert from 'node:assert/strict'
-import { ODD_VALUES, oddReplies, screenText, stepLog } from '../../../client/core/oddReplies.js'
+import { ODD_VALUES, oddReplies, screenText, stepLog } from '../../client/oddReplies.js'
 
 // The values a sweep of the built page takes (the component sweeps take every one): the platform's
 // exponent form at both ends and at full length, a text, null, a record, a missing field, and the
 // platform's word for no number and a number in exponent form as texts.
 const BUILD_SWEEP = ['1e21', '1e307', 'float noise', 'text', 'null', 'record', 'missing', 'NaN text', 'exponent text']
 
-// The core's odd values a sweep of the built page takes, as [label, value].
+// The client tests' odd values a sweep of the built page takes, as [label, value].
 export function buildValues () {
   return ODD_VALUES.filter(([label]) => BUILD_SWEEP.includes(label))
 }

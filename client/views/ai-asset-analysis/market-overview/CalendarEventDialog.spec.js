@@ -1,6 +1,6 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { makeMocks } from '../testHelpers'
+import { makeMocks } from '@test/workspaceMocks'
 import CalendarEventDialog from './CalendarEventDialog.vue'
 
 const event = { id: 1, name: '中国CPI', name_en: 'China CPI', date: '2026-12-15', time: '09:30', country: 'CN', importance: 'high', previous: '0.2%', is_released: false, expected_impact: 'bullish', impact_if_above: 'neutral', impact_if_below: 'bearish' }

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { makeMocks } from '../testHelpers'
+import { makeMocks } from '@test/workspaceMocks'
 import HeatmapPanel from './HeatmapPanel.vue'
 import { mergeHeatmapSections } from '../sessionCache'
 

@@ -1,5 +1,5 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { flush, deferred } from '../testHelpers'
+import { flush, deferred } from '@test/workspaceMocks'
 
 const api = vi.hoisted(() => ({
   getMarketSentiment: vi.fn(),

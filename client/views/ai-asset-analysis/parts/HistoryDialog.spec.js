@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { shallowMount } from '@vue/test-utils'
-import { makeMocks, flush } from '../testHelpers'
+import { makeMocks, flush } from '@test/workspaceMocks'
 
 const api = vi.hoisted(() => ({ getAnalysisHistory: vi.fn(), deleteAnalysisHistory: vi.fn() }))
 vi.mock('../workspaceApi', async (importOriginal) => ({ ...(await importOriginal()), ...api }))

@@ -1,7 +1,7 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { makeMocks, flush } from '../testHelpers'
-import { kitProvide } from '@/testKit'
+import { makeMocks, flush } from '@test/workspaceMocks'
+import { kitProvide } from '@test/testKit'
 import TaskDrawer from './TaskDrawer.vue'
 
 const LONG = 'X'.repeat(200)

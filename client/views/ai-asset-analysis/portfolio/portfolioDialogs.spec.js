@@ -3,8 +3,8 @@
 // write would throw inside the kit's handler and no event would come).
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { makeMocks } from '../testHelpers'
-import { kitProvide } from '@/testKit'
+import { makeMocks } from '@test/workspaceMocks'
+import { kitProvide } from '@test/testKit'
 import VirtualPositionDialog from './VirtualPositionDialog.vue'
 import MonitorScheduleDialog from './MonitorScheduleDialog.vue'
 import TaskDrawer from './TaskDrawer.vue'

@@ -175,13 +175,6 @@ export function dailyRuns (interval) {
   return Math.max(1, Math.round(1440 / m))
 }
 
-// The monitor dialog's closing line: none, out of free runs, or partly free.
-export function monitorQuotaNote (runs, free) {
-  if (free <= 0) return { kind: 'none' }
-  if (runs > free) return { kind: 'partial', free, overflow: runs - free }
-  return { kind: 'covered' }
-}
-
 export function batchDailyEstimateText ({ count, runs, free, cost }) {
   const total = Math.max(1, count) * runs
   const extra = Math.max(0, total - free)

@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import {
   buildPositionSummary, watchlistTotals, monitorMeta, formatIntervalText, _parseInstantForDisplay, dailyRuns,
-  batchDailyEstimateText, monitorQuotaNote, buildMonitorTask, buildTaskEdit, editFormFrom, positionFormFrom, _timePickerValue,
+  batchDailyEstimateText, buildMonitorTask, buildTaskEdit, editFormFrom, positionFormFrom, _timePickerValue,
   linkedMonitors, editIntervalOptions, EDIT_INTERVALS
 } from './portfolioModel'
 
@@ -50,15 +50,14 @@ describe('texts and estimates', () => {
   })
 
   it.each([
-    // interval, free left, daily runs, note
-    [240, 10, 6, { kind: 'covered' }],
-    [60, 10, 24, { kind: 'partial', free: 10, overflow: 14 }],
-    [5, 0, 288, { kind: 'none' }],
-    [undefined, 3, 6, { kind: 'partial', free: 3, overflow: 3 }],
-    [2880, 1, 1, { kind: 'covered' }]
-  ])('an interval of %s with %s free runs: %s runs a day', (interval, free, runs, note) => {
+    // interval, daily runs
+    [240, 6],
+    [60, 24],
+    [5, 288],
+    [undefined, 6],
+    [2880, 1]
+  ])('an interval of %s: %s runs a day', (interval, runs) => {
     expect(dailyRuns(interval)).toBe(runs)
-    expect(monitorQuotaNote(runs, free)).toEqual(note)
   })
 
   it.each([

@@ -1,5 +1,5 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
-import { fullResult, minimalResult, malformedResult } from './testFixtures'
+import { fullResult, minimalResult, malformedResult } from '@test/reportFixtures'
 import { scoreColor, scoreTagColor } from './reportView'
 import { isDarkTheme } from '@/core/utils/theme'
 
@@ -20,7 +20,7 @@ vi.mock('@/core/utils/userTime', async (importOriginal) => ({ ...(await importOr
 const { default: FastAnalysisReport } = await import('./FastAnalysisReport.vue')
 const { default: ReportProgress } = await import('./ReportProgress.vue')
 const { exportLibraries } = await import('./reportExport')
-const { mountPart } = await import('./testHelpers')
+const { mountPart } = await import('@test/reportMount')
 
 const flush = async () => {
   for (let i = 0; i < 6; i++) await new Promise((resolve) => setTimeout(resolve, 0))

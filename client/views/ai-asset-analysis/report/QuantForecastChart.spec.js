@@ -1,7 +1,7 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import QuantForecastChart from './QuantForecastChart.vue'
-import { readyForecast } from './testFixtures'
-import { mountPart } from './testHelpers'
+import { readyForecast } from '@test/reportFixtures'
+import { mountPart } from '@test/reportMount'
 
 const mountChart = (propsData, lang) => mountPart(QuantForecastChart, propsData, lang)
 

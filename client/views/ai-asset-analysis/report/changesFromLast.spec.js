@@ -1,9 +1,9 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { buildChangesView, hasChangesSection, isFirstAnalysis } from './changesFromLast'
-import { fullResult } from './testFixtures'
+import { fullResult } from '@test/reportFixtures'
 import zhCN from '@/lang/zh-CN'
 import ChangesFromLast from './ChangesFromLast.vue'
-import { mountPart } from './testHelpers'
+import { mountPart } from '@test/reportMount'
 
 const t = (key) => (key in zhCN ? zhCN[key] : key)
 const view = (changes, extra = {}) => buildChangesView({ changes_from_last: changes, ...extra }, { t, lang: 'zh-CN', currency: '¥' })

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { buildDecisionCard } from './decisionCard'
-import { fullResult, minimalResult, malformedResult } from './testFixtures'
+import { fullResult, minimalResult, malformedResult } from '@test/reportFixtures'
 import zhCN from '@/lang/zh-CN'
 
 const t = (key) => (key in zhCN ? zhCN[key] : key)

@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth, drawableResult } from './forecastChart'
-import { candles, projected, readyForecast, fullResult } from './testFixtures'
+import { candles, projected, readyForecast, fullResult } from '@test/reportFixtures'
 
 describe('lastValidCandles', () => {
   const list = candles(6)

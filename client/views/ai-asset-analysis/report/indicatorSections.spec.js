@@ -1,10 +1,10 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { indicatorCards, quantParameterRows, buildCryptoSection, formatUsdAmount, factorBias } from './indicatorSections'
-import { fullResult } from './testFixtures'
+import { fullResult } from '@test/reportFixtures'
 import zhCN from '@/lang/zh-CN'
 import IndicatorSection from './IndicatorSection.vue'
 import CryptoFactorSection from './CryptoFactorSection.vue'
-import { mountPart } from './testHelpers'
+import { mountPart } from '@test/reportMount'
 
 const t = (key) => (key in zhCN ? zhCN[key] : key)
 const cards = (indicators) => indicatorCards(indicators, { t, currency: '¥' })

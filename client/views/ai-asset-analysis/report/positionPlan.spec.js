@@ -1,6 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { buildPositionPlanState, buildPositionPanelView, toFiniteOrNull } from './positionPlan'
-import { fullResult, minimalResult, malformedResult } from './testFixtures'
+import { fullResult, minimalResult, malformedResult } from '@test/reportFixtures'
 
 const owned = (plan, context = {}, extra = {}) => ({
   decision: 'BUY',

@@ -1,8 +1,8 @@
 // The report drawn from results whose every number and text field holds an odd value, with its
 // 30-day figures and the feedback refusal: no part of it shows a raw value, nothing throws.
 import { describe, it, expect } from 'vitest'
-import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@/replySweep'
-import { fullResult, minimalResult } from './testFixtures'
+import { oddReplySet, serveReplies, sweepStore, mountAsClient, pageSteps, sweepFrame, pageConsole } from '@test/replySweep'
+import { fullResult, minimalResult } from '@test/reportFixtures'
 import { rebuildResultFromRow } from '../workspaceModel'
 import FastAnalysisReport from './FastAnalysisReport.vue'
 

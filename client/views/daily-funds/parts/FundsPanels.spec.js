@@ -1,6 +1,6 @@
 import { describe, it, expect, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { kitProvide } from '../testHelpers.js'
+import { kitProvide } from '@test/dailyFundsSetup.js'
 import FundsPanels from './FundsPanels.vue'
 import { deriveSectorLists, selectSector, sectorStructure, filterSectorRows } from '../fundsModel.js'
 

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { setHidden, resetVisibility, settle, deferred, kitProvide } from '../testHelpers.js'
+import { setHidden, resetVisibility, settle, deferred, kitProvide } from '@test/dailyFundsSetup.js'
 import SectorStocksCard from './SectorStocksCard.vue'
 import { getSectorStocks } from '../dailyFundsApi.js'
 

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import '@/testKit'
+import '@test/testKit'
 
 const api = vi.hoisted(() => ({ getNotificationSettings: vi.fn(), updateNotificationSettings: vi.fn(), testNotificationSettings: vi.fn() }))
 vi.mock('../usersApi', () => api)

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
-import '@/testKit'
+import '@test/testKit'
 
 const api = vi.hoisted(() => ({ createCredential: vi.fn(), getEgressIp: vi.fn(), testConnection: vi.fn() }))
 vi.mock('../credentialsApi', () => ({ createCredential: api.createCredential, getEgressIp: api.getEgressIp }))

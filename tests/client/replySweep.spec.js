@@ -2,7 +2,7 @@
 import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
 import request from '@/core/request'
-import { serveReplies, inTurn, withStatus, onPage, pageSteps, sweepFrame } from '@/replySweep'
+import { serveReplies, inTurn, withStatus, onPage, pageSteps, sweepFrame } from './replySweep'
 
 sweepFrame({ timers: false })
 

@@ -1,6 +1,6 @@
 // Shared set-up of the money-flow page's component tests: the UI kit, a settable document
 // visibility, and a way to let replies settle.
-export { kitProvide } from '@/testKit'
+export { kitProvide } from './testKit'
 
 let hidden = false
 Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') })

@@ -2,7 +2,7 @@
 // success, and its config is kept in the returned list (emptied before each test).
 import { beforeEach, afterEach } from 'vitest'
 import MockAdapter from 'axios-mock-adapter'
-import request from './request'
+import request from '@/core/request'
 
 export function recordRequests () {
   const seen = []

@@ -1,8 +1,8 @@
 // Mounting one part of the report in a test: attached to the page, in the given language, with
 // the UI kit registered as the client registers it and the configuration provider's value.
-import { kitProvide } from '@/testKit'
+import { kitProvide } from './testKit'
 import { mount, createLocalVue } from '@vue/test-utils'
-import { reportI18n } from './testFixtures'
+import { reportI18n } from './reportFixtures'
 
 const localVue = createLocalVue()
 

@@ -11,13 +11,13 @@ import { mount, createLocalVue } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import notification from 'ant-design-vue/es/notification'
 import request from '@/core/request'
-import { kitProvide } from '@/testKit'
+import { kitProvide } from './testKit'
 import { installUiKit } from '@/core/ui'
 import { installSharedHelpers } from '@/core/utils/helpersPlugin'
 import { i18n, setI18nLanguage } from '@/core/i18n'
 import { createStore } from '@/core/store'
 import { appStorage, ACCESS_TOKEN, USER_INFO } from '@/core/storage'
-import { ODD_VALUES, screenText, stepLog, withEveryField } from '@/core/oddReplies'
+import { ODD_VALUES, screenText, stepLog, withEveryField } from './oddReplies'
 
 // What the page said on the console while it was drawn as the client draws it: Vue's errors (a
 // render or watcher that threw, which the built client logs too) and its warnings (a property of
@@ -159,7 +159,7 @@ function overlayTexts (vm, out) {
   return out
 }
 
-// Everything the user can read on the page: the document as the core reads a page, with `root`
+// Everything the user can read on the page: the document as `screenText` reads a page, with `root`
 // (a mounted wrapper or component) lending its tooltips, and its own element when it was not
 // attached to the document.
 export function shownText (root) {
@@ -179,7 +179,7 @@ async function settle (ms = 0) {
   }
 }
 
-// The record of a walk through the page of `root` (see the core's `stepLog`): `look(step, ms)`
+// The record of a walk through the page of `root` (see `stepLog` in oddReplies.js): `look(step, ms)`
 // lets `ms` pass and reads the page; `click(selector, step, ms)` clicks the first element of
 // `selector` and looks, and tells whether there was one.
 export function pageSteps (root) {

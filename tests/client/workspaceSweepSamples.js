@@ -1,6 +1,6 @@
 // Sample replies of every read of the analysis workspace, small but with each field its regions
 // draw, for the page's odd-reply sweeps.
-import { fullResult } from './report/testFixtures'
+import { fullResult } from './reportFixtures'
 
 export const USER = { id: 7, username: 'demo', nickname: 'Demo', email: 'demo@orvanti.local', avatar: '', timezone: 'Asia/Shanghai' }
 

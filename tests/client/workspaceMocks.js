@@ -2,7 +2,7 @@
 // router and the confirmation dialog, each recording what the component did. The UI kit is
 // registered as the start-up registers it, so the components' kit tags resolve.
 import { vi } from 'vitest'
-import '@/testKit'
+import './testKit'
 
 export function translator (key, values) {
   return values ? key + ' ' + JSON.stringify(values) : key
