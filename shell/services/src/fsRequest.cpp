@@ -142,28 +142,44 @@ FsError open_failure(std::string_view path, std::string_view what) {
 
 constexpr std::string_view kNotARegularFile = "not a regular file";
 
+// Opens `file`, just looked at and found a regular file or none, with `flags`: without waiting for
+// a FIFO's reader and without making a terminal the process's own, since it may have been swapped
+// since the look; what was opened is then looked at once more. The descriptor stays non-blocking.
+// A failure names `shown`, the path as it was asked for.
+std::variant<int, FsError> open_looked_at(const std::string& file, std::string_view shown, int flags, mode_t mode,
+                                          const AfterLook& after_look) {
+  if (after_look) after_look();
+  const int fd = ::open(file.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return open_failure(shown, std::strerror(errno));
+  auto fail = [&](std::string_view what) {
+    ::close(fd);
+    return open_failure(shown, what);
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
+  return fd;
+}
+
 }  // namespace
 
 std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate,
-                                            const std::function<void()>& after_look) {
+                                            const AfterLook& after_look) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return open_failure(path, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : kNotARegularFile);
-  if (after_look) after_look();
-  // Not blocking and not truncating until the file is known to be a regular one: it may have been
-  // swapped since it was looked at.
-  int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  // Not truncating until the file is known to be a regular one.
+  int flags = O_WRONLY;
   if (options.create_new) flags |= O_CREAT | O_EXCL;
   else if (options.create) flags |= O_CREAT;
   if (options.append) flags |= O_APPEND;
-  const int fd = ::open(path.c_str(), flags, options.mode.value_or(0666));
-  if (fd < 0) return open_failure(path, std::strerror(errno));
+  auto opened = open_looked_at(path, path, flags, options.mode.value_or(0666), after_look);
+  if (auto* error = std::get_if<FsError>(&opened)) return *error;
+  const int fd = std::get<int>(opened);
   auto fail = [&](std::string_view what) {
     ::close(fd);
     return open_failure(path, what);
   };
-  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return fail(kNotARegularFile);
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return fail(std::strerror(errno));
   if (truncate && !options.append && ::ftruncate(fd, 0) != 0) return fail(std::strerror(errno));
   return fd;
@@ -362,7 +378,7 @@ void sync_folder_of(const std::string& file) {
 }  // namespace
 
 std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string& path, const WriteOptions& options,
-                                                              WritesInProgress& writes) {
+                                                              WritesInProgress& writes, const AfterLook& after_look) {
   auto refused = [&](int error) { return open_failure(path, std::strerror(error)); };
   FileReplacement file;
   file.path_ = path;
@@ -383,11 +399,11 @@ std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string&
   if (options.create_new && (exists || ::lstat(path.c_str(), &own) == 0)) return refused(EEXIST);
   if (!exists && !options.create && !options.create_new) return refused(ENOENT);
   if (exists) {
-    // Asked as writing in place asks: a file the user may not write is refused, not replaced.
-    file.target_fd_ = ::open(file.target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file.target_fd_ < 0) return refused(errno);
-    if (::fstat(file.target_fd_, &st) != 0) return refused(errno);
-    if (!S_ISREG(st.st_mode)) return open_failure(path, kNotARegularFile);
+    // Asked as writing in place asks: a file the user may not write is refused, not replaced. An
+    // append reads the old bytes through this open too, so they are the bytes of the file looked at.
+    auto opened = open_looked_at(file.target_, path, options.append ? O_RDWR : O_WRONLY, 0, after_look);
+    if (auto* error = std::get_if<FsError>(&opened)) return *error;
+    file.target_fd_ = std::get<int>(opened);
   }
 
   // The bits asked for, as a new file would get them; else, for a new file, the usual ones (a
@@ -415,12 +431,7 @@ std::variant<FileReplacement, FsError> FileReplacement::begin(const std::string&
     if (make_temp(std::string(g_get_tmp_dir()) + "/" + name_of(file.target_))) return refused(error);
   }
   if (options.append && exists) {
-    int old = ::open(file.target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat read {};
-    int failure = old < 0 ? errno : ::fstat(old, &read) != 0 ? errno : !S_ISREG(read.st_mode) ? EINVAL : 0;
-    if (!failure) failure = copy_contents(old, file.fd_);
-    if (old >= 0) ::close(old);
-    if (failure) {
+    if (int failure = copy_contents(file.target_fd_, file.fd_)) {
       file.abandon();
       return refused(failure);
     }

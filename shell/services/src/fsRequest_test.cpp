@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -11,11 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 namespace orvanti::services {
@@ -65,12 +69,13 @@ TEST(BytesFromBody, RawOrJsonArrayOfBytes) {
   EXPECT_EQ(std::get<std::string>(bytes_from_body(" [ ] ", true)), "");
   EXPECT_EQ(std::get<std::string>(bytes_from_body("\n[ 0 ,\t255,\r\n7 ]\n", true)), std::string("\0\xff\x07", 3));
   for (const char* bad : {"{}", "{\"0\":104}", "[256]", "[-1]", "[1.5]", "[\"a\"]", "not json", "", "[01]", "[1e2]",
-                          "[1,]", "[,1]", "[1 2]", "[1]]", "[1", "[1] x", "[00]", "[1000]", "[99999999999]", "[true]", "[null]"})
+                          "[1,]", "[,1]", "[1 2]", "[1]]", "[1", "[1] x", "[00]", "[1000]", "[99999999999]", "[true]", "[null]",
+                          "[4294967400]"})  // the last is 104 in 32 bits
     EXPECT_EQ(message_of(bytes_from_body(bad, true)), "unexpected invoke body") << bad;
 }
 
 TEST(WriteOptions, DefaultsWhenUnreadable) {
-  for (const char* text : {"", "garbage", "[]", "null"}) {
+  for (const char* text : {"", "garbage", "[]", "null", R"({"append":"yes","create":0,"createNew":[true]})"}) {
     std::string header = text;
     WriteOptions options = write_options_from_header(&header);
     EXPECT_FALSE(options.append);
@@ -118,6 +123,25 @@ TEST(OpenRequest, OnlyWritingIsOffered) {
   ASSERT_TRUE(std::holds_alternative<OpenRequest>(ok));
   EXPECT_EQ(std::get<OpenRequest>(ok).path, "/tmp/a");
   EXPECT_TRUE(std::get<OpenRequest>(ok).truncate);
+  // Any JSON value in any field: refused with the field's text, never thrown.
+  struct Case {
+    const char* body;
+    const char* error;  // nullptr: opened for writing
+  };
+  const Case cases[] = {
+      {R"({"path":5,"options":{"write":true}})", "invalid args `path` for command `open`"},
+      {R"({"path":null,"options":{"write":true}})", "invalid args `path` for command `open`"},
+      {R"(["/tmp/a"])", "invalid args `path` for command `open`"},
+      {R"({"path":"/tmp/a","options":[{"write":true}]})", "invalid args `options` for command `open`"},
+      {R"({"path":"/tmp/a","options":"write"})", "invalid args `options` for command `open`"},
+      {R"({"path":"/tmp/a","options":{"write":"yes","append":1}})", "a file must be opened for writing or appending"},
+      {R"({"path":"/tmp/a","options":{"read":"yes","write":true,"truncate":[],"create":{}}})", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto request = open_request_from_body(c.body);
+    auto* error = std::get_if<FsError>(&request);
+    EXPECT_EQ(error ? error->message : "", c.error ? c.error : "") << c.body;
+  }
 }
 
 TEST(TempPathBeside, HiddenInTheSameFolderAndNoLongerThanANameMayBe) {
@@ -189,6 +213,36 @@ class WriteWholeFile : public ::testing::Test {
     ::umask(mask);
     return mask;
   }
+  // Runs `call` on a thread of its own, so that a call that blocks shows as a failure, not as a
+  // hung test: its answer, or none when it has not come within ten seconds (a reader of the FIFO
+  // at `fifo` then lets a blocked open go on, so that the test can end).
+  template <class Call>
+  static std::optional<std::invoke_result_t<Call>> answered_in_time(Call call, const std::string& fifo) {
+    auto answered = std::async(std::launch::async, std::move(call));
+    if (answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return answered.get();
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    answered.wait();
+    if (reader >= 0) ::close(reader);
+    return std::nullopt;
+  }
+  // Puts in the place of the file at `path`: a "fifo" nobody reads, a "fifo with a reader" (whose
+  // descriptor goes to `reader`), or a "link to a device" (/dev/null).
+  static void swap_in(const std::string& path, std::string_view what, int& reader) {
+    std::filesystem::remove(path);
+    if (what == "link to a device") {
+      std::filesystem::create_symlink("/dev/null", path);
+      return;
+    }
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    if (what == "fifo with a reader") reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  // Whether what `swap_in` put at `path` still stands there as it was put.
+  static bool still_swapped_in(const std::string& path, std::string_view what) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (what == "link to a device") return S_ISLNK(st.st_mode) && std::filesystem::read_symlink(path) == "/dev/null";
+    return S_ISFIFO(st.st_mode);
+  }
   std::filesystem::path dir_;
   WritesInProgress writes_;
 };
@@ -223,6 +277,11 @@ TEST_F(WriteWholeFile, CreatesWithoutSpecialModeBits) {
   ASSERT_FALSE(write_whole_file(file, "x", write_options_from_header(&header), writes_));
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::mask,
             std::filesystem::perms(0755) & ~std::filesystem::perms(umask_now()));
+  // nor where a caller's options hold more than the permission bits
+  WriteOptions set_id;
+  set_id.mode = 06755;
+  ASSERT_FALSE(write_whole_file(file, "y", set_id, writes_));
+  EXPECT_EQ(mode_of(file), 0755u & ~umask_now());
 }
 
 // The bits asked for; without any, a replaced file keeps its own and a new one gets the usual.
@@ -239,6 +298,12 @@ TEST_F(WriteWholeFile, PermissionBitsAskedForOrKept) {
   ASSERT_FALSE(write_whole_file(file, "c", asked, writes_));
   EXPECT_EQ(mode_of(file), 0700u & ~mask);
   EXPECT_EQ(read(file), "c");
+  // A file of the user's own written in place (it has a second name) takes them too, less the umask.
+  std::filesystem::create_hard_link(file, dir_ / "bits-too.bin");
+  asked.mode = 0666;
+  ASSERT_FALSE(write_whole_file(file, "d", asked, writes_));
+  EXPECT_EQ(mode_of(file), 0666u & ~mask);
+  EXPECT_EQ(read(dir_ / "bits-too.bin"), "d");
 }
 
 // The file being written is someone else's only once it is whole: until then it is the owner's
@@ -337,6 +402,11 @@ TEST_F(WriteWholeFile, StreamsInChunksUpToTheLimit) {
   ASSERT_TRUE(error);
   EXPECT_NE(error->message.find("the request body is larger than the limit of"), std::string::npos) << error->message;
   EXPECT_EQ(read(file), body);
+  // and what comes after the refusal is refused too
+  const std::string ended = "failed to write file at path: " + file + " with error: the write has ended";
+  EXPECT_EQ(over.take("more").value_or(FsError{"taken"}).message, ended);
+  EXPECT_EQ(over.end(std::nullopt).value_or(FsError{"written"}).message, ended);
+  EXPECT_EQ(read(file), body);
 
   // A body that breaks off is reported, not taken for the whole.
   auto broken = begin_streamed(file, {}, 1000, 1000, writes_);
@@ -434,14 +504,9 @@ TEST_F(WriteWholeFile, WhatIsPutInTheFilesPlaceMidWriteIsNotWrittenThrough) {
     std::filesystem::remove(file);
     if (swapped == "fifo") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     else std::filesystem::create_symlink(victim, file);
-    auto answered = std::async(std::launch::async, [&] { return replacement.commit(); });
-    if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
-      answered.wait();
-      ::close(reader);
-      FAIL() << swapped << " held the write";
-    }
-    const auto error = answered.get();
+    const auto answered = answered_in_time([&] { return replacement.commit(); }, file.string());
+    if (!answered) FAIL() << swapped << " held the write";
+    const auto& error = *answered;
     EXPECT_FALSE(error) << swapped << ": " << error->message;
     EXPECT_EQ(read(victim), "the victim's bytes") << swapped;
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) << swapped;
@@ -478,26 +543,21 @@ TEST_F(WriteWholeFile, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
   append.append = true;
   for (const auto& c : cases) {
     const std::string expected = "failed to open file at path: " + c.path + " with error: " + c.error;
-    // Each on a thread of its own, so a write that blocks shows as a failure, not as a hung test.
-    auto answered = std::async(std::launch::async, [&] {
-      std::vector<std::string> errors;
-      for (const WriteOptions& options : {WriteOptions{}, append}) {
-        auto whole = write_whole_file(c.path, "x", options, writes_);
-        errors.push_back(whole ? whole->message : "written");
-        auto opened = open_for_writing(c.path, options, true);
-        if (auto* fd = std::get_if<int>(&opened)) ::close(*fd);
-        errors.push_back(std::holds_alternative<FsError>(opened) ? std::get<FsError>(opened).message : "opened");
-      }
-      return errors;
-    });
-    if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      // A reader lets a blocked open go on, so that the test can end.
-      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-      answered.wait();
-      ::close(reader);
-      FAIL() << c.path << " held the write";
-    }
-    for (const auto& error : answered.get()) EXPECT_EQ(error, expected) << c.path;
+    const auto answered = answered_in_time(
+        [&] {
+          std::vector<std::string> errors;
+          for (const WriteOptions& options : {WriteOptions{}, append}) {
+            auto whole = write_whole_file(c.path, "x", options, writes_);
+            errors.push_back(whole ? whole->message : "written");
+            auto opened = open_for_writing(c.path, options, true);
+            if (auto* fd = std::get_if<int>(&opened)) ::close(*fd);
+            errors.push_back(std::holds_alternative<FsError>(opened) ? std::get<FsError>(opened).message : "opened");
+          }
+          return errors;
+        },
+        fifo);
+    if (!answered) FAIL() << c.path << " held the write";
+    for (const auto& error : *answered) EXPECT_EQ(error, expected) << c.path;
   }
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
@@ -514,8 +574,9 @@ TEST_F(WriteWholeFile, AnOpenedFileIsWrittenInPlace) {
   const auto file = (dir_ / "opened.bin").string();
   put(file, "old bytes");
   const auto inode = std::filesystem::hard_link_count(file);
-  for (const auto& [truncate, append, kept] : {std::tuple{false, false, "old bytes"}, std::tuple{true, true, "old bytes"},
-                                                std::tuple{true, false, ""}}) {
+  for (const auto& [truncate, append, kept, written] :
+       {std::tuple{false, false, "old bytes", "NEW bytes"}, std::tuple{true, true, "old bytes", "old bytesNEW"},
+        std::tuple{true, false, "", "NEW"}, std::tuple{false, true, "old bytes", "old bytesNEW"}}) {
     put(file, "old bytes");
     WriteOptions options;
     options.append = append;
@@ -523,10 +584,62 @@ TEST_F(WriteWholeFile, AnOpenedFileIsWrittenInPlace) {
     ASSERT_TRUE(std::holds_alternative<int>(opened)) << std::get<FsError>(opened).message;
     const int fd = std::get<int>(opened);
     EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);  // writes wait for the disk as usual
-    ::close(fd);
     EXPECT_EQ(read(file), kept) << truncate << append;
+    EXPECT_EQ(write_fully(fd, "NEW"), 0);
+    ::close(fd);
+    EXPECT_EQ(read(file), written) << truncate << append;
   }
   EXPECT_EQ(std::filesystem::hard_link_count(file), inode);
+}
+
+// "plugin:fs|open" makes a file only as asked: a new one only where no name stands, none unless
+// asked to, and with the permission bits asked for only when it makes one.
+TEST_F(WriteWholeFile, AnOpenedFileIsMadeOnlyAsAsked) {
+  const unsigned mask = umask_now();
+  const std::string file = (dir_ / "opened.bin").string();
+  const std::string dangling = (dir_ / "dangling").string();
+  struct Case {
+    const char* what;
+    const char* stands;  // "file", "link to no file" or "nothing"
+    bool create, create_new;
+    std::optional<std::uint32_t> mode;
+    const char* error;  // nullptr: opened
+    unsigned mode_after;
+  };
+  const Case cases[] = {
+      {"a new file where one stands", "file", false, true, std::nullopt, "File exists", 0640},
+      {"a new file where a link to no file stands", "link to no file", false, true, std::nullopt, "File exists", 0},
+      {"a new file", "nothing", false, true, 0700, nullptr, 0700},
+      {"no file made", "nothing", false, false, std::nullopt, "No such file or directory", 0},
+      {"a file made", "nothing", true, false, std::nullopt, nullptr, 0666},
+      {"a file made with bits", "nothing", true, false, 0666, nullptr, 0666},
+      {"a file there, bits asked for", "file", true, false, 0600, nullptr, 0640},
+  };
+  for (const auto& c : cases) {
+    const std::string stands = c.stands;
+    std::filesystem::remove(file);
+    std::filesystem::remove(dangling);
+    if (stands == "file") {
+      put(file, "old");
+      std::filesystem::permissions(file, std::filesystem::perms(0640));
+    }
+    const std::string path = stands == "link to no file" ? dangling : file;
+    if (stands == "link to no file") std::filesystem::create_symlink("opened.bin", dangling);
+    WriteOptions options;
+    options.create = c.create;
+    options.create_new = c.create_new;
+    options.mode = c.mode;
+    auto opened = open_for_writing(path, options, false);
+    if (auto* fd = std::get_if<int>(&opened)) ::close(*fd);
+    auto* error = std::get_if<FsError>(&opened);
+    EXPECT_EQ(error ? error->message : "", c.error ? "failed to open file at path: " + path + " with error: " + c.error : "")
+        << c.what;
+    if (!c.error) {
+      EXPECT_EQ(mode_of(file), c.mode_after & ~(stands == "file" ? 0 : mask)) << c.what;
+    } else {
+      EXPECT_EQ(std::filesystem::exists(file), stands == "file") << c.what;
+    }
+  }
 }
 
 // A path that is a regular file when it is looked at and something else when it is opened: the
@@ -548,27 +661,12 @@ TEST_F(WriteWholeFile, AnOpenedPathSwappedAfterItsLookIsRefusedWithoutBlocking) 
   for (const auto& c : cases) {
     for (const WriteOptions& options : {WriteOptions{}, append}) {
       put(path, "a regular file when looked at");
-      const std::string swapped_for = c.swapped_for;
       int reader = -1;
-      auto swap = [&] {
-        std::filesystem::remove(path);
-        if (swapped_for == "link to a device") {
-          std::filesystem::create_symlink("/dev/null", path);
-          return;
-        }
-        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        if (swapped_for == "fifo with a reader") reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-      };
-      // On a thread of its own, so an open that blocks shows as a failure, not as a hung test.
-      auto answered = std::async(std::launch::async, [&] { return open_for_writing(path, options, true, swap); });
-      if (answered.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        const int unblock = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        answered.wait();
-        ::close(unblock);
-        FAIL() << c.swapped_for << " held the open";
-      }
-      auto opened = answered.get();
+      auto swap = [&] { swap_in(path, c.swapped_for, reader); };
+      auto answered = answered_in_time([&] { return open_for_writing(path, options, true, swap); }, path);
       if (reader >= 0) ::close(reader);
+      if (!answered) FAIL() << c.swapped_for << " held the open";
+      auto& opened = *answered;
       if (auto* fd = std::get_if<int>(&opened)) {
         ::close(*fd);
         ADD_FAILURE() << c.swapped_for << " was opened";
@@ -576,12 +674,128 @@ TEST_F(WriteWholeFile, AnOpenedPathSwappedAfterItsLookIsRefusedWithoutBlocking) 
         EXPECT_EQ(std::get<FsError>(opened).message, "failed to open file at path: " + path + " with error: " + c.error)
             << c.swapped_for;
       }
-      struct stat st {};
-      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-      EXPECT_TRUE(swapped_for == "link to a device" ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode)) << c.swapped_for;
+      EXPECT_TRUE(still_swapped_in(path, c.swapped_for)) << c.swapped_for;
       std::filesystem::remove(path);
     }
   }
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+// The same for a file about to be replaced: swapped after its look, it is refused without
+// blocking, nothing is written into what was swapped in, no temporary file is left, and what
+// stands at the path stays as it is.
+TEST_F(WriteWholeFile, AReplacedFileSwappedAfterItsLookIsRefusedWithoutBlocking) {
+  const std::string path = (dir_ / "swapped").string();
+  struct Case {
+    const char* swapped_for;
+    const char* error;
+    const char* appended;  // an append opens the file for reading too, which a FIFO nobody reads allows
+  };
+  const Case cases[] = {
+      {"fifo", "No such device or address", "not a regular file"},
+      {"fifo with a reader", "not a regular file", "not a regular file"},
+      {"link to a device", "not a regular file", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    for (const bool append : {false, true}) {
+      const std::string what = std::string(c.swapped_for) + (append ? ", appended to" : "");
+      put(path, "a regular file when looked at");
+      WriteOptions options;
+      options.append = append;
+      int reader = -1;
+      auto swap = [&] { swap_in(path, c.swapped_for, reader); };
+      auto answered = answered_in_time([&] { return FileReplacement::begin(path, options, writes_, swap); }, path);
+      if (!answered) {
+        if (reader >= 0) ::close(reader);
+        FAIL() << what << " held the write";
+      }
+      if (auto* replacement = std::get_if<FileReplacement>(&*answered)) {
+        ADD_FAILURE() << what << " was opened";
+        // carried on as the service would, so that what it does to the path shows below
+        if (!replacement->write("new bytes")) (void)replacement->commit();
+      } else {
+        EXPECT_EQ(std::get<FsError>(*answered).message,
+                  "failed to open file at path: " + path + " with error: " + (append ? c.appended : c.error))
+            << what;
+      }
+      answered.reset();
+      if (reader >= 0) {
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << what << " was written into";
+        ::close(reader);
+      }
+      EXPECT_TRUE(still_swapped_in(path, c.swapped_for)) << what;
+      EXPECT_EQ(names(), std::vector<std::string>{"swapped"}) << what;
+      std::filesystem::remove(path);
+    }
+  }
+  // Each refusal let go of the file.
+  ASSERT_FALSE(write_whole_file(path, "written", {}, writes_));
+  EXPECT_EQ(read(path), "written");
+}
+
+// A terminal swapped in after the look is refused, and does not become the terminal of the
+// process: a session leader without one takes on a terminal it opens for reading (as an append
+// opens the file it replaces) unless the open says otherwise, and the shell may run as one.
+// Each way runs in a child that leads a session of its own.
+TEST_F(WriteWholeFile, ATerminalSwappedInAfterTheLookIsNotTakenOn) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0) GTEST_SKIP() << "no terminal to open here";
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string terminal_name = ::ptsname(terminal);
+  const std::string path = (dir_ / "swapped").string();
+  enum class Way { Open, Whole, Append };
+  for (const Way way : {Way::Open, Way::Whole, Way::Append}) {
+    put(path, "a regular file when looked at");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    if (child == 0) try {
+      ::close(out[0]);
+      if (::setsid() < 0) ::_exit(2);
+      auto swap = [&] {
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(terminal_name, path);
+      };
+      WriteOptions options;
+      options.append = way == Way::Append;
+      std::string answer = "opened";
+      if (way == Way::Open) {
+        auto opened = open_for_writing(path, options, false, swap);
+        if (auto* error = std::get_if<FsError>(&opened)) answer = error->message;
+      } else {
+        WritesInProgress writes;
+        auto begun = FileReplacement::begin(path, options, writes, swap);
+        if (auto* error = std::get_if<FsError>(&begun)) answer = error->message;
+      }
+      const int own_terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
+      answer += own_terminal >= 0 ? "\ntaken on" : "\nnot taken on";
+      (void)!::write(out[1], answer.data(), answer.size());
+      ::_exit(0);
+    } catch (...) {
+      ::_exit(3);  // never back into the tests
+    }
+    ::close(out[1]);
+    ASSERT_GT(child, 0);
+    std::string answer;
+    pollfd ready{out[0], POLLIN, 0};
+    char buffer[512];
+    while (::poll(&ready, 1, 10000) == 1) {
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    ::kill(child, SIGKILL);  // a child that has not ended by now is held
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(answer, "failed to open file at path: " + path + " with error: not a regular file\nnot taken on")
+        << "way " << static_cast<int>(way);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    std::filesystem::remove(path);
+  }
+  ::close(terminal);
   EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
@@ -1004,6 +1218,7 @@ TEST_F(WriteWholeFile, AFileRootReplacesKeepsEveryModeBit) {
     uid_t owner;
     gid_t group;
     unsigned mode;
+    std::optional<std::uint32_t> asked = std::nullopt;  // bits asked for, for a file with a second name
   };
   const Case cases[] = {
       {"setgid.bin", 0, 0, 02775},
@@ -1011,13 +1226,22 @@ TEST_F(WriteWholeFile, AFileRootReplacesKeepsEveryModeBit) {
       {"sticky.bin", nobody->pw_uid, nobody->pw_gid, 01755},
       {"setuid.bin", nobody->pw_uid, nobody->pw_gid, 04755},
       {"every-bit.bin", 0, nobody->pw_gid, 07777},
+      // written in place: the bits asked for go only to a file of root's own
+      {"others-linked.bin", nobody->pw_uid, nobody->pw_gid, 0644, 0600},
   };
   for (const auto& c : cases) {
     const std::string file = (dir_ / c.name).string();
     put(file, "old bytes, longer than the new");
     ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << file;
     ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << file;
-    ASSERT_FALSE(write_whole_file(file, "new bytes", {}, writes_)) << file;
+    WriteOptions options;
+    options.mode = c.asked;
+    if (c.asked) std::filesystem::create_hard_link(file, file + ".second");
+    ASSERT_FALSE(write_whole_file(file, "new bytes", options, writes_)) << file;
+    if (c.asked) {
+      EXPECT_EQ(read(file + ".second"), "new bytes") << file;
+      std::filesystem::remove(file + ".second");
+    }
     const FileFacts after = facts_of(file);
     EXPECT_EQ(read(file), "new bytes") << file;
     EXPECT_EQ(after.mode, c.mode) << file;

@@ -51,15 +51,18 @@ std::variant<OpenRequest, FsError> open_request_from_body(const std::string& bod
 // UTF-8 could never come back in the `path` header, so it is refused instead of admitted.
 std::variant<std::string, FsError> chosen_path_answer(std::string_view path);
 
+// Runs between the look at a path and its open, where what stands there may be swapped for
+// something else; only tests give one, to swap it there.
+using AfterLook = std::function<void()>;
+
 // Opens `path` for writing as `options` say, emptied when `truncate` is set and the file is not
 // opened for appending: the descriptor, or the failure. Only a regular file is opened, and it is
 // looked at before it changes: a FIFO would hold the thread until a reader came, and opening a
 // device can act on it; what is opened is looked at once more, since the path may have been
 // swapped between the two. Blocking. (A file opened by "plugin:fs|open" is written in place: the
-// page asked for the descriptor's own semantics.) `after_look` runs between the look at the path
-// and its open; only tests give one, to swap the path there.
+// page asked for the descriptor's own semantics.)
 std::variant<int, FsError> open_for_writing(const std::string& path, const WriteOptions& options, bool truncate,
-                                            const std::function<void()>& after_look = {});
+                                            const AfterLook& after_look = {});
 
 // Writes every byte to `fd`, retrying interrupted writes: 0, or the errno of the failure. Blocking.
 int write_fully(int fd, std::string_view bytes);
@@ -144,9 +147,10 @@ class FileReplacement {
  public:
   // Refused while another write holds the file, and as `options` say (a new file that exists, a
   // file to replace that does not), and for a file that is not a regular one or that the user
-  // may not write. Appending starts the replacement as a copy of the file.
+  // may not write; the file is looked at, opened and looked at once more, as open_for_writing
+  // does. Appending starts the replacement as a copy of the file, read through the same open.
   static std::variant<FileReplacement, FsError> begin(const std::string& path, const WriteOptions& options,
-                                                      WritesInProgress& writes);
+                                                      WritesInProgress& writes, const AfterLook& after_look = {});
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&& other) noexcept;
   FileReplacement(const FileReplacement&) = delete;
@@ -169,7 +173,7 @@ class FileReplacement {
   std::string target_;  // the file replaced
   std::string temp_;
   int fd_ = -1;         // the temporary file, read and written
-  int target_fd_ = -1;  // the file replaced, open for writing while it exists
+  int target_fd_ = -1;  // the file replaced, open for writing (and reading, to append) while it exists
   bool beside_ = true;  // the temporary file is in the target's folder, so it can take its place
   unsigned mode_ = 0666;
   bool mode_asked_ = false;
