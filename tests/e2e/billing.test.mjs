@@ -6,6 +6,7 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
 import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
+import { dialogClosed } from './lib/pointer.mjs'
 
 const ORDER = '/api/billing/rmb/order/'
 
@@ -133,6 +134,7 @@ describe('billing', { timeout: 420000 }, () => {
       await look(page, label, 'the payment dialog')
       if (label === '1e21') await shot(page, 'billing-odd-1e21-dialog')
       await page.click('.billing-pay-modal .close-pay')
+      await dialogClosed(page, '.billing-pay-modal')
       await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
       await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
       await sleep(350) // the tabs slide into place

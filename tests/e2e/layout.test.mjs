@@ -8,6 +8,7 @@ import path from 'node:path'
 import {
   ROOT, useBrowserSuite, withBrowser, seedStorage, waitFor, sleep
 } from './lib/harness.mjs'
+import { clickShownOnHover } from './lib/pointer.mjs'
 
 const SHOTS = path.join(ROOT, '.tmp/layout-shots')
 const WELCOME_KEY = 'orvanti_welcome_closing_scan_20261109_dismissed'
@@ -257,8 +258,8 @@ test('the language menu switches the texts without a reload', { timeout: 90000 }
     await openFrame(page, { width: 1700 })
     await page.waitForSelector('.ant-pro-top-nav-header-menu .ant-menu-item')
     await page.evaluate(() => { window.__sameDocument = true })
-    await page.hover('.ant-pro-global-header-index-right .anticon-global')
-    await page.click('.ant-pro-header-menu .ant-dropdown-menu-item:has-text("简体中文")')
+    await clickShownOnHover(page.locator('.ant-pro-global-header-index-right .anticon-global'),
+      page.locator('.ant-pro-header-menu .ant-dropdown-menu-item:has-text("简体中文")'))
     await page.waitForFunction(() => document.querySelector('.ant-pro-top-nav-header-menu').textContent.includes('每日资金一览'))
     assert.equal(await page.evaluate(() => window.__sameDocument), true)
     assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('app_language'))), 'zh-CN')
@@ -283,8 +284,7 @@ test('the sign-in frame keeps its light look under a stored dark theme', { timeo
 test('signing out asks first and ends on the sign-in page', { timeout: 90000 }, async () => {
   await freshBrowser(async ({ page }) => {
     await openFrame(page, { width: 1700 })
-    await page.hover('.ant-pro-account-avatar')
-    await page.click('.ant-pro-drop-down .ant-dropdown-menu-item:has-text("Logout")')
+    await clickShownOnHover(page.locator('.ant-pro-account-avatar'), page.locator('.ant-pro-drop-down .ant-dropdown-menu-item:has-text("Logout")'))
     await page.waitForSelector('.ant-modal-confirm-body-wrapper')
     assert.match(await page.textContent('.ant-modal-confirm-body-wrapper'), /Are you sure you would like to logout\?/)
     await page.click('.ant-modal-confirm-body-wrapper .ant-btn-primary')

@@ -8,6 +8,7 @@ import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, shot } from './lib/workspace.mjs'
 import { withEveryField, screenText, MISSING } from '../client/oddReplies.js'
 import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
+import { dialogClosed } from './lib/pointer.mjs'
 
 const GM = '/api/global-market'
 // the reads of the page, with the query each is asked with
@@ -46,6 +47,7 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       await page.waitForSelector('.calendar-detail-wrap .calendar-insight-body')
       await look(page, label, 'calendar event')
       await page.click('.calendar-detail-wrap .ant-modal-close')
+      await dialogClosed(page, '.calendar-detail-wrap')
       await page.click('.history-button')
       await page.waitForSelector('.history-modal .history-row')
       await look(page, label, 'history')

@@ -7,8 +7,10 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot, serviceCall, pick } from './lib/workspace.mjs'
 import { openStartPage } from './lib/quickTrade.mjs'
+import { clickShownOnHover, dialogClosed } from './lib/pointer.mjs'
 
 const MONITORS = '/api/portfolio/monitors'
+const SCHEDULE = '.monitor-schedule-modal:not(.monitor-batch-modal)'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -37,6 +39,8 @@ async function open ({ theme = 'light', setUp } = {}) {
 }
 
 const card = (key) => page.locator(`.watchlist-card[data-key="${key}"]`)
+// one of the buttons a card shows under the pointer
+const cardButton = (key, button) => clickShownOnHover(card(key), card(key).locator(button))
 // every request of the method to the task list or to one task
 const monitorWrites = async (method) => (await dev.control.requests({ method })).filter((r) => r.path.startsWith(MONITORS))
 const messages = () => page.locator('.ant-message').innerText().catch(() => '')
@@ -52,8 +56,7 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     await page.click('.watchlist-batch-toggle')
     await page.locator('.batch-select-all').click()
     assert.match(await page.locator('.batch-schedule').innerText(), /3$/)
-    await card('CNStock:000001').hover()
-    await card('CNStock:000001').locator('.watchlist-remove').click()
+    await cardButton('CNStock:000001', '.watchlist-remove')
     await card('CNStock:000001').waitFor({ state: 'detached' })
     await page.click('.batch-schedule')
     const dialog = page.locator('.monitor-batch-modal')
@@ -69,13 +72,12 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
 
   it('sends an empty channel choice as browser and one request for a double click on save', async () => {
     await open()
-    await card('CNStock:600519').hover()
-    await card('CNStock:600519').locator('.watchlist-task-add').click()
-    const dialog = page.locator('.monitor-schedule-modal:not(.monitor-batch-modal)')
+    await cardButton('CNStock:600519', '.watchlist-task-add')
+    const dialog = page.locator(SCHEDULE)
     await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
     await dialog.locator('.ant-modal-footer .ant-btn-primary').dblclick()
     await waitFor(async () => (await monitorWrites('POST')).length === 1, { message: 'the creation' })
-    await dialog.locator('.ant-modal').waitFor({ state: 'hidden' })
+    await dialogClosed(page, SCHEDULE)
     const [post] = await monitorWrites('POST')
     assert.deepEqual(post.body, {
       name: 'AI-600519-240m', position_ids: [], monitor_type: 'ai',
@@ -84,8 +86,7 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     })
     assert.equal((await monitorWrites('POST')).length, 1)
 
-    await card('CNStock:600519').hover()
-    await card('CNStock:600519').locator('.watchlist-position-add').click()
+    await cardButton('CNStock:600519', '.watchlist-position-add')
     const positionDialog = page.locator('.virtual-position-modal')
     await positionDialog.locator('.vp-quantity input').fill('10')
     await positionDialog.locator('.vp-entry input').fill('1600')
@@ -97,9 +98,8 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
 
   it('sends what the user set in the task and position dialogs, and opens them afresh after a save', async () => {
     await open()
-    await card('CNStock:600519').hover()
-    await card('CNStock:600519').locator('.watchlist-task-add').click()
-    const dialog = page.locator('.monitor-schedule-modal:not(.monitor-batch-modal)')
+    await cardButton('CNStock:600519', '.watchlist-task-add')
+    const dialog = page.locator(SCHEDULE)
     await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
     await pick(page, '.monitor-schedule-modal .ms-interval', { hasText: /^每 1 小时$/ })
     await dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周三' }).click()
@@ -112,15 +112,14 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     assert.equal(post.body.name, 'AI-600519-60m')
     assert.deepEqual(post.body.config.run_days_of_week, [2, 4])
     assert.deepEqual(post.body.notification_config, { channels: ['email'] })
-    await dialog.locator('.ant-modal').waitFor({ state: 'hidden' })
-    await card('CNStock:600519').hover()
-    await card('CNStock:600519').locator('.watchlist-task-add').click()
+    await dialogClosed(page, SCHEDULE)
+    await cardButton('CNStock:600519', '.watchlist-task-add')
     await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
     assert.equal(await dialog.locator('.ms-days .ant-checkbox-wrapper-checked').count(), 0)
     await dialog.locator('.ant-modal-footer .ant-btn').first().click()
+    await dialogClosed(page, SCHEDULE)
 
-    await card('CNStock:600519').hover()
-    await card('CNStock:600519').locator('.watchlist-position-add').click()
+    await cardButton('CNStock:600519', '.watchlist-position-add')
     const positionDialog = page.locator('.virtual-position-modal')
     await positionDialog.locator('.vp-side .ant-radio-button-wrapper', { hasText: /空|short/i }).click()
     await positionDialog.locator('.vp-quantity input').fill('2.5')

@@ -7,6 +7,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot } from './lib/workspace.mjs'
+import { dialogClosed } from './lib/pointer.mjs'
 import { openQuickTrade, tradingControl, requestsOf, balanceShown, PAIR, DRAWER, ACCOUNT_DIALOG } from './lib/quickTrade.mjs'
 
 const POSITION = '/api/quick-trade/position'
@@ -55,7 +56,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     await dialog('.field-api-key input').fill('good-key-0001')
     await dialog('input.field-name').fill('  Desk  ')
     await dialog('.ant-modal-footer .ant-btn-primary').click()
-    await page.waitForSelector(`${ACCOUNT_DIALOG} .ant-modal`, { state: 'hidden' })
+    await dialogClosed(page, ACCOUNT_DIALOG)
     const [created] = await requestsOf(dev, '/api/credentials/create', 'POST')
     assert.deepEqual(created.body, { exchange_id: 'okx', name: 'Desk', api_key: 'good-key-0001', secret_key: 'secret-0001', passphrase: 'pass-0001' })
     await waitFor(async () => (await drawer('.qt-account-select .ant-select-selection-selected-value').innerText().catch(() => '')).startsWith('OKX · Desk (0001)'), { message: 'the new account chosen' })

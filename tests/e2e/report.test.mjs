@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, pick, shot, SHOTS } from './lib/workspace.mjs'
+import { dialogClosed } from './lib/pointer.mjs'
 
 const run = promisify(execFile)
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]
@@ -99,7 +100,7 @@ describe('analysis report', { timeout: 240000 }, () => {
     assert.equal((await first.locator('.history-symbol').innerText()).trim(), '600519')
     await first.locator('.history-view').click()
     await page.waitForSelector('.far-result', { state: 'visible', timeout: 30000 })
-    await page.locator('.history-modal .ant-modal').waitFor({ state: 'hidden' })
+    await dialogClosed(page, '.history-modal')
     const text = await page.locator('.far-result').innerText()
     for (const part of ['600519', '贵州茅台', '四维评分', '关键理由与风险', '技术指标', '量化参数走势推演']) {
       assert.ok(text.includes(part), `the report shows ${part}`)

@@ -163,7 +163,7 @@ describe('start page', { timeout: 240000 }, () => {
     await page.waitForSelector('.opp-card')
     const card = await visibleCard(page, 'CNStock')
     const key = await card.getAttribute('data-key')
-    await card.click()
+    await card.click({ scroll: 'none' })
     await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
     await page.click('.position-modal-wrap .position-no')
     await page.click('.position-modal-wrap .ant-modal-footer .ant-btn-primary')
@@ -174,7 +174,7 @@ describe('start page', { timeout: 240000 }, () => {
 
     await open({ signedIn: false })
     await page.waitForSelector('.opp-card')
-    await (await visibleCard(page, '')).click()
+    await (await visibleCard(page, '')).click({ scroll: 'none' })
     await page.waitForURL(/#\/user\/login/)
     assert.equal((await dev.control.requests({ path: ANALYZE, method: 'POST' })).length, 1)
   })

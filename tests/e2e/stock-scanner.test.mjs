@@ -10,6 +10,7 @@ import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
 import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
 import { rawMarks } from '../client/oddReplies.js'
+import { dialogClosed } from './lib/pointer.mjs'
 
 const SCAN = '/api/stock-scanner/scan'
 
@@ -208,6 +209,7 @@ describe('stock scanner', { timeout: 480000 }, () => {
       if (await mask.count()) {
         await page.mouse.click(width - 10, 600)
         await page.waitForSelector('.ant-drawer-open', { state: 'detached', timeout: 5000 })
+        await dialogClosed(page, '.ant-drawer')
       }
       await page.click('.signal-table .ant-table-fixed-right .signal-detail-link')
       await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })

@@ -8,6 +8,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, serviceCall, pick, shot, SHOTS } from './lib/workspace.mjs'
+import { dialogClosed } from './lib/pointer.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 
@@ -304,10 +305,10 @@ describe('watchlist, task drawer and radar with long lists, long names and narro
           assert.deepEqual((await offered.allInnerTexts()).map((t) => t.trim()), ['每 1 小时', '每 4 小时', '每 12 小时', '每 24 小时'])
           await page.keyboard.press('Escape')
           await page.click('.monitor-edit-modal .ant-modal-close')
-          await page.waitForSelector('.monitor-edit-modal .ant-modal-content', { state: 'hidden' })
+          await dialogClosed(page, '.monitor-edit-modal')
         }
         await page.click('.monitor-task-drawer .ant-drawer-close')
-        await page.waitForSelector('.monitor-task-drawer.ant-drawer-open', { state: 'detached' })
+        await dialogClosed(page, '.monitor-task-drawer')
       }
     })
   }

@@ -16,6 +16,9 @@ export const STATIC_PORT = Number(process.env.ORVANTI_TEST_STATIC_PORT || DEV_PO
 export const BROWSER_BUILD = process.env.ORVANTI_TEST_BROWSER_BUILD || path.join(ROOT, '.tmp/dist-browser')
 export const CHROMIUM = '/usr/bin/chromium'
 export const DEMO_PASSWORD = 'e2e-demo-password'
+// ORVANTI_TEST_CPU_THROTTLE=N runs each browser's first page N times slower (chromium's CPU
+// throttling), to see on a quiet machine how a suite fares on a busy one; off when unset
+export const CPU_THROTTLE = Number(process.env.ORVANTI_TEST_CPU_THROTTLE) || 0
 
 const children = new Set()
 // a test runner that dies early still takes its children with it
@@ -137,6 +140,15 @@ export async function launchBrowser ({ locale = 'de-DE', timeout = 30000 } = {})
   }
   context.setDefaultTimeout(15000)
   const page = context.pages()[0] || await context.newPage()
+  if (CPU_THROTTLE > 1) {
+    try {
+      await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: CPU_THROTTLE })
+    } catch (e) {
+      await within(context.close().catch(() => {}), 10000)
+      await removeFolderOf(mark, profile)
+      throw e
+    }
+  }
   const consoleLines = []
   page.on('console', (m) => consoleLines.push(`${m.type()}: ${m.text()}`))
   page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`))

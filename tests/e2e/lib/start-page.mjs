@@ -2,6 +2,7 @@
 // global-market controls, the request record since a point in time, and the radar's cards.
 import assert from 'node:assert/strict'
 import { areaControl } from './workspace.mjs'
+import { centred } from './pointer.mjs'
 
 export const OVERVIEW = '/api/global-market/overview'
 export const EVENT_DETAIL = '/api/global-market/calendar/event-detail'
@@ -37,9 +38,11 @@ export async function addToWatchlist (dev, market, symbol, name) {
 }
 
 // The first radar card of a market (any market for '') that lies wholly inside the carousel's window, with the
-// carousel held still under the pointer so the card can be clicked.
+// carousel held still under the pointer so the card can be clicked; click it with `{ scroll: 'none' }`, since a
+// click that scrolls takes the carousel from under the pointer and sets the cards moving again.
 export async function visibleCard (page, market) {
-  await page.hover('.opp-carousel', { position: { x: 5, y: 5 } })
+  await centred(page.locator('.opp-carousel'))
+  await page.hover('.opp-carousel', { position: { x: 5, y: 5 }, scroll: 'none' })
   const index = await page.evaluate((m) => {
     const box = document.querySelector('.opp-carousel').getBoundingClientRect()
     const cards = [...document.querySelectorAll('.opp-card')]

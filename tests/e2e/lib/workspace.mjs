@@ -5,6 +5,7 @@ import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { launchBrowser, seedStorage, ROOT } from './harness.mjs'
+import { settled } from './pointer.mjs'
 
 export const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
@@ -70,7 +71,11 @@ export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai
 // Opens the select and clicks the first item of its open dropdown that matches the filter.
 export async function pick (page, selectClass, filter, dropdownClass = '') {
   await page.click(`${selectClass} .ant-select-selection`)
-  await page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first().click()
+  const option = page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first()
+  // the list hangs in the page, not in a dialog: a click while it still slides open would be
+  // retried with the page behind scrolled
+  await settled(option, { onTop: false })
+  await option.click()
 }
 
 export async function shot (page, name) {
