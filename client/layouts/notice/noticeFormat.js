@@ -1,7 +1,7 @@
 // Presentation rules of the notification centre: kinds, times, message cut and message body.
 import DOMPurify from 'dompurify'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 
 const NOTICE_KINDS = Object.freeze({
   ai_monitor: { icon: 'robot', color: '#722ed1', label: 'notice.type.aiMonitor' },

@@ -10,7 +10,7 @@
 // `refreshUserInfoFromServer()`, `clearAnalysisError()`, `viewHistoryResult(row)` (shows a history
 // row) and `isDisposed()` (no polling starts once the page is gone).
 import { buildPositionContext, submitAnalysis, getAnalysisHistory } from './workspaceApi'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 import { isSuccess, replyMessage } from '@/core/envelope'
 import {
   DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum, quotaNumber,

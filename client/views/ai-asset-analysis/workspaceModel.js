@@ -1,7 +1,8 @@
 // Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
-import { fixedDigits, finiteNumber, plainNumber, plainText, textField } from '@/core/utils/numberText'
+import { fixedDigits, finiteNumber, plainNumber } from '@/core/utils/numberReads'
+import { plainText, textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
 import { drawableResult } from './report/forecastChart'
 import { isPlainRecord } from '@/core/utils/valueShape'

@@ -4,7 +4,8 @@
 import { isSuccess } from '@/core/envelope'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, fixedDigits, plainNumber, plainText, textField } from '@/core/utils/numberText'
+import { countOf, finiteNumber, fixedDigits, plainNumber } from '@/core/utils/numberReads'
+import { plainText, textField } from '@/core/utils/textReads'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,

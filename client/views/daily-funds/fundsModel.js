@@ -3,7 +3,8 @@
 // texts of the empty and pre-market states. Plain functions; the page caches their results.
 import { splitSectorRows, rankSectorFlows, finiteOrNull } from './sectorModel.js'
 import { parseServiceTime, beijingDateTime, serviceTimeOrNull } from './beijingTime.js'
-import { plainText, finiteNumber } from '@/core/utils/numberText'
+import { finiteNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { instantDelayMs } from '@/core/utils/serviceDelay'
 

@@ -3,7 +3,8 @@ import {
   todayInChina, addDaysIso, isStartAllowed, canMoveBack, canMoveForward, readEventBookmarks, toggledBookmarks,
   writeEventBookmarks, collectEventStocks, filterEvents, groupEventsBySector, defaultEventFilters, windowDays,
   eventCountries, eventCategories, countEventStocks, countryName, importanceLabel, statusLabel, directionLabel,
-  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY
+  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY,
+  readEventCalendar
 } from './eventModel'
 
 const storageWith = (text) => ({ getItem: (k) => (k === BOOKMARKS_KEY && text !== undefined ? text : null) })
@@ -206,5 +207,21 @@ describe('display words', () => {
     expect(eventNotice('', { status: 'unavailable' })).toBe('财经日历数据源暂时不可用，未使用模板事件替代。')
     expect(eventNotice('', { status: 'loading' })).toBe('日历正在更新，将自动重试。')
     expect(eventNotice('', { status: 'ok' })).toBe('')
+  })
+
+  // a count of dropped rows is a whole number a double holds exactly; anything else names none
+  it.each([
+    [3, '已忽略 3 条'], ['12', '已忽略 12 条'], [1e15, '已忽略 1000000000000000 条'], [0, null], [-0, null], [-3, null],
+    [2 ** 53, null], [1e21, null], ['0x1A', null], ['1_000', null], ['', null], [[5], null], [true, null], ['NaN', null]
+  ])('a partial calendar with %j rejected rows names %j', (rows, named) => {
+    const text = eventNotice('', readEventCalendar({ events: [], meta: { status: 'partial', rejected_rows: rows } }).meta)
+    expect(text.match(/已忽略 \S+ 条/)?.[0] ?? null).toBe(named)
+  })
+
+  it.each([
+    ['2025-01-05', '2025-01-05'], ['2024-02-29', '2024-02-29'], ['2025-02-29', undefined], ['2025-02-30', undefined],
+    ['2025-13-01', undefined], ['abc 5', undefined], ['2025-1-5', undefined], [20250105, undefined]
+  ])('takes the service\'s today %j as %j', (today, kept) => {
+    expect(readEventCalendar({ events: [], meta: { today } }).meta.today).toBe(kept)
   })
 })

@@ -4,7 +4,8 @@
 import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils/edition'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, plainNumber, plainText, textField } from '@/core/utils/numberText'
+import { countOf, finiteNumber, plainNumber } from '@/core/utils/numberReads'
+import { plainText, textField } from '@/core/utils/textReads'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 

@@ -2,7 +2,8 @@
 // percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
 // saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
-import { finiteNumber, textField } from '@/core/utils/numberText'
+import { finiteNumber } from '@/core/utils/numberReads'
+import { textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
 import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 

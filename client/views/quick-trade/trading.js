@@ -4,7 +4,7 @@
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
 
 export const exchangeDisplayNames = Object.freeze({
   binance: 'Binance',

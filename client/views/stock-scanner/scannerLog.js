@@ -1,6 +1,6 @@
 // The scanner log as plain data: one entry per log line, its highlight, and the trim that keeps
 // the log from growing without end (past 300 lines it drops to the newest 200 in one step).
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
 
 export const MAX_LOG_ENTRIES = 300
 export const TRIMMED_LOG_ENTRIES = 200

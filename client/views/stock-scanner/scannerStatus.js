@@ -1,7 +1,8 @@
 // The scanner page's header and notices as plain data: who counts as signed in and as a manager,
 // the status and quota tags, the closing-scan notice and the list of notices.
 import { formatUserDateTimeSeconds } from '@/core/utils/userTime'
-import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, plainNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { isPlainRecord } from '@/core/utils/valueShape'
 
 export function initialStatus () {

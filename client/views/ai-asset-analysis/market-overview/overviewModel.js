@@ -1,6 +1,7 @@
 // Pure rules of the market overview: sentiment bands, the heatmap's cell colours and labels,
 // the calendar's texts, and the safe links of an event's insight.
-import { fixedDigits, finiteNumber, plainText } from '@/core/utils/numberText'
+import { fixedDigits, finiteNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
 import { hasKey } from '@/core/utils/listReads'
 import { isPresent } from '@/core/utils/valueShape'

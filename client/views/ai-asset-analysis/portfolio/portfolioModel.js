@@ -3,7 +3,8 @@
 // Pure functions.
 import { filterNotifyChannels } from '@/core/utils/edition'
 import { replyMessage } from '@/core/envelope'
-import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, plainNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 
 export const CREATE_INTERVALS = Object.freeze([
   [5, 'aiAssetAnalysis.batch.interval5m'], [15, 'aiAssetAnalysis.batch.interval15m'], [30, 'aiAssetAnalysis.batch.interval30m'],

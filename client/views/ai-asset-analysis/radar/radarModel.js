@@ -1,6 +1,6 @@
 // Pure rules of the opportunities radar: labels, reason texts, the card's price and change
 // texts, the quick-trade preset of a card, and the carousel's timing.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits } from '@/core/utils/numberReads'
 import { marketCurrencySymbol } from '../report/reportFormat'
 
 export const OPPORTUNITIES_CACHE_KEY = 'aiAsset.opportunities'

@@ -1,6 +1,6 @@
 // What the comparison with the previous analysis shows, row by row. The service computed every
 // difference; here only the choice of rows, the wording of the counts and the direction colours.
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet, shownText, signedText } from './reportFormat'
 
 // A field counts when, as text and trimmed, it is not empty: a false boolean or a record counts,

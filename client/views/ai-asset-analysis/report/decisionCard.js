@@ -2,7 +2,7 @@
 // confidence, the summary, the holding cost and the consensus of the models, from one result.
 import { formatUserDateTime } from '@/core/utils/userTime'
 import { marketTagColor } from '@/core/utils/market'
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
 import { formatPrice, formatConsensusNum, formatAgreementPct, isSet } from './reportFormat'
 import { decisionClass, confidenceColor, consensusCounts, field } from './reportView'
 

@@ -1,6 +1,6 @@
 // Geometry and texts of the forecast chart: real candles, projected candles and the analysis-time
 // line in one 1040 × 400 canvas. Candle values come from the service; only positions are computed.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits } from '@/core/utils/numberReads'
 import { localeNumber, isChinese, isRecord, isSet } from './reportFormat'
 
 const CANVAS = Object.freeze({ width: 1040, height: 400, left: 76, right: 1016, top: 48, bottom: 355 })

@@ -1,6 +1,7 @@
 // The indicator cards, the quantitative parameter list and the crypto-factor section: figures the
 // service computed, formatted here and rated by fixed thresholds.
-import { fixedDigits, plainText } from '@/core/utils/numberText'
+import { fixedDigits } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { formatPrice, formatNumber, formatCompactNum, readDecimal, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
 // A category word through the catalogue; a value without a catalogue text shows as it comes.

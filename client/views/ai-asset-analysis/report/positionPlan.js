@@ -1,6 +1,6 @@
 // The state of the position price panel: which cards it shows and what they hold, derived from
 // one analysis result. The service computes every price; here only percentages from the cost.
-import { fixedDigits } from '@/core/utils/numberText'
+import { fixedDigits } from '@/core/utils/numberReads'
 import { localeNumber, isChinese, asRecord, isPresent, isSet } from './reportFormat'
 
 export function toFiniteOrNull (value) {

@@ -1,7 +1,8 @@
 // Number texts of the report, the money symbol of a result's market, the export file name and the
 // language the report's own texts follow.
 // Pure and never throwing: a value that does not read as a number gives "--".
-import { fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
+import { fixedDigits, plainNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { currencySymbol } from '@/core/utils/market'
 import { isPlainRecord, isPresent, isSet } from '@/core/utils/valueShape'
 

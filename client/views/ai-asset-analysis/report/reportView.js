@@ -1,5 +1,6 @@
 // Pure rules of the report view: progress steps, colours by score, consensus, outlook, scores and detail cards.
-import { finiteNumber, fixedDigits, plainNumber, textField } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, plainNumber } from '@/core/utils/numberReads'
+import { textField } from '@/core/utils/textReads'
 import { textsOf } from '@/core/utils/listReads'
 import { readDecimal, isRecord, isPresent, isSet, asRecord, shownText } from './reportFormat'
 

@@ -1,13 +1,11 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainText, plainInputNumber } from './numberText'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainInputNumber } from './numberReads'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
 import { formatPrice } from '@/views/stock-scanner/signalList'
-import { countOf, textField } from './numberText'
-import { textsOf } from './listReads'
-import { replyMessage } from '@/core/envelope'
+import { countOf } from './numberReads'
 
 const EXPONENT = /e[+-]?\d/i
 
@@ -71,34 +69,8 @@ describe('number fields of a reply', () => {
       .toEqual(['0.00', '2.3', '1000000000000000000000', '--', '', 0])
   })
 
-  it('reads a text field as text, a number in it in plain digits, anything else as the missing text', () => {
-    expect([plainText('0.2%'), plainText(''), plainText(600519), plainText(1e21), plainText(1e-7), plainText(NaN),
-      plainText(null), plainText(undefined), plainText({}), plainText([]), plainText(true), plainText(null, '--')])
-      .toEqual(['0.2%', '', '600519', '1000000000000000000000', '0.0000001', '', '', '', '', '', '', '--'])
-  })
-
-  it.each([
-    ['NaN'], ['Infinity'], ['-Infinity'], [' +Infinity '], ['undefined'], ['null'], ['[object Object]'], ['1e999']
-  ])('reads the text %j as no text: the platform\'s word for no value, or a number no double holds', (word) => {
-    expect([plainText(word), plainText(word, '--'), textsOf(['a', word, 'b']), replyMessage({ msg: word, message: 'words' }), replyMessage({ msg: word }, '失败')])
-      .toEqual(['', '--', ['a', 'b'], 'words', '失败'])
-  })
-
-  it.each([
-    ['1e21', '1000000000000000000000'], ['1E+21', '1000000000000000000000'], ['-3.552713678800501e-15', '-0.000000000000003552713678800501'],
-    ['2.5e3', '2500'], ['123456789012345678901234', '123456789012345678901234'], ['NaNa', 'NaNa'], ['null 值', 'null 值'],
-    ['e5', 'e5'], ['1e', '1e'], ['600519', '600519'], ['', ''], [' ', ' ']
-  ])('shows the text %j as %j: a number in exponent form in plain digits, any other text as it is', (text, shown) => {
-    expect([plainText(text), textsOf([text])]).toEqual([shown, [shown]])
-  })
-
-  it('reads a field that must hold a text: a text as plainText reads it, anything else as missing', () => {
-    expect([['words'], [' 1e21'], ['NaN'], [1e21], [12], [null], [{}], [['a']], [true]].map(([v]) => textField(v, '--')))
-      .toEqual(['words', '1000000000000000000000', '--', '--', '--', '--', '--', '--', '--'])
-  })
-
   it('writes negative zero as zero', () => {
-    expect([fixedDigits(-0, 2), plainNumber(-0), digitsOr(-0), plainText(-0)]).toEqual(['0.00', '0', '0', '0'])
+    expect([fixedDigits(-0, 2), plainNumber(-0), digitsOr(-0)]).toEqual(['0.00', '0', '0'])
   })
 
   it('gives a number field plain digits for a value in exponent form and leaves a value being typed as it is', () => {
