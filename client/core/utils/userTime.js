@@ -116,6 +116,17 @@ function zonelessFields (text) {
   return m ? calendarFields(m[1], m[2], m[3], m[4], m[5], m[6], m[7]) : null
 }
 
+// A text's time in the device's own zone: a zone-less date-time as local time, a text with its
+// zone or a date alone as `zonedDate` reads it; null for any other text.
+function localTextDate (text) {
+  const local = zonelessFields(text)
+  if (!local) return zonedDate(text)
+  const [y, mo, d, h, mi, s, ms] = local
+  const date = new Date(y, mo - 1, d, h, mi, s, ms)
+  if (y < 100) date.setFullYear(y)
+  return validDate(date)
+}
+
 // A time value read in the device's own zone: a date, an epoch number (below 1e12 seconds, else
 // ms) or its digits, a zone-less date-time as local time, or a text with its zone; else null.
 export function parseDateValue (value) {
@@ -126,16 +137,19 @@ export function parseDateValue (value) {
     const text = value.trim()
     if (text === '') return null
     if (/^\d+$/.test(text)) return fromEpochNumber(parseInt(text, 10))
-    const local = zonelessFields(text)
-    if (local) {
-      const [y, mo, d, h, mi, s, ms] = local
-      const date = new Date(y, mo - 1, d, h, mi, s, ms)
-      if (y < 100) date.setFullYear(y)
-      return validDate(date)
-    }
-    return zonedDate(text)
+    return localTextDate(text)
   }
   return null
+}
+
+// A time value as the platform's own date reading takes it, for the pages that read times so: a
+// date, a number of ms since the epoch, a text as `parseDateValue` reads one (a zone-less
+// date-time is local time); null for anything else, a text of digits alone included.
+export function platformDate (value) {
+  if (value instanceof Date) return validDate(value)
+  if (typeof value === 'number') return Number.isFinite(value) ? validDate(new Date(value)) : null
+  if (typeof value !== 'string') return null
+  return localTextDate(value.trim())
 }
 
 // A server time: as `parseDateValue`, except that a zone-less date-time is UTC.
