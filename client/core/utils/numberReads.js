@@ -111,10 +111,15 @@ export function scaledDigits (value, power, digits = 0) {
   return roundedText(n, placesOf(digits), Math.trunc(power))
 }
 
-// `fixedDigits` without the zeros that end its fraction: at most `digits` decimals.
-export function upToDigits (value, digits = 0) {
+// `fixedDigits` without the zeros that end its fraction: at most `digits` decimals, and at least
+// `least` (the zeros up to them kept).
+export function upToDigits (value, digits = 0, least = 0) {
   const text = fixedDigits(value, digits)
-  return text.includes('.') ? text.replace(/\.?0+$/, '') : text
+  if (!text.includes('.')) return text
+  const point = text.indexOf('.')
+  let end = text.length
+  while (end > point + 1 + least && text[end - 1] === '0') end--
+  return text.slice(0, end === point + 1 ? point : end)
 }
 
 // A plain-digit number text with a comma between every three digits of its whole part
