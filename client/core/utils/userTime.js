@@ -12,6 +12,8 @@ const ZONELESS_DATE_TIME = new RegExp('^' + DATE_TIME + '$')
 const ZONED_DATE_TIME = new RegExp('^' + DATE_TIME + '(?:([Zz])|([+-])(\\d{2})(?::?(\\d{2}))?)$')
 // a date alone, YYYY-MM-DD, which the platform reads as the start of that day in UTC
 const DATE_ONLY = /^(\d{4})-(\d{2})-(\d{2})$/
+// ... and in the service's looser form ("/" or single digits), a server date being UTC as well
+const SERVER_DATE_ONLY = /^(\d{4})[-/](\d{1,2})[-/](\d{1,2})$/
 // the e-mail and HTTP date form: "Tue, 05 Jan 2024 08:30:00 GMT", "5 Jan 2024 16:30 +0800"
 const MAIL_DATE = /^(?:[a-z]{3},\s*)?(\d{1,2})\s+([a-z]{3})\s+(\d{4})\s+(\d{2}):(\d{2})(?::(\d{2}))?\s+(?:(gmt|ut|utc)|([+-])(\d{2})(\d{2}))$/i
 const MONTHS = ['jan', 'feb', 'mar', 'apr', 'may', 'jun', 'jul', 'aug', 'sep', 'oct', 'nov', 'dec']
@@ -155,9 +157,10 @@ export function platformDate (value) {
 // A server time: as `parseDateValue`, except that a zone-less date-time is UTC.
 export function parseServerDateTime (value) {
   const text = typeof value === 'string' ? value.trim() : ''
-  const fields = zonelessFields(text)
+  const day = SERVER_DATE_ONLY.exec(text)
+  const fields = day ? calendarFields(day[1], day[2], day[3]) : zonelessFields(text)
   if (fields) return validDate(new Date(utcMs(fields)))
-  return parseDateValue(value)
+  return day ? null : parseDateValue(value)
 }
 
 function pickLocale (locale) {
