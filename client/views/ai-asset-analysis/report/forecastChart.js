@@ -222,8 +222,9 @@ export function forecastTextTable (lang) {
 const DRIVER_KEYS = ['ma', 'macd', 'bollinger', 'levels']
 const REASON_KEYS = ['insufficient_history', 'insufficient_parameters', 'insufficient_volatility', 'unsupported_timeframe', 'invalid_price']
 
-export function chartPrice (value, lang) {
-  return typeof value === 'number' && Number.isFinite(value) ? localeNumber(value, lang) : '--'
+export function chartPrice (value) {
+  const n = finiteNumber(value)
+  return n === null ? '--' : localeNumber(n)
 }
 
 // Width in px that a column of price labels needs at the given font size, estimated from their
