@@ -71,7 +71,11 @@ describe('texts of the page', () => {
     [{ preparing: false, overview: { updated_at: '2026-03-05T01:31:00Z', status: 'fresh' }, error: '' }, '采集时间 2026/3/5 09:31:00'],
     [{ preparing: false, overview: { updated_at: '2026-03-05T09:31:00+08:00', status: 'stale' }, error: '' }, '最近快照 2026/3/5 09:31:00'],
     [{ preparing: false, overview: { updated_at: '2026-03-05 01:31:00', status: 'fresh' }, error: 'x' }, '最近快照 2026/3/5 09:31:00'],
-    [{ preparing: false, overview: {}, error: '' }, '等待数据更新']
+    [{ preparing: false, overview: {}, error: '' }, '等待数据更新'],
+    // a text the platform would read as a made-up date (1 January 2001) shows as sent, never as a time
+    [{ preparing: false, overview: { updated_at: 'abc 5', status: 'fresh' }, error: '' }, '采集时间 abc 5'],
+    [{ preparing: false, overview: { updated_at: '2026-02-30 01:31:00', status: 'fresh' }, error: '' }, '采集时间 2026-02-30 01:31:00'],
+    [{ preparing: false, overview: { updated_at: 'Thu, 05 Mar 2026 01:31:00 GMT', status: 'fresh' }, error: '' }, '采集时间 2026/3/5 09:31:00']
   ])('freshness %#', (input, text) => {
     expect(freshnessLabel(input)).toBe(text)
   })

@@ -187,6 +187,9 @@ describe('display words', () => {
     [fullDate, ['2025-01-02'], '01月02日'],
     [fetchedLabel, [{ fetched_at: '2025-01-02T02:03:04Z' }], '采集于 01-02 10:03:04'],
     [fetchedLabel, [{}], '等待数据源更新'],
+    [fetchedLabel, [{ fetched_at: 'abc 5' }], '等待数据源更新'],
+    [fetchedLabel, [{ fetched_at: '2025-02-30T02:03:04Z' }], '等待数据源更新'],
+    [fetchedLabel, [{ fetched_at: 'Thu, 02 Jan 2025 02:03:04 GMT' }], '采集于 01-02 10:03:04'],
     [webAddress, ['https://calendar.example/e/1'], 'https://calendar.example/e/1'],
     [webAddress, ['javascript:alert(1)'], null]
   ])('%o of %o is %s', (fn, args, expected) => {
