@@ -1,6 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import { plainText, textField } from './textReads'
-import { textsOf } from './listReads'
+import { textsOf, hasKey, recordsOf, withKeys } from './listReads'
+import { NO_VALUE_WORDS, isNoValueWord } from './noValueWords'
 import { replyMessage } from '@/core/envelope'
 
 describe('text fields of a reply', () => {
@@ -33,4 +34,19 @@ describe('text fields of a reply', () => {
   it('writes negative zero as zero', () => {
     expect(plainText(-0)).toBe('0')
   })
+})
+
+describe('the words for no value', () => {
+  // every form a platform writes for a value it does not have, in any case, blanks around it
+  const words = [...NO_VALUE_WORDS, 'nan', 'NULL', 'Null', 'UNDEFINED', 'Invalid date', 'INFINITY', '-Inf', '+Inf', ' null ', '[object Array]', '[object Null]']
+  it.each(words.map((word) => [word]))('reads %j as none in every text reader', (word) => {
+    expect([isNoValueWord(word), plainText(word), plainText(word, '--'), textField(word, '--'), hasKey(word), textsOf([word, 'a'])])
+      .toEqual([true, '', '--', '--', false, ['a']])
+    expect(recordsOf([{ id: word }, { id: 'x' }], withKeys('id'))).toEqual([{ id: 'x' }])
+  })
+
+  it.each([['无'], ['None'], ['nullable'], ['NaN元'], ['Nanjing'], ['info'], ['null 值'], ['[object]'], ['0'], ['-']])(
+    'keeps %j as a text', (text) => {
+      expect([isNoValueWord(text), plainText(text), hasKey(text)]).toEqual([false, text, true])
+    })
 })
