@@ -16,8 +16,9 @@
 
 const DECIMAL = /^[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$/
 // A decimal number at the start of a text that goes on with something no number notation
-// continues with: "12.5%" and "3 元" read, "0x1A", "1_000", "12abc" and "1.2.3" do not.
-const LEADING_DECIMAL = /^[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?(?![0-9A-Za-z_.])/
+// continues with: "12.5%" and "3 元" read; "0x1A", "1_000", "12abc", "1.2.3", "1,000", "1/2" and
+// "12:30" do not (they are another number than their first digits, or no number at all).
+const LEADING_DECIMAL = /^[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?(?![0-9A-Za-z_.]|[,/:][0-9])/
 
 // A number field of a reply as a finite number, or null (missing, null, "", "abc", "0x1A", a
 // record, a list, a boolean, NaN, Infinity, "1e999"). With `leading`, a text that starts with a

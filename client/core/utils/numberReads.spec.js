@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainInputNumber } from './numberReads'
+import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainInputNumber, scaledDigits, upToDigits, groupedDigits } from './numberReads'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
 import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
@@ -62,6 +62,39 @@ describe('number fields of a reply', () => {
     [null, null], [undefined, null], [true, null], [{}, null], [[], null], [[5], null]
   ])('%j reads as %j', (value, expected) => {
     expect(finiteNumber(value)).toBe(expected)
+  })
+
+  // the one reading: a JSON number, or a text that is a plain decimal number; with `leading`, a
+  // text that starts with one and goes on with what no number notation continues with
+  it.each([
+    ['a decimal text', '12.5', 12.5, 12.5], ['blanks around it', ' 12\n', 12, 12], ['a sign and an exponent', '-1.5e3', -1500, -1500],
+    ['a plus sign, no whole part', '+.5', 0.5, 0.5], ['a point and nothing after', '5.', 5, 5], ['a negative zero', -0, 0, 0],
+    ['a negative zero as text', '-0', 0, 0], ['the least double', 5e-324, 5e-324, 5e-324], ['past the exact integers', 2 ** 53 + 1, 2 ** 53, 2 ** 53],
+    ['a text of more digits than a double holds', '123456789012345678901234', 1.2345678901234568e23, 1.2345678901234568e23],
+    ['hexadecimal', '0x1A', null, null], ['binary', '0b11', null, null], ['octal', '0o7', null, null], ['digit groups', '1_000', null, null],
+    ['digits grouped by commas', '1,000', null, null], ['a fraction', '1/2', null, null], ['a time of day', '12:30', null, null],
+    ['a list of figures', '12, 13', null, 12], ['Arabic-Indic digits', '١٢', null, null], ['full-width digits', '１２', null, null],
+    ['a word for infinity', 'Infinity', null, null], ['beyond a double', '1e400', null, null], ['letters after the digits', '12abc', null, null],
+    ['a unit after the digits', '12.5%', null, 12.5], ['a unit after a blank', '3 元', null, 3], ['two points', '1.2.3', null, null],
+    ['an exponent without digits', '12e', null, null], ['a sign alone', '-', null, null], ['a point alone', '.', null, null],
+    ['a one-element list', [5], null, null], ['a boolean', true, null, null], ['a record', { valueOf: () => 5 }, null, null]
+  ])('%s: %j reads as %j, and as %j from its start', (name, value, plain, leading) => {
+    expect(finiteNumber(value)).toBe(plain)
+    expect(finiteNumber(value, { leading: true })).toBe(leading)
+  })
+
+  // a figure's digits are its double's shortest text, rounded in decimal, half away from zero
+  it.each([
+    [fixedDigits(12345678901234.56, 2), '12345678901234.56'], [fixedDigits(1.005, 2), '1.01'], [fixedDigits(2.675, 2), '2.68'],
+    [fixedDigits(-2.5, 0), '-3'], [fixedDigits(-0.004, 2), '0.00'], [fixedDigits(0.995, 2), '1.00'], [fixedDigits(123456789012345680000, 0), '123456789012345680000'],
+    [fixedDigits(5e-324, 2), '0.00'], [fixedDigits('0x1A', 2), 'NaN'], [fixedDigits(' 2.5 ', 0), '3'],
+    [scaledDigits(12345678901234.56, -8, 2), '123456.79'], [scaledDigits(99999999, -4, 2), '10000.00'], [scaledDigits(0.0012, -2, 4), '0.0000'],
+    [scaledDigits(0.285, 2, 0), '29'], [scaledDigits(-1e30, -8, 2), '-10000000000000000000000.00'], [scaledDigits(-4999, -4, 0), '0'],
+    [upToDigits(1.5, 3), '1.5'], [upToDigits(2, 2), '2'], [upToDigits(-0.001, 2), '0'], [upToDigits(1.00005, 4, 2), '1.0001'], [upToDigits(3, 4, 2), '3.00'],
+    [groupedDigits('-1234567.891'), '-1,234,567.891'], [groupedDigits('123'), '123'], [groupedDigits('1000000000000000000000.00'), '1,000,000,000,000,000,000,000.00'],
+    [groupedDigits('NaN'), 'NaN']
+  ])('%s is %s', (text, expected) => {
+    expect(text).toBe(expected)
   })
 
   it('writes the digits of a number, the missing text for anything else', () => {
