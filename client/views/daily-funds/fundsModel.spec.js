@@ -4,6 +4,7 @@ import {
   serverOffsetOf, boundaryDelayMs, countdownText, isLiveFresh, structureWidth, rankWidth, breadthWidth, emptySectorOverview
 } from './fundsModel.js'
 import { parseServiceTime, beijingClock, beijingDateTime, beijingTimeOfDay } from './beijingTime.js'
+import { formatPrice as stockPrice } from './stocksModel.js'
 import { pollDelayMs } from './visibilityPolling.js'
 
 const row = (code, name, main, extra = {}) => ({ code, name, main_net: main, ...extra })
@@ -145,6 +146,11 @@ describe('clock and timers', () => {
     expect([beijingDateTime({}), beijingDateTime(1e21), beijingDateTime([])]).toEqual(['—', '—', '—'])
     expect(beijingTimeOfDay('2026-03-05T09:31:02+08:00')).toBe('09:31:02')
   })
+})
+
+describe('the stocks card\'s price', () => {
+  it.each([[12.345, '12.35'], ['8.5', '8.50'], [-0, '0.00'], [12345678901234.56, '12345678901234.56'], ['0x1A', '—'], [[8], '—'], ['', '—'], [null, '—']])(
+    'of %j is %s', (value, text) => { expect(stockPrice(value)).toBe(text) })
 })
 
 describe('bar widths', () => {
