@@ -4,6 +4,7 @@ import notification from 'ant-design-vue/es/notification'
 import 'ant-design-vue/es/notification/style'
 import { clearAuthStorage } from './storage'
 import { isPlainRecord } from './utils/valueShape'
+import { finiteNumber } from './utils/numberReads'
 import { LOGIN_PATH, guestHomePath } from './router/paths'
 
 export { clearAuthStorage }
@@ -79,7 +80,7 @@ export function isUnauthorizedError (error) {
   if (!response) return false
   if (response.status === 401) return true
   const body = response.data
-  return isPlainRecord(body) && Number(body.code) === 401 && !isLoginExempt(body)
+  return isPlainRecord(body) && finiteNumber(body.code) === 401 && !isLoginExempt(body)
 }
 
 let redirectPending = false

@@ -127,6 +127,8 @@ describe('isUnauthorizedError', () => {
     ['HTTP 401 whatever the body', { response: { status: 401, data: { result: { isLogin: true } } } }, true],
     ['envelope 401', { response: { status: 200, data: { code: 401 } } }, true],
     ['envelope "401"', { response: { status: 200, data: { code: '401' } } }, true],
+    ['envelope 401 in another notation', { response: { status: 200, data: { code: '0x191' } } }, false],
+    ['envelope 401 in a list', { response: { status: 200, data: { code: [401] } } }, false],
     ['envelope 401 exempted', { response: { status: 200, data: { code: 401, result: { isLogin: true } } } }, false],
     ['HTTP 403', { response: { status: 403, data: { code: 403 } } }, false],
     ['no response', new Error('Network Error'), false],

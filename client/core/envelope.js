@@ -1,4 +1,4 @@
-import { textField } from './utils/numberText'
+import { textField } from './utils/textReads'
 
 // The service's reply envelope: `code` 1 is success everywhere except the stock scanner,
 // whose envelope uses `code` 0 with `message`.

@@ -8,6 +8,7 @@ import { serverConfig } from './serverConfig'
 import { appStorage, readAccessToken, SESSION_COOKIE_COPY, SESSION_COOKIE_TTL_MS } from './storage'
 import { handleUnauthorizedReply, isLoginExempt, translateOr, USER_INFO_PATH } from './authSession'
 import { isPlainRecord } from './utils/valueShape'
+import { finiteNumber } from './utils/numberReads'
 import { replyMessage } from './envelope'
 
 export const DEFAULT_TIMEOUT_MS = 30000
@@ -127,7 +128,7 @@ function describe (body) {
 function onSuccess (response) {
   if (serverConfig.withCredentials) keepSessionCookieCopy()
   const body = response.data
-  if (isPlainRecord(body) && Number(body.code) === 401 && !isLoginExempt(body)) {
+  if (isPlainRecord(body) && finiteNumber(body.code) === 401 && !isLoginExempt(body)) {
     const config = response.config || {}
     handleUnauthorizedReply({ reqUrl: config.url, method: config.method, description: describe(body) })
     const error = new Error(replyMessage(body, 'Unauthorized'))

@@ -24,7 +24,7 @@ function start (files) {
 
 it('resolves "@/" from client/ and paths without their extension, as the build does', () => {
   const r = start({
-    'entry.mjs': `import { fixedDigits } from '@/core/utils/numberText'
+    'entry.mjs': `import { fixedDigits } from '@/core/utils/numberReads'
 import { packSectorSquares } from '@/views/daily-funds/sectorSquares.js'
 import { b } from './b'
 import { c } from './folder'

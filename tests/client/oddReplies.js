@@ -1,12 +1,14 @@
 // Test support for the pages' odd-reply sweeps: a sample reply of the service is turned into
 // replies whose numbers and texts are replaced by values a page must never show raw, and a page's
-// text is searched for what a raw value leaves on screen. Plain JS without imports, so that both
-// the component tests (vitest) and the end-to-end tests (node) use the one copy.
+// text is searched for what a raw value leaves on screen. Plain JS whose one import (the core's list
+// of the words for no value, itself without imports) node loads as it is, so that both the
+// component tests (vitest) and the end-to-end tests (node) use the one copy.
+import { NO_VALUE_WORDS } from '../../client/core/utils/noValueWords.js'
 
 // What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
-// text where a number belongs, the wrong types, a blank text, the platform's words for no number as
-// texts, a number of more digits than a double holds and one in exponent form, both as texts.
-// MISSING removes the field.
+// text where a number belongs, the wrong types, a blank text, each word for no value (the list the
+// client's text reader holds) as a text, a number of more digits than a double holds and one in
+// exponent form, both as texts. MISSING removes the field.
 export const MISSING = Symbol('missing')
 export const ODD_VALUES = [
   ['1e21', 1e21],
@@ -21,22 +23,31 @@ export const ODD_VALUES = [
   ['list', []],
   ['true', true],
   ['blank text', ' '],
-  ['NaN text', 'NaN'],
-  ['Infinity text', 'Infinity'],
+  ...NO_VALUE_WORDS.map((word) => [word + ' text', word]),
   ['long digits', '123456789012345678901234'],
   ['exponent text', '1e21']
 ]
 
-// The marks a raw value leaves in a text: the platform's words for non-numbers, missing values and
-// unwritable dates, a record's String(), a number in exponent form ("1e+21", "3.5e-15"), and a
-// record or list written out as such ("{}", "[]", as a template writes them).
+// The marks a raw value leaves in a text: each word for no value, in any case and whatever sign
+// stands before it, as a word of its own (so "nan" in "Financial" is none), a record's String() of
+// any kind, a number in exponent form ("1e+21", "3.5e-15"), and a record or list written out as
+// such ("{}", "[]", as a template writes them).
+const escaped = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')
+const wordMarks = () => {
+  const seen = new Set()
+  const marks = []
+  for (const word of NO_VALUE_WORDS) {
+    const stem = word.replace(/^[+-]/, '')
+    if (seen.has(stem.toLowerCase())) continue
+    seen.add(stem.toLowerCase())
+    if (stem.startsWith('[object ')) marks.push([stem, /\[object \w+\]/i])
+    else if (/^[a-z ]+$/i.test(stem)) marks.push([stem, new RegExp('(?<![A-Za-z])' + escaped(stem) + '(?![A-Za-z])', 'i')])
+    else marks.push([stem, new RegExp(escaped(stem))])
+  }
+  return marks
+}
 const RAW_MARKS = [
-  ['NaN', /NaN/],
-  ['Infinity', /Infinity/],
-  ['undefined', /undefined/],
-  ['null', /\bnull\b/],
-  ['Invalid Date', /Invalid Date/],
-  ['[object Object]', /\[object \w+\]/],
+  ...wordMarks(),
   ['exponent form', /\d(?:\.\d+)?e[+-]?\d/i],
   ['written record or list', /(?:^|[^\w])(?:\{\s*\}|\[\s*\])/]
 ]

@@ -1,5 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies, oddReplyRounds, screenText, stepLog } from './oddReplies'
+import { NO_VALUE_WORDS } from './utils/noValueWords'
+import { plainText } from './utils/textReads'
 
 describe('odd replies', () => {
   const sample = { code: 1, data: { items: [{ id: 7, name: 'CU0', price: 12.5, ok: true, tags: ['a', 'b'], deep: { at: '2026-01-01' } }], total: 3 } }
@@ -34,7 +36,9 @@ describe('odd replies', () => {
     ['到期 Invalid Date', ['Invalid Date']],
     ['标签：[] 备注：{ }', ['written record or list', 'written record or list']],
     ['{}', ['written record or list']],
-    ['¥1,000,000,000,000,000,000,000.00 nullable 0.0000001 Nullam items[] {a}', []]
+    ['¥1,000,000,000,000,000,000,000.00 nullable 0.0000001 Nullam items[] {a}', []],
+    ['余额 nan 元', ['NaN']], ['-inf%', ['inf']], ['到期 Invalid date', ['Invalid Date']], ['NULL 次', ['null']], ['¥∞', ['∞']],
+    ['[object Array]', ['[object Object]']], ['Financial Nanjing information infinite', []]
   ])('finds the raw marks in %j', (text, names) => {
     expect(rawMarks(text).map((hit) => hit.split(':')[0])).toEqual(names)
   })
@@ -61,5 +65,14 @@ describe('odd replies', () => {
     expect(log.reached).toEqual(['opened', 'dialog'])
     expect(log.shown).toEqual([texts.clean, texts.odd])
     expect(log.found.map((hit) => hit.split(':')[0])).toEqual(['dialog | NaN', 'dialog | Invalid Date'])
+  })
+
+  it('sends each word for no value as a text, and finds each on a page, as the text reader reads none of them', () => {
+    const texts = ODD_VALUES.map(([, value]) => value)
+    for (const word of NO_VALUE_WORDS) {
+      expect(texts).toContain(word)
+      expect(rawMarks('余额 ' + word + ' 元')).toHaveLength(1)
+      expect([plainText(word), plainText(' ' + word.toUpperCase() + ' ')]).toEqual(['', ''])
+    }
   })
 })

@@ -14,11 +14,17 @@ import {
   numberFormat
 } from './market'
 import { isDomesticApp } from './edition'
+import { parseDateValue } from './userTime'
 
 export const DATE_PATTERN = 'YYYY-MM-DD HH:mm:ss'
 
+// A text is read as the core reads a time in the device's zone (the date library would hand any
+// other text to the platform's parser, which makes a date of "abc 5"); a date or a number as the
+// library takes it. A value that holds no time gives the empty text, never "Invalid date".
 export function formatDate (value, pattern = DATE_PATTERN) {
-  return moment(value).format(pattern)
+  if (value === undefined || value === null || value === '') return ''
+  const m = moment(typeof value === 'string' ? parseDateValue(value) : value)
+  return m.isValid() ? m.format(pattern) : ''
 }
 
 export function installSharedHelpers (Vue) {

@@ -3,7 +3,8 @@
 // through these helpers, where the reply enters its model, so a malformed entry costs that entry
 // and never the page.
 import { isPlainRecord } from './valueShape'
-import { plainNumber, plainText } from './numberText'
+import { plainNumber } from './numberReads'
+import { plainText } from './textReads'
 
 // The record entries of a list that `usable` accepts (every record without one); [] when the value
 // is no list.
@@ -27,9 +28,11 @@ export function textsOf (value) {
   return out
 }
 
-// A field that can name or key an entry: non-empty text, or a finite number.
+// A field that can name or key an entry: a text that is not blank and not a word for no value (as
+// `plainText` reads it), or a finite number.
 export function hasKey (value) {
-  return (typeof value === 'string' && value.trim() !== '') || (typeof value === 'number' && Number.isFinite(value))
+  if (typeof value === 'string') return plainText(value).trim() !== ''
+  return typeof value === 'number' && Number.isFinite(value)
 }
 
 // A test for `recordsOf`: every named field can key the entry.

@@ -2,7 +2,7 @@
 // unchanged grey. Every helper is pure and never throws: unusable input gives a fixed empty text
 // or a neutral colour.
 
-import { fixedDigits, plainNumber } from './numberText'
+import { finiteNumber, fixedDigits, groupedDigits, plainNumber, scaledDigits } from './numberReads'
 
 export const currencySymbol = '¥'
 
@@ -17,10 +17,10 @@ const FALL_RGB = [0, 168, 112]
 const RISE_RGB_DARK = [255, 77, 79]
 const FALL_RGB_DARK = [63, 185, 80]
 
+// A reply's value as a number, NaN when it holds none.
 function toNumber (value) {
-  if (value === null || value === undefined) return NaN
-  if (typeof value === 'string' && value.trim() === '') return NaN
-  return Number(value)
+  const n = finiteNumber(value)
+  return n === null ? NaN : n
 }
 
 export function changeColorClass (value, flatClass = 'tv-flat') {
@@ -39,19 +39,14 @@ export function changeColorHex (value, { dark = false } = {}) {
 export function changeBackground (value, intensity = 0.5, { dark = false } = {}) {
   const n = toNumber(value)
   if (!Number.isFinite(n) || n === 0) return 'transparent'
-  const strength = Number(intensity) || 0.5
+  const strength = finiteNumber(intensity) || 0.5
   const alpha = 0.15 + Math.min(Math.abs(n) / 5, 1) * strength
   const rgb = n > 0 ? (dark ? RISE_RGB_DARK : RISE_RGB) : (dark ? FALL_RGB_DARK : FALL_RGB)
   return `rgba(${rgb[0]}, ${rgb[1]}, ${rgb[2]}, ${alpha})`
 }
 
 function groupedNumber (n, digits) {
-  const d = Math.max(0, Math.min(20, Math.floor(Number(digits) || 0)))
-  try {
-    return n.toLocaleString('zh-CN', { minimumFractionDigits: d, maximumFractionDigits: d, useGrouping: true })
-  } catch (e) {
-    return fixedDigits(n, d)
-  }
+  return groupedDigits(fixedDigits(n, Math.min(20, digits)))
 }
 
 export function formatMoney (value, options = {}) {
@@ -61,8 +56,8 @@ export function formatMoney (value, options = {}) {
   if (!Number.isFinite(n)) return empty
   let text
   const abs = Math.abs(n)
-  if (compact && abs >= 1e8) text = fixedDigits(n / 1e8, 2) + '亿'
-  else if (compact && abs >= 1e4) text = fixedDigits(n / 1e4, 2) + '万'
+  if (compact && abs >= 1e8) text = scaledDigits(n, -8, 2) + '亿'
+  else if (compact && abs >= 1e4) text = scaledDigits(n, -4, 2) + '万'
   else text = groupedNumber(n, digits)
   return (signed && n > 0 ? '+' : '') + symbol + text
 }
@@ -111,7 +106,7 @@ export function formatCompactPrice (value, section = '') {
   const n = toNumber(value)
   if (!Number.isFinite(n)) return ''
   const prefix = section === 'hk_stocks' ? 'HK$' : section === 'cn_sectors' ? '' : currencySymbol
-  if (n >= 10000) return prefix + fixedDigits(n / 1000, 1) + 'K'
+  if (n >= 10000) return prefix + scaledDigits(n, -3, 1) + 'K'
   if (n >= 1000) return prefix + fixedDigits(n, 0)
   if (n >= 1) return prefix + fixedDigits(n, 2)
   return prefix + fixedDigits(n, 4)

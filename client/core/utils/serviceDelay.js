@@ -3,7 +3,7 @@
 // most 2^31 - 1 ms: past that it fires at once, so a wait of a month would become a read at once,
 // again and again. Every such wait is armed here, in timers of at most that length one after
 // another, and never ends before its time.
-import { finiteNumber } from './numberText'
+import { finiteNumber } from './numberReads'
 
 export const LONGEST_TIMER_MS = 2147483647
 

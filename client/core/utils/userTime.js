@@ -4,8 +4,19 @@
 import { appStorage, USER_INFO } from '@/core/storage'
 
 const EPOCH_MS_THRESHOLD = 1e12
-// YYYY-MM-DD (or with "/"), blank or "T", HH:mm, optional :ss, optional fraction, no zone
-const ZONELESS_DATE_TIME = /^\d{4}[-/]\d{1,2}[-/]\d{1,2}[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?$/
+// YYYY-MM-DD (or with "/"), blank or "T", HH:mm, optional :ss, optional fraction
+const DATE_TIME = '(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?'
+// ... with no zone: the service's own form, which it writes in UTC
+const ZONELESS_DATE_TIME = new RegExp('^' + DATE_TIME + '$')
+// ... followed by its zone: "Z", or an offset +hh:mm, +hhmm or +hh (ISO 8601)
+const ZONED_DATE_TIME = new RegExp('^' + DATE_TIME + '(?:([Zz])|([+-])(\\d{2})(?::?(\\d{2}))?)$')
+// a date alone, YYYY-MM-DD, which the platform reads as the start of that day in UTC
+const DATE_ONLY = /^(\d{4})-(\d{2})-(\d{2})$/
+// ... and in the service's looser form ("/" or single digits), a server date being UTC as well
+const SERVER_DATE_ONLY = /^(\d{4})[-/](\d{1,2})[-/](\d{1,2})$/
+// the e-mail and HTTP date form: "Tue, 05 Jan 2024 08:30:00 GMT", "5 Jan 2024 16:30 +0800"
+const MAIL_DATE = /^(?:[a-z]{3},\s*)?(\d{1,2})\s+([a-z]{3})\s+(\d{4})\s+(\d{2}):(\d{2})(?::(\d{2}))?\s+(?:(gmt|ut|utc)|([+-])(\d{2})(\d{2}))$/i
+const MONTHS = ['jan', 'feb', 'mar', 'apr', 'may', 'jun', 'jul', 'aug', 'sep', 'oct', 'nov', 'dec']
 
 function isValidTimeZone (zone) {
   if (typeof zone !== 'string' || zone === '') return false
@@ -52,6 +63,74 @@ function fromEpochNumber (n) {
   return validDate(new Date(n < EPOCH_MS_THRESHOLD ? n * 1000 : n))
 }
 
+// The calendar fields of a text's date and time as numbers [year, month (1-12), day, hour,
+// minute, second, ms], or null when one is out of its range (month 13, 30 February, hour 24), so
+// that no text turns into another day than the one it names.
+function calendarFields (year, month, day, hour = '0', minute = '0', second = '0', fraction = '') {
+  const out = [year, month, day, hour, minute, second].map(Number)
+  out.push(Number((fraction + '00').slice(0, 3)))
+  const [y, mo, d, h, mi, s] = out
+  const monthDays = mo === 2 ? (y % 4 === 0 && (y % 100 !== 0 || y % 400 === 0) ? 29 : 28) : [4, 6, 9, 11].includes(mo) ? 30 : 31
+  return mo >= 1 && mo <= 12 && d >= 1 && d <= monthDays && h <= 23 && mi <= 59 && s <= 59 ? out : null
+}
+
+function utcMs ([y, mo, d, h, mi, s, ms]) {
+  const date = new Date(0)
+  date.setUTCFullYear(y, mo - 1, d)
+  date.setUTCHours(h, mi, s, ms)
+  return date.getTime()
+}
+
+// The instant of a text in one of the standard forms that carry their zone (ISO 8601 with "Z" or
+// an offset, the e-mail and HTTP date form), or of a date alone (the start of that day in UTC);
+// null for any other text. The platform's own parser is not asked: it makes a date of texts that
+// are none ("abc 5" is 1 May 2001 in one engine and nothing in another).
+function zonedDate (text) {
+  let fields = null
+  let offsetMinutes = 0
+  let m = ZONED_DATE_TIME.exec(text)
+  if (m) {
+    fields = calendarFields(m[1], m[2], m[3], m[4], m[5], m[6], m[7])
+    if (!m[8]) {
+      const hours = Number(m[10])
+      const minutes = Number(m[11] || 0)
+      if (hours > 23 || minutes > 59) return null
+      offsetMinutes = (m[9] === '-' ? -1 : 1) * (hours * 60 + minutes)
+    }
+  } else if ((m = DATE_ONLY.exec(text))) {
+    fields = calendarFields(m[1], m[2], m[3])
+  } else if ((m = MAIL_DATE.exec(text))) {
+    const month = MONTHS.indexOf(m[2].toLowerCase()) + 1
+    fields = month ? calendarFields(m[3], month, m[1], m[4], m[5], m[6]) : null
+    if (m[8]) {
+      const hours = Number(m[9])
+      const minutes = Number(m[10])
+      if (hours > 23 || minutes > 59) return null
+      offsetMinutes = (m[8] === '-' ? -1 : 1) * (hours * 60 + minutes)
+    }
+  }
+  return fields ? validDate(new Date(utcMs(fields) - offsetMinutes * 60000)) : null
+}
+
+// The calendar fields of a zone-less server date-time, or null for another text.
+function zonelessFields (text) {
+  const m = ZONELESS_DATE_TIME.exec(text)
+  return m ? calendarFields(m[1], m[2], m[3], m[4], m[5], m[6], m[7]) : null
+}
+
+// A text's time in the device's own zone: a zone-less date-time as local time, a text with its
+// zone or a date alone as `zonedDate` reads it; null for any other text.
+function localTextDate (text) {
+  const local = zonelessFields(text)
+  if (!local) return zonedDate(text)
+  const [y, mo, d, h, mi, s, ms] = local
+  const date = new Date(y, mo - 1, d, h, mi, s, ms)
+  if (y < 100) date.setFullYear(y)
+  return validDate(date)
+}
+
+// A time value read in the device's own zone: a date, an epoch number (below 1e12 seconds, else
+// ms) or its digits, a zone-less date-time as local time, or a text with its zone; else null.
 export function parseDateValue (value) {
   if (value === null || value === undefined || value === '') return null
   if (value instanceof Date) return validDate(value)
@@ -60,22 +139,28 @@ export function parseDateValue (value) {
     const text = value.trim()
     if (text === '') return null
     if (/^\d+$/.test(text)) return fromEpochNumber(parseInt(text, 10))
-    return validDate(new Date(text))
+    return localTextDate(text)
   }
   return null
 }
 
+// A time value as the platform's own date reading takes it, for the pages that read times so: a
+// date, a number of ms since the epoch, a text as `parseDateValue` reads one (a zone-less
+// date-time is local time); null for anything else, a text of digits alone included.
+export function platformDate (value) {
+  if (value instanceof Date) return validDate(value)
+  if (typeof value === 'number') return Number.isFinite(value) ? validDate(new Date(value)) : null
+  if (typeof value !== 'string') return null
+  return localTextDate(value.trim())
+}
+
+// A server time: as `parseDateValue`, except that a zone-less date-time is UTC.
 export function parseServerDateTime (value) {
   const text = typeof value === 'string' ? value.trim() : ''
-  if (ZONELESS_DATE_TIME.test(text)) {
-    let iso = text.replace(/\//g, '-').replace(' ', 'T')
-    if (/T\d{1,2}:\d{2}$/.test(iso)) iso += ':00'
-    // single-digit parts would not parse as ISO; pad them
-    iso = iso.replace(/^(\d{4})-(\d{1,2})-(\d{1,2})T(\d{1,2}):/, (m, y, mo, d, h) =>
-      `${y}-${mo.padStart(2, '0')}-${d.padStart(2, '0')}T${h.padStart(2, '0')}:`)
-    return validDate(new Date(iso + 'Z'))
-  }
-  return parseDateValue(value)
+  const day = SERVER_DATE_ONLY.exec(text)
+  const fields = day ? calendarFields(day[1], day[2], day[3]) : zonelessFields(text)
+  if (fields) return validDate(new Date(utcMs(fields)))
+  return day ? null : parseDateValue(value)
 }
 
 function pickLocale (locale) {

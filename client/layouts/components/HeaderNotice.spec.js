@@ -39,6 +39,17 @@ afterEach(() => {
 })
 
 describe('HeaderNotice badge and polling', () => {
+  // an unread count is a whole number a double holds exactly, sent as a number or as decimal digits
+  it.each([['12', '12'], [' 3 ', '3'], [-0, null], ['0x1A', null], [2 ** 53, null], [1e21, null], [[5], null], [true, null], ['NaN', null]])(
+    'an unread count of %j shows %s', async (unread, title) => {
+      api.getUnreadNotificationCount.mockResolvedValue({ code: 1, data: { unread } })
+      const { w } = mountNotice()
+      await flush()
+      const sup = w.find('.ant-badge sup')
+      expect(sup.exists() ? sup.attributes('title') : null).toBe(title)
+      w.destroy()
+    })
+
   it.each([
     [0, null],
     [7, '7'],

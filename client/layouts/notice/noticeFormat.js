@@ -1,7 +1,8 @@
 // Presentation rules of the notification centre: kinds, times, message cut and message body.
 import DOMPurify from 'dompurify'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
+import { parseDateValue } from '@/core/utils/userTime'
 
 const NOTICE_KINDS = Object.freeze({
   ai_monitor: { icon: 'robot', color: '#722ed1', label: 'notice.type.aiMonitor' },
@@ -44,24 +45,11 @@ export function hasPayloadFields (payload) {
   return !!payload && typeof payload === 'object' && Object.keys(payload).length > 0
 }
 
-function epochFromNumber (n) {
-  return n < 1e12 ? n * 1000 : n
-}
-
-// A notice time as a Date, or null: numbers and digit strings are seconds below 10^12, else ms.
+// A notice time as a Date, or null: numbers and digit strings are seconds below 10^12, else ms;
+// other texts as the core's time reader takes them in the device's zone; 0 is no time.
 export function readNoticeTime (value) {
-  if (value === undefined || value === null || value === 0 || value === '') return null
-  let ms
-  if (typeof value === 'number') {
-    if (!Number.isFinite(value)) return null
-    ms = epochFromNumber(value)
-  } else if (typeof value === 'string') {
-    ms = /^\d+$/.test(value) ? epochFromNumber(parseInt(value, 10)) : new Date(value).getTime()
-  } else {
-    return null
-  }
-  const date = new Date(ms)
-  return Number.isNaN(date.getTime()) ? null : date
+  if (value === 0 || value instanceof Date) return null
+  return parseDateValue(value)
 }
 
 export function formatNoticeTime (value, t, now = Date.now()) {

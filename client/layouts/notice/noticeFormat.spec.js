@@ -103,6 +103,15 @@ describe('notice times', () => {
     expect(formatNoticeTime(now - 7 * 86400000, t, now)).toBe(new Date(now - 7 * 86400000).toLocaleDateString())
     for (const v of [0, null, undefined, '', 'not a date', {}, true]) expect(formatNoticeTime(v, t, now)).toBe('')
   })
+
+  // the platform would read a text holding a digit as a made-up date ("abc 5" is 1 May 2001)
+  it.each([
+    ['abc 5', null], ['2026-02-30T12:00:00Z', null], ['2026-01-20T12:00:00Z', now], ['2026-01-20T20:00:00+08:00', now],
+    ['Tue, 20 Jan 2026 12:00:00 GMT', now], [new Date(now), null], [Infinity, null], ['1e12', null]
+  ])('reads the notice time %j as %s', (value, at) => {
+    const date = readNoticeTime(value)
+    expect(date ? date.getTime() : null).toBe(at)
+  })
 })
 
 describe('list entries', () => {

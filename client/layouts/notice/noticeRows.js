@@ -2,7 +2,7 @@
 // payload field, under which label, and how its value is drawn. Kinds without rows show the
 // heading alone.
 import { decisionTagColor } from '@/core/utils/market'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 
 const SYMBOL = { field: 'symbol', labelKey: 'notice.symbol' }
 const TRADE_ROWS = [

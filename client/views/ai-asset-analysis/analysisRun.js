@@ -10,7 +10,8 @@
 // `refreshUserInfoFromServer()`, `clearAnalysisError()`, `viewHistoryResult(row)` (shows a history
 // row) and `isDisposed()` (no polling starts once the page is gone).
 import { buildPositionContext, submitAnalysis, getAnalysisHistory } from './workspaceApi'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
+import { finiteNumber } from '@/core/utils/numberReads'
 import { isSuccess, replyMessage } from '@/core/envelope'
 import {
   DEFAULT_RUN_COST, TASK_POLL_INTERVAL_MS, TASK_POLL_PAGE_SIZE, aiEntitlementOf, formatCreditNum, quotaNumber,
@@ -212,7 +213,8 @@ export function createAnalysisRun (state, deps) {
       state.analyzing = false
       return
     }
-    state.currentTaskId = Number(taskId)
+    // a task id that is no number stays NaN: no row is it, and the cap ends its polling
+    state.currentTaskId = finiteNumber(taskId) ?? NaN
     state.taskPollingStartedAt = Date.now()
     await pollTaskResult()
     if (state.currentTaskId !== null && !pollTimer && !isDisposed()) {

@@ -3,6 +3,7 @@
 // paths and the calls other pages make too (the watchlist, the symbol search) are the core's.
 import request from '@/core/request'
 import { marketApi } from '@/core/api/marketApi'
+import { finiteNumber } from '@/core/utils/numberReads'
 
 export { marketApi, getWatchlist, searchSymbols } from '@/core/api/marketApi'
 
@@ -77,7 +78,7 @@ export function buildPositionContext (hasPosition, holdingCost) {
   if (typeof holdingCost !== 'number' && typeof holdingCost !== 'string') {
     throw new Error('fastAnalysis.invalidHoldingCost')
   }
-  const cost = Number(typeof holdingCost === 'string' ? holdingCost.trim() : holdingCost)
-  if (!Number.isFinite(cost) || cost < 0) throw new Error('fastAnalysis.invalidHoldingCost')
+  const cost = finiteNumber(holdingCost)
+  if (cost === null || cost < 0) throw new Error('fastAnalysis.invalidHoldingCost')
   return { has_position: true, holding_cost: cost }
 }

@@ -1,7 +1,8 @@
 // Pure rules of the analysis workspace: number texts, catalogue texts with a fallback, select
 // labels, the watchlist sparkline, what the entitlements allow, the add-stock checks, the rebuilt
 // report of a history row and the task poller's end rule.
-import { fixedDigits, finiteNumber, plainNumber, plainText, textField } from '@/core/utils/numberText'
+import { countOf, fixedDigits, finiteNumber, groupedDigits, plainNumber, scaledDigits } from '@/core/utils/numberReads'
+import { plainText, textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
 import { drawableResult } from './report/forecastChart'
 import { isPlainRecord } from '@/core/utils/valueShape'
@@ -63,26 +64,25 @@ export function instrumentKeyOf (item) {
 }
 
 export function formatNum (value, digits = 2) {
-  if (value === null || value === undefined || typeof value !== 'number' || Number.isNaN(value)) return '--'
-  return fixedDigits(value, digits)
+  const n = finiteNumber(value)
+  return n === null ? '--' : fixedDigits(n, digits)
 }
 
 export function formatPrice (value) {
-  if (!value) return '--'
-  const n = Number(value)
-  if (!Number.isFinite(n)) return '--'
-  if (n >= 10000) return fixedDigits(n / 1000, 1) + 'K'
+  const n = finiteNumber(value)
+  if (!n) return '--'
+  if (n >= 10000) return scaledDigits(n, -3, 1) + 'K'
   if (n >= 1000) return fixedDigits(n, 0)
   return fixedDigits(n, 2)
 }
 
-// A text is shown as it is (the platform's word for no value is none); a record, a list or a number
-// that is not finite has no figure to show.
+// A number as a figure; a text that is none as it is (the platform's word for no value is none);
+// a record, a list or a number that is not finite has no figure to show.
 export function formatCreditNum (value) {
-  if (typeof value === 'string') return plainText(value) || '--'
-  if (typeof value !== 'number' || !Number.isFinite(value)) return '--'
-  if (Number.isInteger(value)) return plainNumber(value)
-  return fixedDigits(value, 2)
+  const n = finiteNumber(value)
+  if (n === null) return typeof value === 'string' ? plainText(value) || '--' : '--'
+  if (Number.isInteger(n)) return plainNumber(n)
+  return fixedDigits(n, 2)
 }
 
 // A count or limit of the quota texts: the number, in plain digits where its own text would take
@@ -100,9 +100,8 @@ export function quotaNumber (value) {
 // platform's word for no value gives "--").
 export function formatHistoryNumber (value) {
   if (typeof value === 'string') return plainText(value, '--')
-  const n = Number(value)
-  if (!Number.isFinite(n) || typeof value !== 'number') return '--'
-  return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
+  if (typeof value !== 'number' || !Number.isFinite(value)) return '--'
+  return groupedDigits(fixedDigits(value, 2))
 }
 
 export function watchlistSelectLabel (entry) {
@@ -123,9 +122,9 @@ export function filterSymbolOption (input, value, label) {
 // A synthetic line from the last price and the percent change (no price history is read):
 // 21 points in a 60 x 20 box, seeded by the symbol so each entry keeps its own shape.
 export function sparklinePoints (priceRecord, symbol) {
-  const price = priceRecord ? Number(priceRecord.price) : 0
+  const price = priceRecord ? finiteNumber(priceRecord.price) : 0
   if (!priceRecord || !price) return '0,10 60,10'
-  const change = Number(priceRecord.change) || 0
+  const change = finiteNumber(priceRecord.change) || 0
   const base = price / (1 + change / 100)
   const amplitude = Math.max(Math.abs(price - base), price * 0.003)
   let seed = 0
@@ -152,20 +151,22 @@ export function sparklinePoints (priceRecord, symbol) {
 // cost a finite number or null, the flags true only when the service says true; `credits`, the
 // free-access offer and any other field as the service sent them. Null for anything but a record.
 const flag = (value) => value === true
-function quotaRecord (value, numbers) {
+function quotaRecord (value, counts, numbers = []) {
   if (!isPlainRecord(value)) return null
   const out = { ...value, unlimited: flag(value.unlimited) }
+  for (const name of counts) out[name] = countOf(value[name], null)
   for (const name of numbers) out[name] = finiteNumber(value[name])
   return out
 }
 
+// Counts and limits are whole numbers a double holds exactly (none else); a run's cost a number.
 export function readEntitlements (data) {
   if (!isPlainRecord(data)) return null
   return {
     ...data,
     is_vip: flag(data.is_vip),
     watchlist: quotaRecord(data.watchlist, ['count', 'limit', 'remaining']),
-    ai_analysis: quotaRecord(data.ai_analysis, ['used_today', 'daily_limit', 'remaining_free', 'overflow_credits'])
+    ai_analysis: quotaRecord(data.ai_analysis, ['used_today', 'daily_limit', 'remaining_free'], ['overflow_credits'])
   }
 }
 
@@ -292,7 +293,8 @@ export const STATUS_COLORS = { pending: 'orange', processing: 'blue', completed:
 // its cap without an end, else "wait".
 export function taskPollVerdict ({ reply, taskId, startedAt, now }) {
   const list = isSuccess(reply) && reply.data && Array.isArray(reply.data.list) ? reply.data.list : null
-  const row = list ? list.find((r) => r && Number(r.id) === Number(taskId)) : null
+  const id = finiteNumber(taskId)
+  const row = list && id !== null ? list.find((r) => r && finiteNumber(r.id) === id) : null
   if (row) {
     const status = String(row.status == null ? '' : row.status).toLowerCase()
     if (status === 'completed') return { verdict: 'completed', row }

@@ -4,7 +4,8 @@ import {
   formatNum, formatPrice, formatCreditNum, formatHistoryNumber, watchlistSelectLabel, filterSymbolOption,
   filterAppMarketTypes, shownResult, ADD_STOCK_OPTION, watchlistAtLimit, dailyFreeRemaining, overflowCreditsCost,
   runNeedsChargeConfirmation, runCostShown, analysisLanguage, marketNameOf,
-  readWatchlist, readPriceRecords, readMarketTypes, readRowsById, readOpportunities, readPagedRows, readSymbolResults
+  readWatchlist, readPriceRecords, readMarketTypes, readRowsById, readOpportunities, readPagedRows, readSymbolResults,
+  readEntitlements
 } from './workspaceModel'
 import Vue from 'vue'
 import { toAnalysisKey } from './analysisKey'
@@ -104,6 +105,32 @@ describe('number texts and labels', () => {
     expect([null, '', 0, 3.14159, 100, 12.5, 'abc'].map(formatCreditNum)).toEqual(['--', '--', '0', '3.14', '100', '12.50', 'abc'])
     expect(formatHistoryNumber(1234.5)).toBe('1,234.50')
     expect(formatHistoryNumber('12.3')).toBe('12.3')
+  })
+
+  // a number is a JSON number or a plain decimal text; digits stay those sent at every magnitude
+  it.each([
+    [formatNum, ' 12.5 ', '12.50'], [formatNum, -0, '0.00'], [formatNum, -0.001, '0.00'], [formatNum, 12345678901234.56, '12345678901234.56'],
+    [formatNum, '0x1A', '--'], [formatNum, [5], '--'], [formatNum, true, '--'],
+    [formatPrice, '1234.5', '1235'], [formatPrice, 12345678901234.56, '12345678901.2K'], [formatPrice, 1.005, '1.01'], [formatPrice, '0x1A', '--'], [formatPrice, -0, '--'],
+    [formatCreditNum, '12.5', '12.50'], [formatCreditNum, '0x1A', '0x1A'], [formatCreditNum, -0, '0'], [formatCreditNum, [5], '--'], [formatCreditNum, 'NaN', '--'],
+    [formatHistoryNumber, 12345678901234.56, '12,345,678,901,234.56'], [formatHistoryNumber, -0, '0.00'], [formatHistoryNumber, 1e21, '1,000,000,000,000,000,000,000.00']
+  ])('%o(%j) is %s', (fn, value, text) => {
+    expect(fn(value)).toBe(text)
+  })
+
+  it('reads the quota\'s counts as whole numbers a double holds exactly, a run\'s cost as a number', () => {
+    const e = readEntitlements({
+      watchlist: { count: '3', limit: 2 ** 53, remaining: '0x1A' },
+      ai_analysis: { used_today: 1e21, daily_limit: ' 10 ', remaining_free: [2], overflow_credits: '12.5' }
+    })
+    expect(e.watchlist).toMatchObject({ count: 3, limit: null, remaining: null })
+    expect(e.ai_analysis).toMatchObject({ used_today: null, daily_limit: 10, remaining_free: null, overflow_credits: 12.5 })
+  })
+
+  it('follows only the task whose id the poll names, by number', () => {
+    const reply = { code: 1, data: { list: [{ id: 26, status: 'completed' }, { id: '7', status: 'completed' }] } }
+    expect(taskPollVerdict({ reply, taskId: '0x1A', startedAt: 0, now: 1 }).verdict).toBe('wait')
+    expect(taskPollVerdict({ reply, taskId: 7, startedAt: 0, now: 1 }).row).toEqual({ id: '7', status: 'completed' })
   })
 
   it('labels watchlist entries', () => {

@@ -16,7 +16,7 @@ import { requestUserInfo } from '@/core/api/authApi'
 import { handleUnauthorized, isUnauthorizedError } from '@/core/authSession'
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { hasKey } from '@/core/utils/listReads'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 import {
   DEFAULT_TIMEFRAME, MARKET_KEY_PREFIX, analysisLanguage, instrumentKeyOf, isProcessingRow, rebuildResultFromRow,
   fullResultOf, shownResult, watchlistAtLimit, watchlistEntitlementOf, getAppDomesticMarketTypes, filterAppMarketTypes,

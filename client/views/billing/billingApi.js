@@ -2,6 +2,7 @@
 // for the shared HTTP client and returns its promise unchanged: the callers decide what a
 // refusal or a failure shows.
 import request from '@/core/request'
+import { finiteNumber, plainNumber } from '@/core/utils/numberReads'
 
 export const billingApi = {
   Plans: '/api/billing/plans',
@@ -12,7 +13,9 @@ export const billingApi = {
 }
 const RMB_REFUND = '/api/billing/rmb/refund/'
 
-const idPath = (base, id) => base + String(Number(id))
+// An order id as the path writes it: a number in plain digits, "NaN" for a value that is none
+// (the service finds no such order).
+const idPath = (base, id) => base + plainNumber(finiteNumber(id) ?? NaN)
 
 export function getBillingPlans () {
   return request({ url: billingApi.Plans, method: 'get' })

@@ -4,7 +4,9 @@
 import { isSuccess } from '@/core/envelope'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, fixedDigits, plainNumber, plainText, textField } from '@/core/utils/numberText'
+import { countOf, finiteNumber, fixedDigits, groupedDigits, plainNumber, upToDigits } from '@/core/utils/numberReads'
+import { platformDate } from '@/core/utils/userTime'
+import { plainText, textField } from '@/core/utils/textReads'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,
@@ -35,8 +37,12 @@ const CATALOG_KINDS = {
   credits_rate_label: (v) => textField(v) || undefined,
   scanner_monthly_enabled: (v) => (typeof v === 'boolean' ? v : undefined)
 }
+// the plans' days, daily analyses and watchlist size are counts: a whole number a double holds exactly
+const CATALOG_COUNTS = ['monthly_duration_days', 'monthly_daily_ai_analysis', 'monthly_watchlist_limit', 'scanner_monthly_days']
+const countOrNull = (v) => countOf(v, null)
 for (const key of Object.keys(DEFAULT_CATALOG)) {
-  if (typeof DEFAULT_CATALOG[key] === 'number') CATALOG_KINDS[key] = (v) => (finiteNumber(v) === null ? undefined : finiteNumber(v))
+  const read = CATALOG_COUNTS.includes(key) ? countOrNull : finiteNumber
+  if (typeof DEFAULT_CATALOG[key] === 'number') CATALOG_KINDS[key] = (v) => (read(v) === null ? undefined : read(v))
 }
 
 // A payment channel: keyed and sent by its code, shown by its label (else its code).
@@ -55,8 +61,8 @@ export function mergeCatalog (catalog, data) {
   const monthly = data && isPlainRecord(data.plans) ? data.plans.monthly : null
   if (isPlainRecord(monthly)) {
     next.monthly_credits_bonus = orDefault(finiteNumber(monthly.credits_once), DEFAULT_CATALOG.monthly_credits_bonus)
-    next.monthly_daily_ai_analysis = orDefault(finiteNumber(monthly.daily_ai_analysis), DEFAULT_CATALOG.monthly_daily_ai_analysis)
-    next.monthly_watchlist_limit = orDefault(finiteNumber(monthly.watchlist_limit), DEFAULT_CATALOG.monthly_watchlist_limit)
+    next.monthly_daily_ai_analysis = orDefault(countOrNull(monthly.daily_ai_analysis), DEFAULT_CATALOG.monthly_daily_ai_analysis)
+    next.monthly_watchlist_limit = orDefault(countOrNull(monthly.watchlist_limit), DEFAULT_CATALOG.monthly_watchlist_limit)
   }
   next.channels = recordsOf(next.channels, withKeys('code')).map(readChannel)
   return next
@@ -90,8 +96,8 @@ function unitPrice (catalog) {
   return finiteNumber(catalog.credits_unit_cny) || 10
 }
 
-// Cents of an amount that has them; beyond 1e15 a double holds no cents to round.
-const roundCents = (value) => (Math.abs(value) < 1e15 ? Math.round(value * 100) / 100 : value)
+// Cents of an amount, rounded in decimal (9.9 × 10 is 99, not 99.00000000000001).
+const roundCents = (value) => (Number.isFinite(value) ? Number(fixedDigits(value, 2)) : value)
 
 export function creditOptions (catalog) {
   const p = unitPrice(catalog)
@@ -127,7 +133,7 @@ export function orderBody (product, channel, units) {
 // A missing or unreadable balance reads as 0.
 export function formatCredits (value) {
   const n = finiteNumber(value)
-  return n === null ? '0' : n.toLocaleString('zh-CN', { maximumFractionDigits: 3 })
+  return n === null ? '0' : groupedDigits(upToDigits(n, 3))
 }
 
 // A missing or unreadable amount counts as 0.
@@ -138,8 +144,8 @@ export function formatCny (value) {
 
 export function formatDate (value) {
   if (!value) return ''
-  const d = new Date(value)
-  return Number.isNaN(d.getTime()) ? '' : d.toLocaleDateString('zh-CN')
+  const d = platformDate(value)
+  return d ? d.toLocaleDateString('zh-CN') : ''
 }
 
 // Only web addresses are handed to a browser; anything else a reply carries is refused.
@@ -246,13 +252,8 @@ export function formatOrderCredits (value) {
 // A time that gives no date shows as sent (a text, or a number in plain digits), else "-".
 export function formatOrderTime (value) {
   if (!value) return '-'
-  try {
-    const d = new Date(value)
-    if (Number.isNaN(d.getTime())) return plainText(value) || '-'
-    return d.toLocaleString('zh-CN', { hour12: false })
-  } catch (e) {
-    return plainText(value) || '-'
-  }
+  const d = platformDate(value)
+  return d ? d.toLocaleString('zh-CN', { hour12: false }) : plainText(value) || '-'
 }
 
 const REFUND_TEXTS = {

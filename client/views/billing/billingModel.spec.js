@@ -2,7 +2,8 @@ import { describe, it, expect } from 'vitest'
 import {
   DEFAULT_CATALOG, mergeCatalog, creditOptions, selectedCreditCny, orderBody, formatCredits, formatCny, isWebAddress,
   dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, statusTag, canDelete, canRefund, formatOrderTime,
-  refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText, presetNumber, readOrderPage, productTag, formatAmount
+  refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText, presetNumber, readOrderPage, productTag, formatAmount,
+  formatDate
 } from './billingModel'
 import { describeListReads } from '@test/listReadTable'
 
@@ -16,6 +17,17 @@ describe('billing view model', () => {
     })
     expect(planned).toMatchObject({ monthly_credits_bonus: 500, monthly_daily_ai_analysis: 10, monthly_watchlist_limit: 50 })
     expect(mergeCatalog(priced, {})).toEqual(priced)
+  })
+
+  it('keeps the current price list for a figure in another notation and a count no page can write exactly', () => {
+    const odd = mergeCatalog({ ...DEFAULT_CATALOG }, {
+      rmb: { scanner_monthly_price_cny: '0x1A', scanner_monthly_days: '0x1A', monthly_duration_days: 1e21, monthly_price_cny: ' 1999 ', credits_unit_cny: '9.9' },
+      plans: { monthly: { daily_ai_analysis: 2 ** 53, watchlist_limit: '0b11', credits_once: '600' } }
+    })
+    expect(odd).toMatchObject({
+      scanner_monthly_price_cny: 29.9, scanner_monthly_days: 30, monthly_duration_days: 30, monthly_price_cny: 1999, credits_unit_cny: 9.9,
+      monthly_daily_ai_analysis: 10, monthly_watchlist_limit: 20, monthly_credits_bonus: 600
+    })
   })
 
   it('prices the presets at a unit price of 9.9', () => {
@@ -33,11 +45,18 @@ describe('billing view model', () => {
     expect(orderBody('scanner_monthly', 'yungouos_wxpay', 5)).toEqual({ product_type: 'scanner_monthly', channel: 'yungouos_wxpay' })
   })
 
-  it.each([[null, '0'], [undefined, '0'], [1234567.1234, '1,234,567.123']])('credits %j read %s', (v, text) => {
+  it.each([
+    [null, '0'], [undefined, '0'], [1234567.1234, '1,234,567.123'],
+    [-0, '0'], [' 1500.5 ', '1,500.5'], [1.0005, '1.001'], [12345678901234.56, '12,345,678,901,234.56'], [2, '2'],
+    ['0x1A', '0'], ['1_000', '0'], ['Infinity', '0'], [[5], '0'], [true, '0'], ['١٢', '0']
+  ])('credits %j read %s', (v, text) => {
     expect(formatCredits(v)).toBe(text)
   })
 
-  it.each([[1699, '1699'], [29.9, '29.90'], [undefined, '0'], [12000, '12000']])('yuan %j read %s', (v, text) => {
+  it.each([
+    [1699, '1699'], [29.9, '29.90'], [undefined, '0'], [12000, '12000'],
+    ['29.9', '29.90'], [-0, '0'], [1.005, '1.01'], [12345678901234.56, '12345678901234.56'], ['0x1A', '0'], ['0b11', '0'], [[29.9], '0'], [true, '0']
+  ])('yuan %j read %s', (v, text) => {
     expect(formatCny(v)).toBe(text)
   })
 
@@ -85,6 +104,15 @@ describe('billing view model', () => {
     expect(formatOrderTime('')).toBe('-')
     expect(formatOrderTime('soon')).toBe('soon')
     expect(formatOrderTime('2026-01-02T03:04:05')).toMatch(/2026\/1\/2 03:04:05/)
+  })
+
+  // a text names a time only in a standard form; the platform would make a date of any text with a digit
+  it.each([
+    ['abc 5', 'abc 5', ''], ['2026-02-30T03:04:05', '2026-02-30T03:04:05', ''], [' 2026-01-02 03:04 ', /2026\/1\/2 03:04:00/, '2026/1/2'],
+    ['2026-01-02', /2026\/1\/2 \d\d:00:00|2026\/1\/1 \d\d:00:00/, /^2026\/1\/[12]$/], ['1767322800', '1767322800', ''], [{}, '-', '']
+  ])('an order time or expiry of %j shows %s and %s', (value, orderTime, date) => {
+    expect(formatOrderTime(value)).toMatch(orderTime)
+    expect(formatDate(value)).toMatch(date)
   })
 
   it.each([

@@ -1,7 +1,7 @@
 // Market time of the China-market pages: service date-times read by the user time helpers (a
 // zone-less date-time is UTC), shown in Beijing time on a 24-hour clock.
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
-import { textField } from '@/core/utils/numberText'
+import { textField } from '@/core/utils/textReads'
 
 export const BEIJING_ZONE = 'Asia/Shanghai'
 

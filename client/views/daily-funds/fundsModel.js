@@ -3,7 +3,8 @@
 // texts of the empty and pre-market states. Plain functions; the page caches their results.
 import { splitSectorRows, rankSectorFlows, finiteOrNull } from './sectorModel.js'
 import { parseServiceTime, beijingDateTime, serviceTimeOrNull } from './beijingTime.js'
-import { plainText, finiteNumber } from '@/core/utils/numberText'
+import { countOf } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { instantDelayMs } from '@/core/utils/serviceDelay'
 
@@ -58,7 +59,7 @@ export function readSectorOverview (data) {
     trade_date: textOrNull(data.trade_date),
     source: textOrNull(data.source),
     updated_at: serviceTimeOrNull(data.updated_at),
-    source_total: finiteNumber(data.source_total)
+    source_total: countOf(data.source_total, null)
   }
 }
 

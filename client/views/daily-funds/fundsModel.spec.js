@@ -5,6 +5,7 @@ import {
   readSectorOverview
 } from './fundsModel.js'
 import { parseServiceTime, beijingClock, beijingDateTime, beijingTimeOfDay } from './beijingTime.js'
+import { formatPrice as stockPrice } from './stocksModel.js'
 import { pollDelayMs } from './visibilityPolling.js'
 import { describeListReads } from '@test/listReadTable'
 
@@ -73,7 +74,11 @@ describe('texts of the page', () => {
     [{ preparing: false, overview: { updated_at: '2026-03-05T01:31:00Z', status: 'fresh' }, error: '' }, '采集时间 2026/3/5 09:31:00'],
     [{ preparing: false, overview: { updated_at: '2026-03-05T09:31:00+08:00', status: 'stale' }, error: '' }, '最近快照 2026/3/5 09:31:00'],
     [{ preparing: false, overview: { updated_at: '2026-03-05 01:31:00', status: 'fresh' }, error: 'x' }, '最近快照 2026/3/5 09:31:00'],
-    [{ preparing: false, overview: {}, error: '' }, '等待数据更新']
+    [{ preparing: false, overview: {}, error: '' }, '等待数据更新'],
+    // a text the platform would read as a made-up date (1 January 2001) shows as sent, never as a time
+    [{ preparing: false, overview: { updated_at: 'abc 5', status: 'fresh' }, error: '' }, '采集时间 abc 5'],
+    [{ preparing: false, overview: { updated_at: '2026-02-30 01:31:00', status: 'fresh' }, error: '' }, '采集时间 2026-02-30 01:31:00'],
+    [{ preparing: false, overview: { updated_at: 'Thu, 05 Mar 2026 01:31:00 GMT', status: 'fresh' }, error: '' }, '采集时间 2026/3/5 09:31:00']
   ])('freshness %#', (input, text) => {
     expect(freshnessLabel(input)).toBe(text)
   })
@@ -155,6 +160,11 @@ describe('clock and timers', () => {
     expect([beijingDateTime({}), beijingDateTime(1e21), beijingDateTime([])]).toEqual(['—', '—', '—'])
     expect(beijingTimeOfDay('2026-03-05T09:31:02+08:00')).toBe('09:31:02')
   })
+})
+
+describe('the stocks card\'s price', () => {
+  it.each([[12.345, '12.35'], ['8.5', '8.50'], [-0, '0.00'], [12345678901234.56, '12345678901234.56'], ['0x1A', '—'], [[8], '—'], ['', '—'], [null, '—']])(
+    'of %j is %s', (value, text) => { expect(stockPrice(value)).toBe(text) })
 })
 
 describe('bar widths', () => {

@@ -1,6 +1,6 @@
 // Sector labels, order, flow lists and the amount, percent and tone formats that every part of
 // the money-flow page shares. Pure functions without state.
-import { fixedDigits } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, scaledDigits } from '@/core/utils/numberReads'
 
 export const sectorLabelReasons = Object.freeze({
   index: '指数 / 成分标签',
@@ -77,12 +77,8 @@ export function splitSectorRows (list) {
   return { rows: Object.freeze(rows), excluded: Object.freeze(excluded) }
 }
 
-// A number, or null for a missing value, an empty text, a boolean or anything not finite.
-export function finiteOrNull (value) {
-  if (value === undefined || value === null || value === '' || typeof value === 'boolean') return null
-  const n = Number(value)
-  return Number.isFinite(n) ? n : null
-}
+// A number of a reply (as the core reads one), or null.
+export const finiteOrNull = (value) => finiteNumber(value)
 
 // Inflows (main_net above 0, largest first) or outflows (below 0, largest outflow first).
 export function rankSectorFlows (list, side) {
@@ -93,29 +89,20 @@ export function rankSectorFlows (list, side) {
       const v = finiteOrNull(row && row.main_net)
       return v !== null && (inflow ? v > 0 : v < 0)
     })
-    .sort((a, b) => (inflow ? b.main_net - a.main_net : a.main_net - b.main_net))
-}
-
-// Two decimals of a non-negative number, an exact decimal half rounding up (1.005 gives 1.01).
-// From 2^53 hundredths on a double holds no hundredths to round (and past 1.8e306 it would not
-// even hold them as a number): its digits are written as they are.
-function twoDecimals (value) {
-  const scaled = value * 100
-  if (!(scaled < 2 ** 53)) return fixedDigits(value, 2)
-  return fixedDigits(Math.round(Number(scaled.toPrecision(15))) / 100, 2)
+    .sort((a, b) => (inflow ? finiteOrNull(b.main_net) - finiteOrNull(a.main_net) : finiteOrNull(a.main_net) - finiteOrNull(b.main_net)))
 }
 
 export const MINUS = '\u2212'
 
 // Yuan as 亿, 万 or 元 with a sign and two decimals; "—" for a missing or unreadable amount.
 export function formatCnyAmount (value) {
-  if (value === undefined || value === null) return '—'
-  const v = Number(value)
-  if (!Number.isFinite(v)) return '—'
+  // the empty text is the one text that counts as an amount, of 0
+  const v = value === '' ? 0 : finiteOrNull(value)
+  if (v === null) return '—'
   const a = Math.abs(v)
-  const [unit, divisor] = a >= 1e8 ? ['亿', 1e8] : a >= 1e4 ? ['万', 1e4] : ['元', 1]
+  const [unit, power] = a >= 1e8 ? ['亿', -8] : a >= 1e4 ? ['万', -4] : ['元', 0]
   const sign = v < 0 ? MINUS : v > 0 ? '+' : ''
-  return sign + twoDecimals(a / divisor) + unit
+  return sign + scaledDigits(a, power, 2) + unit
 }
 
 // A signed percentage with two decimals; "—" when missing.
@@ -123,7 +110,7 @@ export function percent (value) {
   const v = finiteOrNull(value)
   if (v === null) return '—'
   const sign = v < 0 ? '-' : v > 0 ? '+' : ''
-  return sign + twoDecimals(Math.abs(v)) + '%'
+  return sign + fixedDigits(Math.abs(v), 2) + '%'
 }
 
 // The colour class of a rise or inflow, a fall or outflow, or neither.

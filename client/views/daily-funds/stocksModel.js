@@ -2,7 +2,8 @@
 import { successData } from '@/core/envelope'
 import { beijingTimeOfDay, serviceTimeOrNull } from './beijingTime.js'
 import { finiteOrNull } from './sectorModel.js'
-import { fixedDigits, plainText } from '@/core/utils/numberText'
+import { fixedDigits } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { recordsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 
 export const STOCKS_PAGE_SIZE = 5

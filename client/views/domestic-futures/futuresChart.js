@@ -1,6 +1,6 @@
 // The option set of the futures daily chart: candles with MA5/20/60 and a volume pane, or, in
 // comparison mode, two lines of percent change from the first trading day both instruments share.
-import { fixedDigits } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, scaledDigits } from '@/core/utils/numberReads'
 import { num } from './futuresModel'
 
 export const CHART_COLORS = {
@@ -48,7 +48,7 @@ export function normalizedPercentSeries (bars) {
   if (!Array.isArray(bars) || bars.length === 0) return []
   const first = bars[0].close
   if (!isFiniteNumber(first) || first <= 0) return []
-  return bars.map((bar) => (isFiniteNumber(bar.close) ? Number(((bar.close / first - 1) * 100).toFixed(3)) : null))
+  return bars.map((bar) => (isFiniteNumber(bar.close) ? Number(fixedDigits((bar.close / first - 1) * 100, 3)) : null))
 }
 
 // The selected instrument's bars whose date the other list has too, with the other's bar of that date.
@@ -70,7 +70,8 @@ export function countCommonDates (bars, comparisonBars) {
 }
 
 export function volumeLabel (value) {
-  return fixedDigits(value / 10000, 0) + '万'
+  const n = finiteNumber(value)
+  return n === null ? '-' : scaledDigits(n, -4, 0) + '万'
 }
 
 // A price on the chart (axis, pointer, tooltip): grouped digits as the library writes them, but

@@ -100,6 +100,7 @@ describe('futuresChartOption', () => {
     expect(option.dataZoom.every((z) => z.xAxisIndex.join() === '0,1')).toBe(true)
     expect(option.yAxis[1].axisLabel.formatter(123456)).toBe('12万')
     expect(volumeLabel(123456)).toBe('12万')
+    expect([-0, -4999, 15000, 12345678901234.56, '0x1A', null].map(volumeLabel)).toEqual(['0万', '0万', '2万', '1234567890万', '-', '-'])
     expect(option.textStyle.color).toBe('#8390a1')
   })
 

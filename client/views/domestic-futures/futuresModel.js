@@ -1,7 +1,8 @@
 // The domestic-futures page's data rules: the stored preferences, which quotes count as fresh,
 // movers and linkage triggers, the list filter and the page's number and time formats. Every
 // rule takes the time `now` (ms) from the page; none reads the clock itself.
-import { fixedDigits, withTexts } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, groupedDigits, upToDigits } from '@/core/utils/numberReads'
+import { withTexts } from '@/core/utils/textReads'
 import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
@@ -83,10 +84,22 @@ const recordOr = (value, fallback) => (isPlainRecord(value) ? value : fallback)
 
 const ITEM_TEXTS = ['symbol', 'name', 'group', 'exchange', 'exchange_name', 'unit', 'quote_status']
 
+// Those fields of a record, where present, as numbers or null, as the core reads a number.
+function withNumbers (record, fields) {
+  const out = { ...record }
+  for (const field of fields) if (field in record) out[field] = finiteNumber(record[field])
+  return out
+}
+
+const QUOTE_NUMBERS = ['last', 'change_pct', 'volume', 'open_interest']
+const BAR_NUMBERS = ['open', 'high', 'low', 'close', 'volume']
+const TECHNICAL_NUMBERS = ['ma20', 'rsi14', 'change5', 'change20', 'support', 'resistance', 'volume_ratio']
+
 // One instrument as the page keeps it, or null when it has no symbol to key it by.
 function readFuturesItem (item) {
   if (!isPlainRecord(item) || !withKeys('symbol')(item)) return null
-  const out = { ...withTexts(item, ITEM_TEXTS), quote: recordOr(item.quote, null) }
+  const quote = recordOr(item.quote, null)
+  const out = { ...withTexts(item, ITEM_TEXTS), quote: quote && withNumbers(quote, QUOTE_NUMBERS) }
   if ('aliases' in item) out.aliases = textsOf(item.aliases)
   return out
 }
@@ -100,9 +113,10 @@ export function readFuturesOverview (data) {
   return { items: itemsOf(data.items), meta: withTexts(recordOr(data.meta, {}), ['status']) }
 }
 
-// The daily bars of a detail reply: records with a date, which matches bars of two instruments.
+// The daily bars of a detail reply: records with a date, which matches bars of two instruments,
+// their prices and volume numbers or null.
 export function readFuturesBars (data) {
-  return recordsOf(data && data.bars, withKeys('date'))
+  return recordsOf(data && data.bars, withKeys('date')).map((bar) => withNumbers(bar, BAR_NUMBERS))
 }
 
 const readStocks = (list) => recordsOf(list, withKeys('symbol')).map((stock) => withTexts(stock, ['symbol', 'name', 'exchange', 'market', 'exposure', 'source_url']))
@@ -118,7 +132,10 @@ export function readFuturesDetail (data) {
     ...data,
     instrument,
     bars: readFuturesBars(data),
-    technical: { ...withTexts(technical, ['label', 'status', 'method', 'as_of']), signals: textsOf(technical.signals) },
+    technical: {
+      ...withNumbers(withTexts(technical, ['label', 'status', 'method', 'as_of']), TECHNICAL_NUMBERS),
+      signals: textsOf(technical.signals)
+    },
     fundamental: {
       ...withTexts(fundamental, ['title', 'summary']),
       watch_points: textsOf(fundamental.watch_points),
@@ -231,16 +248,16 @@ export function filterFuturesItems (items, filters, favorites) {
   return quoted.concat(unquoted)
 }
 
-const isFiniteNumber = (value) => typeof value === 'number' && Number.isFinite(value)
-
+// Grouped digits with at most `digits` decimals; "—" for a value that is no number.
 export function num (value, digits = 2) {
-  if (!isFiniteNumber(value)) return '—'
-  return new Intl.NumberFormat('zh-CN', { maximumFractionDigits: digits }).format(value)
+  const n = finiteNumber(value)
+  return n === null ? '—' : groupedDigits(upToDigits(n, digits))
 }
 
 export function pct (value) {
-  if (!isFiniteNumber(value)) return '—'
-  return (value > 0 ? '+' : '') + fixedDigits(value, 2) + '%'
+  const n = finiteNumber(value)
+  if (n === null) return '—'
+  return (n > 0 ? '+' : '') + fixedDigits(n, 2) + '%'
 }
 
 // Beijing date and time as year/month/day hh:mm:ss (month and day without leading zeros).

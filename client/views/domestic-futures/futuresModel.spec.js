@@ -207,7 +207,15 @@ describe('formats', () => {
     [timestamp, ['2026-03-05T01:31:00Z'], '2026/3/5 09:31:00'],
     [timestamp, [''], '尚未更新'],
     [timestamp, ['soon'], '尚未更新'],
-    [timestamp, [undefined], '尚未更新']
+    [timestamp, [undefined], '尚未更新'],
+    // a number is a JSON number or a plain decimal text, its digits as sent at every magnitude
+    [num, [' 1234.5 '], '1,234.5'], [num, [-0, 0], '0'], [num, [12345678901234.56], '12,345,678,901,234.56'],
+    [num, [1e21, 0], '1,000,000,000,000,000,000,000'], [num, [1.005], '1.01'], [num, [5e-324], '0'],
+    [num, ['0x1A'], '—'], [num, ['1_000'], '—'], [num, ['١٢'], '—'], [num, [[5]], '—'], [num, [true], '—'], [num, ['Infinity'], '—'],
+    [pct, [' 2.5 '], '+2.50%'], [pct, [-0], '0.00%'], [pct, [12345678901234.56], '+12345678901234.56%'],
+    [pct, ['0x1A'], '—'], [pct, ['12abc'], '—'], [pct, [{}], '—'],
+    [timestamp, ['abc 5'], '尚未更新'], [timestamp, ['2026-02-30 01:31:00'], '尚未更新'],
+    [timestamp, ['Thu, 05 Mar 2026 01:31:00 GMT'], '2026/3/5 09:31:00']
   ])('%o of %o is %s', (fn, args, expected) => {
     expect(fn(...args)).toBe(expected)
   })
@@ -268,3 +276,18 @@ describeListReads([
   ['futures', 'news items', { id: 'n1', title: '快讯' }, (l) => readFuturesNews({ items: l }).items],
   ['futures', 'news tags', '库存', (l) => readFuturesNews({ items: [{ id: 'n1', tags: l }] }).items[0].tags]
 ])
+
+describe('numbers of a reply', () => {
+  it('reads a quote\'s, a bar\'s and the technical figures\' numbers as numbers or none', () => {
+    const odd = { last: '3150.5', change_pct: '0x1A', volume: [5], open_interest: true }
+    const overview = readFuturesOverview({ items: [{ symbol: 'CU0', quote: { ...odd, quote_at: 'x' } }] })
+    expect(overview.items[0].quote).toEqual({ last: 3150.5, change_pct: null, volume: null, open_interest: null, quote_at: 'x' })
+    const detail = readFuturesDetail({
+      bars: [{ date: '2026-03-05', open: ' 1e3 ', high: '1_000', low: -0, close: 'NaN', volume: '12' }],
+      technical: { ma20: '12.5', rsi14: 'abc', support: {}, label: 'L' }
+    })
+    expect(detail.bars).toEqual([{ date: '2026-03-05', open: 1000, high: null, low: 0, close: null, volume: 12 }])
+    expect(detail.technical).toMatchObject({ ma20: 12.5, rsi14: null, support: null, label: 'L' })
+    expect(Object.is(detail.bars[0].low, 0)).toBe(true)
+  })
+})

@@ -3,8 +3,9 @@
 import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
-import { plainText, withTexts, finiteNumber, fixedDigits } from '@/core/utils/numberText'
-import { zonedDateTimeFields } from '@/core/utils/userTime'
+import { countOf, plainNumber } from '@/core/utils/numberReads'
+import { plainText, withTexts } from '@/core/utils/textReads'
+import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
 export const MAX_BOOKMARKS = 100
@@ -119,10 +120,11 @@ function readEvent (event) {
 export function readEventCalendar (data) {
   if (!isPlainRecord(data) || !Array.isArray(data.events)) return null
   const meta = withTexts(recordOr(data.meta), ['status', 'source_url'])
-  // the service's date counts only as a date text; the device's Beijing date stands in otherwise
-  if (!/^\d{4}-\d{2}-\d{2}$/.test(meta.today) || Number.isNaN(Date.parse(meta.today))) delete meta.today
+  // the service's date counts only as a date text of a real day; the device's Beijing date stands
+  // in otherwise
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(meta.today) || Number.isNaN(serverTimeMs(meta.today))) delete meta.today
   if ('failed_dates' in meta) meta.failed_dates = textsOf(meta.failed_dates)
-  if ('rejected_rows' in meta) meta.rejected_rows = finiteNumber(meta.rejected_rows)
+  if ('rejected_rows' in meta) meta.rejected_rows = countOf(meta.rejected_rows, null)
   const events = recordsOf(data.events, withKeys('id', 'date')).map(readEvent)
   return { events: distinctBy(events, (event) => event.id), meta }
 }
@@ -282,8 +284,8 @@ export function eventNotice (error, meta) {
     let text = '当前日历可能不完整。'
     const failed = listOf(meta.failed_dates)
     if (failed.length) text += '未能获取日期：' + failed.join('、') + '。'
-    const rejected = fixedDigits(finiteNumber(meta.rejected_rows) || 0, 0)
-    if (rejected !== '0' && rejected !== '-0') text += `已忽略 ${rejected} 条缺少有效日期或标题的源记录。`
+    const rejected = countOf(meta.rejected_rows)
+    if (rejected > 0) text += `已忽略 ${plainNumber(rejected)} 条缺少有效日期或标题的源记录。`
     return text
   }
   if (status === 'stale') return '数据源更新延迟，当前展示此前快照，请留意采集时间。'

@@ -188,6 +188,9 @@ describe('display words', () => {
     [fullDate, ['2025-01-02'], '01月02日'],
     [fetchedLabel, [{ fetched_at: '2025-01-02T02:03:04Z' }], '采集于 01-02 10:03:04'],
     [fetchedLabel, [{}], '等待数据源更新'],
+    [fetchedLabel, [{ fetched_at: 'abc 5' }], '等待数据源更新'],
+    [fetchedLabel, [{ fetched_at: '2025-02-30T02:03:04Z' }], '等待数据源更新'],
+    [fetchedLabel, [{ fetched_at: 'Thu, 02 Jan 2025 02:03:04 GMT' }], '采集于 01-02 10:03:04'],
     [webAddress, ['https://calendar.example/e/1'], 'https://calendar.example/e/1'],
     [webAddress, ['javascript:alert(1)'], null]
   ])('%o of %o is %s', (fn, args, expected) => {
@@ -208,6 +211,22 @@ describe('display words', () => {
     expect(eventNotice('', { status: 'unavailable' })).toBe('财经日历数据源暂时不可用，未使用模板事件替代。')
     expect(eventNotice('', { status: 'loading' })).toBe('日历正在更新，将自动重试。')
     expect(eventNotice('', { status: 'ok' })).toBe('')
+  })
+
+  // a count of dropped rows is a whole number a double holds exactly; anything else names none
+  it.each([
+    [3, '已忽略 3 条'], ['12', '已忽略 12 条'], [1e15, '已忽略 1000000000000000 条'], [0, null], [-0, null], [-3, null],
+    [2 ** 53, null], [1e21, null], ['0x1A', null], ['1_000', null], ['', null], [[5], null], [true, null], ['NaN', null]
+  ])('a partial calendar with %j rejected rows names %j', (rows, named) => {
+    const text = eventNotice('', readEventCalendar({ events: [], meta: { status: 'partial', rejected_rows: rows } }).meta)
+    expect(text.match(/已忽略 \S+ 条/)?.[0] ?? null).toBe(named)
+  })
+
+  it.each([
+    ['2025-01-05', '2025-01-05'], ['2024-02-29', '2024-02-29'], ['2025-02-29', undefined], ['2025-02-30', undefined],
+    ['2025-13-01', undefined], ['abc 5', undefined], ['2025-1-5', undefined], [20250105, undefined]
+  ])('takes the service\'s today %j as %j', (today, kept) => {
+    expect(readEventCalendar({ events: [], meta: { today } }).meta.today).toBe(kept)
   })
 })
 

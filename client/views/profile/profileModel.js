@@ -4,7 +4,9 @@
 import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils/edition'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
-import { countOf, finiteNumber, plainNumber, plainText, textField } from '@/core/utils/numberText'
+import { countOf, finiteNumber, groupedDigits, plainNumber, upToDigits } from '@/core/utils/numberReads'
+import { platformDate } from '@/core/utils/userTime'
+import { plainText, textField } from '@/core/utils/textReads'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 
@@ -75,7 +77,8 @@ export function avatarAt (index, list = AVATAR_LIST) {
 
 function timeOf (value) {
   if (typeof value !== 'string' && typeof value !== 'number') return NaN
-  return value === '' ? NaN : new Date(value).getTime()
+  const date = platformDate(value)
+  return date ? date.getTime() : NaN
 }
 
 // VIP only while the expiry lies ahead: the service's `is_vip` flag alone is not enough.
@@ -95,7 +98,7 @@ export function vipLine (billing, now = Date.now()) {
 // An absent, empty, false or unreadable balance shows 0.
 export function formatCredits (value) {
   const n = finiteNumber(value)
-  return n === null ? '0' : n.toLocaleString('en-US', { minimumFractionDigits: 0, maximumFractionDigits: 2 })
+  return n === null ? '0' : groupedDigits(upToDigits(n, 2))
 }
 
 export function formatDate (value) {

@@ -34,13 +34,22 @@ describe('profile view model', () => {
     [{ is_vip: false, vip_expires_at: null }, false, 'none'],
     [null, false, 'none'],
     [{ is_vip: true, vip_expires_at: 1e21 }, false, 'hidden'],
-    [{ is_vip: false, vip_expires_at: {} }, false, 'none']
+    [{ is_vip: false, vip_expires_at: {} }, false, 'none'],
+    // a text that is none of the standard forms names no expiry, whatever digits it holds
+    [{ is_vip: true, vip_expires_at: 'abc 5' }, false, 'hidden'],
+    [{ is_vip: false, vip_expires_at: '2026-07-01 00:00:00' }, true, 'active'],
+    [{ is_vip: false, vip_expires_at: 'Wed, 01 Jul 2026 00:00:00 GMT' }, true, 'active'],
+    [{ is_vip: false, vip_expires_at: '2026-06-31T00:00:00Z' }, false, 'none']
   ])('VIP of %j: tag %s, line %s', (billing, tag, line) => {
     expect(isVipActive(billing, NOW)).toBe(tag)
     expect(vipLine(billing, NOW)).toBe(line)
   })
 
-  it.each([[null, '0'], [undefined, '0'], ['', '0'], [false, '0'], [0, '0'], [1234567, '1,234,567'], [12345.678, '12,345.68']])(
+  it.each([
+    [null, '0'], [undefined, '0'], ['', '0'], [false, '0'], [0, '0'], [1234567, '1,234,567'], [12345.678, '12,345.68'],
+    [-0, '0'], ['1500.5', '1,500.5'], [1.005, '1.01'], [-0.001, '0'], [12345678901234.56, '12,345,678,901,234.56'],
+    [1e21, '1,000,000,000,000,000,000,000'], ['0x1A', '0'], ['0o7', '0'], [[5], '0'], [true, '0'], [' ', '0']
+  ])(
     'credits %j read %s', (value, text) => { expect(formatCredits(value)).toBe(text) })
 
   it('labels roles and credit actions, unknown ones by their own text', () => {
@@ -56,7 +65,8 @@ describe('profile view model', () => {
 
   it.each([
     [0, '+0', 'amount-positive'], [50, '+50', 'amount-positive'], [-5, '-5', 'amount-negative'], [1e21, '+1000000000000000000000', 'amount-positive'],
-    ['12', '+12', 'amount-positive'], [null, '', ''], [undefined, '', ''], ['abc', '', ''], [{}, '', '']
+    ['12', '+12', 'amount-positive'], [null, '', ''], [undefined, '', ''], ['abc', '', ''], [{}, '', ''],
+    [-0, '+0', 'amount-positive'], ['0x1A', '', ''], [[5], '', ''], [true, '', ''], ['1e400', '', '']
   ])(
     'amount %s shows %s as %s', (amount, text, className) => { expect(amountCell(amount)).toEqual({ text, className }) })
 

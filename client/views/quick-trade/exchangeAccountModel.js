@@ -2,7 +2,7 @@
 // the normalised values, the outgoing addresses of the egress reply and the test outcome.
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { exchangeDisplayNames } from './trading'
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
 
 // Each exchange's own guide to creating API keys.
 const API_DOCS = {

@@ -2,7 +2,9 @@
 // percentage buttons, what the panel keeps of each reply (balance, price, positions, recent
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
 // saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
-import { finiteNumber, textField } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, groupedDigits, upToDigits } from '@/core/utils/numberReads'
+import { platformDate } from '@/core/utils/userTime'
+import { textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
 import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
@@ -32,13 +34,13 @@ export function formatPrice (value) {
   else if (abs >= 100) digits = [2, 2]
   else if (abs >= 1) digits = [2, 4]
   else digits = [4, 6]
-  return n.toLocaleString('en-US', { minimumFractionDigits: digits[0], maximumFractionDigits: digits[1] })
+  return groupedDigits(upToDigits(n, digits[1], digits[0]))
 }
 
 // Amounts in USDT (balances, profit and loss, order values): two decimals and the unit.
 export function formatUsdt (value) {
   const n = finiteNumber(value) || 0
-  return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 }) + ' USDT'
+  return groupedDigits(fixedDigits(n, 2)) + ' USDT'
 }
 
 const two = (n) => String(n).padStart(2, '0')
@@ -46,8 +48,8 @@ const two = (n) => String(n).padStart(2, '0')
 // MM-DD HH:mm in local time.
 export function formatTime (value) {
   if (value === undefined || value === null || value === '') return ''
-  const d = new Date(value)
-  if (Number.isNaN(d.getTime())) return ''
+  const d = platformDate(value)
+  if (!d) return ''
   return `${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`
 }
 
@@ -62,10 +64,7 @@ export function emptyBalance () {
   return { swap: { available: 0 }, spot: { available: 0 }, error: '', error_hint_key: '', request_ip: '' }
 }
 
-const numberOr0 = (v) => {
-  const n = parseFloat(v)
-  return Number.isFinite(n) ? n : 0
-}
+const numberOr0 = (v) => finiteNumber(v) || 0
 const filledText = (v) => textField(v).trim() !== ''
 
 // What the panel keeps of a balance reply: each part's available funds, the first error of

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import {
   priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions, readSearchSuggestions,
   readWatchlistSuggestions, readPrice, limitFollowsMarket, readPositions, readTrades, isLongPosition, hasMarkPrice,
-  tradeStatusColor, accountToChoose, keptNumber
+  tradeStatusColor, accountToChoose, keptNumber, formatTime
 } from './quickTradeModel'
 import { offeredCredentials } from './trading'
 import { describeListReads } from '@test/listReadTable'
@@ -15,7 +15,9 @@ describe('quick-trade view rules', () => {
   })
 
   it.each([
-    [12345.6, '12,346'], [250, '250.00'], [3.14159, '3.1416'], [0.000123456, '0.000123'], [-1234.5, '-1,234.50'], [null, '0.0000']
+    [12345.6, '12,346'], [250, '250.00'], [3.14159, '3.1416'], [0.000123456, '0.000123'], [-1234.5, '-1,234.50'], [null, '0.0000'],
+    [' 250.5 ', '250.50'], [1.00005, '1.0001'], [2.5, '2.50'], [-0, '0.0000'], [12345678901234.56, '12,345,678,901,235'],
+    [1e21, '1,000,000,000,000,000,000,000'], ['0x1A', '0.0000'], ['1_000', '0.0000'], [[5], '0.0000'], [true, '0.0000']
   ])('formats %s as %s, with no currency sign', (value, text) => {
     expect(formatPrice(value)).toBe(text)
   })
@@ -24,6 +26,16 @@ describe('quick-trade view rules', () => {
     expect(formatUsdt(1214.56)).toBe('1,214.56 USDT')
     expect(formatUsdt(-3)).toBe('-3.00 USDT')
     expect(formatUsdt(0.000123)).toBe('0.00 USDT')
+    expect(['12.5', -0.001, -0, 12345678901234.56, '0x1A', '1e400', {}].map(formatUsdt))
+      .toEqual(['12.50 USDT', '0.00 USDT', '0.00 USDT', '12,345,678,901,234.56 USDT', '0.00 USDT', '0.00 USDT', '0.00 USDT'])
+  })
+
+  // a trade's time in the device's zone; a text that is none of the standard forms shows nothing
+  it.each([
+    ['2026-03-05 09:31:00', '03-05 09:31'], ['2026-03-05T09:31:00', '03-05 09:31'], [new Date(2026, 2, 5, 9, 31).getTime(), '03-05 09:31'],
+    ['abc 5', ''], ['2026-02-30 09:31:00', ''], ['soon', ''], [{}, ''], ['', '']
+  ])('shows the trade time %j as %j', (value, text) => {
+    expect(formatTime(value)).toBe(text)
   })
 
   it.each([
@@ -36,6 +48,8 @@ describe('quick-trade view rules', () => {
     const reply = { code: 1, data: { swap: { available: '12.5', error: '' }, spot: { available: 'n/a', error: 'spot down' }, error: '', request_ip: '1.2.3.4' } }
     expect(readBalance(reply)).toEqual({ swap: { available: 12.5 }, spot: { available: 0 }, error: 'spot down', error_hint_key: '', request_ip: '1.2.3.4' })
     expect(readBalance({ code: 0, msg: 'x' })).toMatchObject({ swap: { available: 0 }, spot: { available: 0 }, error: '' })
+    const odd = { code: 1, data: { swap: { available: '12.5 USDT' }, spot: { available: '0x1A' } } }
+    expect(readBalance(odd)).toMatchObject({ swap: { available: 0 }, spot: { available: 0 } })
   })
 
   describe('balanceErrorMessage', () => {

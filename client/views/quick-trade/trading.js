@@ -4,7 +4,8 @@
 import { isSuccess, replyMessage } from '@/core/envelope'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
+import { finiteNumber, fixedDigits } from '@/core/utils/numberReads'
 
 export const exchangeDisplayNames = Object.freeze({
   binance: 'Binance',
@@ -63,10 +64,7 @@ export function offeredCredentials (reply) {
   })
 }
 
-const priceOr0 = (value) => {
-  const n = Number(value)
-  return value !== null && value !== '' && Number.isFinite(n) ? n : 0
-}
+const priceOr0 = (value) => finiteNumber(value) || 0
 
 // The body of a place-order request from the panel's choices.
 export function buildQuickTradeOrder (choice) {
@@ -76,7 +74,7 @@ export function buildQuickTradeOrder (choice) {
     symbol: choice.symbol,
     side: choice.side,
     order_type: choice.orderType,
-    amount: Math.round(Number(choice.amount) * 100) / 100,
+    amount: Number(fixedDigits(choice.amount, 2)),
     price: choice.orderType === 'limit' ? priceOr0(choice.limitPrice) : 0,
     leverage: swap ? choice.leverage : 1,
     market_type: swap ? 'swap' : 'spot'

@@ -2,7 +2,8 @@
 // do, and the end-of-job message.
 import { readSignals } from './signalList.js'
 import { countText } from './scannerStatus.js'
-import { finiteNumber, plainText, textField } from '@/core/utils/numberText'
+import { finiteNumber } from '@/core/utils/numberReads'
+import { plainText, textField } from '@/core/utils/textReads'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
 

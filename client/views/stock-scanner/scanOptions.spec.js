@@ -28,6 +28,7 @@ describe('a start reply', () => {
     ['running without a job id', { status: 'running', quota: { remaining: 1 } }, { quota: { remaining: 1 } }],
     ['exhausted', { status: 'quota_exhausted', hint: 'h', upsell: { price_cny: 29.9 }, signals: [{ id: 1 }] }, { exhausted: { hint: 'h', price: 29.9, signals: [{ id: 1 }] } }],
     ['exhausted, bare', { status: 'quota_exhausted' }, { exhausted: { hint: '今日免费扫描次数已用完。', price: null, signals: null } }],
+    ['exhausted, a price in another notation', { status: 'quota_exhausted', upsell: { price_cny: '0x1A' } }, { exhausted: { hint: '今日免费扫描次数已用完。', price: null, signals: null } }],
     ['an empty pool', { status: 'empty_pool' }, { notice: { kind: 'info', text: '暂无可扫描的标的，请先添加自选股。' } }],
     ['capacity with a text', { status: 'capacity', message: '忙' }, { notice: { kind: 'warning', text: '忙' } }],
     ['another status', { status: 'queued' }, {}],
@@ -51,6 +52,7 @@ describe('the defaults a status brings', () => {
     ['valid values', { tech_threshold: 62.5, ai_threshold: 75, hot_pool_size: 0, timeframe: '1W' }, { tech_threshold: 62.5, ai_threshold: 75, hot_pool_size: 0, timeframe: '1W' }],
     ['values beyond the boxes\' limits, brought into them', { tech_threshold: 1e21, ai_threshold: -1e30, hot_pool_size: '5000' }, { tech_threshold: 100, ai_threshold: 0, hot_pool_size: 1000, timeframe: '1D' }],
     ['values no box can show keep the defaults', { tech_threshold: 'abc', ai_threshold: null, hot_pool_size: [], timeframe: '2D' }, defaults],
+    ['numbers in other notations keep the defaults', { tech_threshold: '0x1A', ai_threshold: '0b11', hot_pool_size: [50] }, defaults],
     ['no record', 'abc', defaults]
   ])('%s', (name, options, expected) => {
     expect(readScanOptions(defaults, options)).toEqual(expected)

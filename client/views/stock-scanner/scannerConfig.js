@@ -1,7 +1,7 @@
 // The background scanner's site-wide settings: the client's values before the first read (also
 // what the form shows when the read fails) and the merge that keeps fields the server adds, so
 // they go back unchanged with the next save.
-import { finiteNumber } from '@/core/utils/numberText'
+import { finiteNumber } from '@/core/utils/numberReads'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { TIMEFRAME_OPTIONS } from './scanOptions'
 

@@ -1,6 +1,7 @@
 // The scanner log as plain data: one entry per log line, its highlight, and the trim that keeps
 // the log from growing without end (past 300 lines it drops to the newest 200 in one step).
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
+import { finiteNumber } from '@/core/utils/numberReads'
 
 export const MAX_LOG_ENTRIES = 300
 export const TRIMMED_LOG_ENTRIES = 200
@@ -20,7 +21,8 @@ export function logHighlight (message) {
 
 // A time that is no moment a date can hold counts as none: the line takes the present moment.
 function timeOfDay (seconds, now) {
-  const given = typeof seconds === 'number' && Number.isFinite(seconds) ? new Date(seconds * 1000) : null
+  const n = finiteNumber(seconds)
+  const given = n === null ? null : new Date(n * 1000)
   const at = given && Number.isFinite(given.getTime()) ? given : new Date(now)
   return at.toLocaleTimeString('zh-CN', { hour12: false, hour: '2-digit', minute: '2-digit', second: '2-digit' })
 }

@@ -1,20 +1,21 @@
 // The scanner page's header and notices as plain data: who counts as signed in and as a manager,
 // the status and quota tags, the closing-scan notice and the list of notices.
 import { formatUserDateTimeSeconds } from '@/core/utils/userTime'
-import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { countOf, plainNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { isPlainRecord } from '@/core/utils/valueShape'
 
 export function initialStatus () {
   return { running: false, scanning: false, is_trading_time: false, daemon_enabled: false, last_scan_time: null, last_scan_signals: 0 }
 }
 
-// A status reply's data as the page keeps it: a record, whose round's signal count is a number or
+// A status reply's data as the page keeps it: a record, whose round's signal count is a count or
 // absent (an unreadable count is not shown, as an absent one).
 export function readStatus (data) {
   if (!isPlainRecord(data)) return {}
   const status = { ...data }
   if ('last_scan_signals' in status) {
-    const count = finiteNumber(status.last_scan_signals)
+    const count = countOf(status.last_scan_signals, null)
     if (count === null) delete status.last_scan_signals
     else status.last_scan_signals = count
   }
@@ -54,8 +55,8 @@ export function statusTag (status) {
 
 export function quotaTag (quota, freeAccessActive) {
   if (!quota) return null
-  const remaining = Math.max(0, finiteNumber(quota.remaining) || 0)
-  const limit = finiteNumber(quota.daily_limit)
+  const remaining = countOf(quota.remaining)
+  const limit = countOf(quota.daily_limit, null)
   let color = 'default'
   if (freeAccessActive) color = 'green'
   else if (quota.is_subscriber) color = 'gold'
@@ -73,7 +74,7 @@ const CLOSING_SCAN_BASE = '日线 · 技术评分 > 60 · AI信心 > 80。结果
 
 // A count of a scan (a run's or a job's) in plain digits; an absent or unreadable one reads as 0.
 export function countText (value) {
-  return plainNumber(finiteNumber(value) || 0)
+  return plainNumber(countOf(value))
 }
 
 export function closingScanHint (status) {
@@ -82,7 +83,7 @@ export function closingScanHint (status) {
   const label = Object.prototype.hasOwnProperty.call(RUN_LABELS, latest.status) ? RUN_LABELS[latest.status] : plainText(latest.status)
   const run = [plainText(latest.scan_date), label].filter(Boolean).join(' ')
   let text = `${CLOSING_SCAN_BASE} 最近任务：${run}，已处理 ${countText(latest.processed_count)}/${countText(latest.total_count)} 只，选出 ${countText(latest.signal_count)} 只`
-  if (finiteNumber(latest.error_count)) text += `，失败 ${countText(latest.error_count)} 只`
+  if (countOf(latest.error_count) > 0) text += `，失败 ${countText(latest.error_count)} 只`
   text += '。'
   text += plainText(latest.error)
   return text

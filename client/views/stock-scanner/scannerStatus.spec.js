@@ -46,8 +46,13 @@ describe('the header tags', () => {
     ['a subscriber', { remaining: 0, daily_limit: 5, is_subscriber: true }, false, { color: 'gold', text: '订阅用户 · 不限次', icon: 'crown' }],
     ['free access wins', { remaining: 0, daily_limit: 5, can_scan: false }, true, { color: 'green', text: '限时免费 · 不限次' }],
     ['no daily limit: only what is left', { remaining: 2 }, false, { color: 'blue', text: '今日剩余 2 次' }],
-    ['counts of any size in plain digits, an unreadable one as none', { remaining: 1e21, daily_limit: 'abc' }, false, { text: '今日剩余 1000000000000000000000 次' }],
-    ['an unreadable count left', { remaining: {}, daily_limit: 3.552713678800501e-15 }, false, { color: 'default', text: '今日剩余 0/0.000000000000003552713678800501 次' }]
+    // a count is a whole number a double holds exactly: one beyond that, or in another notation, is none
+    ['the largest exact count in its digits', { remaining: 2 ** 53 - 1, daily_limit: '9007199254740991' }, false, { text: '今日剩余 9007199254740991/9007199254740991 次' }],
+    ['a count beyond the exact ones as none', { remaining: 1e21, daily_limit: 2 ** 53 }, false, { color: 'default', text: '今日剩余 0 次' }],
+    ['a count in another notation as none', { remaining: '0x1A', daily_limit: '1_000' }, false, { color: 'default', text: '今日剩余 0 次' }],
+    ['counts sent as decimal texts', { remaining: ' 3 ', daily_limit: '5e0' }, false, { color: 'blue', text: '今日剩余 3/5 次' }],
+    ['an unreadable count left', { remaining: {}, daily_limit: 3.552713678800501e-15 }, false, { color: 'default', text: '今日剩余 0/0 次' }],
+    ['a negative zero left', { remaining: -0, daily_limit: [5] }, false, { color: 'default', text: '今日剩余 0 次' }]
   ])('quota: %s', (name, quota, free, expected) => {
     expect(quotaTag(quota, free)).toMatchObject(expected)
   })
@@ -64,8 +69,10 @@ describe('the closing-scan notice', () => {
     ['a finished run', latest({ status: 'done' }), BASE + ' 最近任务：2026-12-14 已完成，已处理 10/12 只，选出 3 只。'],
     ['a partial run with failures and no error', latest({ status: 'partial', error_count: 2 }), BASE + ' 最近任务：2026-12-14 已结束，部分标的失败，已处理 10/12 只，选出 3 只，失败 2 只。'],
     ['another status with an error text', latest({ status: 'queued', error: '行情源超时' }), BASE + ' 最近任务：2026-12-14 queued，已处理 10/12 只，选出 3 只。行情源超时'],
-    ['fields that hold no text or number', latest({ status: {}, scan_date: null, processed_count: 'abc', total_count: 1e21, error_count: [], error: {} }),
-      BASE + ' 最近任务：，已处理 0/1000000000000000000000 只，选出 3 只。']
+    ['fields that hold no text or count', latest({ status: {}, scan_date: null, processed_count: 'abc', total_count: 1e21, error_count: [], error: {} }),
+      BASE + ' 最近任务：，已处理 0/0 只，选出 3 只。'],
+    ['counts as decimal texts, other notations and negative counts as none', latest({ status: 'done', processed_count: '0x1A', total_count: ' 12 ', signal_count: -3, error_count: '2' }),
+      BASE + ' 最近任务：2026-12-14 已完成，已处理 0/12 只，选出 0 只，失败 2 只。']
   ])('%s', (name, status, text) => {
     expect(closingScanHint(status)).toBe(text)
   })

@@ -1,7 +1,7 @@
 // The three alerts of a new buy signal, apart from the page: the texts of the in-page notice,
 // the system notification through the web view, and the short three-tone sound.
 
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 
 // A field as shown: a non-empty text or a number in plain digits; anything else is absent and
 // shows nothing.

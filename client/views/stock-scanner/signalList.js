@@ -2,7 +2,8 @@
 // the table's cells and empty text, and how a live signal enters the current page.
 import { parseServerDateTime } from '@/core/utils/userTime'
 import { changeColorClass } from '@/core/utils/market'
-import { digitsOr, finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { digitsOr, finiteNumber, plainNumber } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey, recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
 

@@ -61,8 +61,12 @@ describe('the table cells', () => {
     ['a rise', { price_at_signal: 1, change_pct: 2.25 }, { price: '1.00', change: '+2.25%', colorClass: 'tv-up' }],
     ['no change, no price', { price_at_signal: null }, { price: '-', change: '', colorClass: 'tv-flat' }],
     ['float noise in plain digits', { price_at_signal: 1e21, change_pct: 3.552713678800501e-15 }, { price: '1000000000000000000000.00', change: '+0.000000000000003552713678800501%', colorClass: 'tv-up' }],
-    ['values that are no numbers', { price_at_signal: 'abc', change_pct: {} }, { price: '-', change: '', colorClass: 'tv-flat' }]
+    ['values that are no numbers', { price_at_signal: 'abc', change_pct: {} }, { price: '-', change: '', colorClass: 'tv-flat' }],
+    ['numbers in other notations as none', { price_at_signal: '0x1A', change_pct: '0b11' }, { price: '-', change: '', colorClass: 'tv-flat' }],
+    ['decimal texts', { price_at_signal: ' 12.345 ', change_pct: '-1.5' }, { price: '12.35', change: '-1.5%', colorClass: 'tv-down' }],
+    ['digits as sent at every magnitude, a negative zero as 0', { price_at_signal: 12345678901234.56, change_pct: -0 }, { price: '12345678901234.56', change: '+0%', colorClass: 'tv-flat' }]
   ])('%s', (name, signal, expected) => {
+    expect(priceCell(readSignal(signal))).toEqual(expected)
     expect(priceCell(signal)).toEqual(expected)
   })
 
@@ -79,6 +83,7 @@ describe('the table cells', () => {
     expect([80, 60, 59].map(techScoreColor)).toEqual(['#e54545', '#faad14', '#d9d9d9'])
     expect([80, 70, 69].map(aiScoreColor)).toEqual(['#52c41a', '#1890ff', '#d9d9d9'])
     expect([0, undefined, 12.345].map(formatPlanPrice)).toEqual(['-', '-', '12.35'])
+    expect(['0x1A', -0, '1.005', [12], true].map(formatPlanPrice)).toEqual(['-', '-', '1.01', '-', '-'])
   })
 })
 

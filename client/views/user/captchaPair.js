@@ -2,7 +2,7 @@
 // is e-mailed both show a pair fetched here.
 import { getCaptcha } from '@/core/api/authApi'
 import { isSuccess } from '@/core/envelope'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 
 // Resolves with { id, image }; both are empty when the server has no captcha to give.
 export async function fetchCaptcha () {

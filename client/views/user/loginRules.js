@@ -1,5 +1,5 @@
 // Pure rules of the sign-in page, kept apart from the component so they can be tested alone.
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 
 const USERNAME_PATTERN = /^[a-zA-Z][a-zA-Z0-9_]*$/
 const FAILURES_BEFORE_CAPTCHA = 5

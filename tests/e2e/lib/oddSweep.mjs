@@ -7,8 +7,8 @@ import { ODD_VALUES, oddReplies, screenText, stepLog } from '../../client/oddRep
 
 // The values a sweep of the built page takes (the component sweeps take every one): the platform's
 // exponent form at both ends and at full length, a text, null, a record, a missing field, and the
-// platform's word for no number and a number in exponent form as texts.
-const BUILD_SWEEP = ['1e21', '1e307', 'float noise', 'text', 'null', 'record', 'missing', 'NaN text', 'exponent text']
+// platform's words for no number and for no date and a number in exponent form as texts.
+const BUILD_SWEEP = ['1e21', '1e307', 'float noise', 'text', 'null', 'record', 'missing', 'NaN text', 'Invalid Date text', 'exponent text']
 
 // The client tests' odd values a sweep of the built page takes, as [label, value].
 export function buildValues () {

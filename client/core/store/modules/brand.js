@@ -3,7 +3,7 @@
 import { getBrandConfig } from '@/core/api/settingsApi'
 import { readJsonRecord, writeJson, LOCAL } from '@/core/utils/browserStorage'
 import { isPlainRecord } from '@/core/utils/valueShape'
-import { plainText } from '@/core/utils/numberText'
+import { plainText } from '@/core/utils/textReads'
 import { recordsOf } from '@/core/utils/listReads'
 import { loadServiceRecordAction } from '../loadServiceRecord'
 

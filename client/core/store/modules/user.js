@@ -4,7 +4,7 @@ import { appStorage, setLoginKey, clearAuthStorage, ACCESS_TOKEN, USER_INFO, USE
 import { login, logout, requestUserInfo } from '../../api/authApi'
 import { expireSessionCookie } from '../../request'
 import { isPlainRecord, isSet } from '../../utils/valueShape'
-import { textField } from '../../utils/numberText'
+import { textField } from '../../utils/textReads'
 import { isSuccess, replyMessage } from '@/core/envelope'
 
 export const DEFAULT_AVATAR = '/avatar2.jpg'

@@ -1,6 +1,8 @@
 // Pure rules of the market overview: sentiment bands, the heatmap's cell colours and labels,
 // the calendar's texts, and the safe links of an event's insight.
-import { fixedDigits, finiteNumber, plainText } from '@/core/utils/numberText'
+import { fixedDigits, finiteNumber } from '@/core/utils/numberReads'
+import { platformDate } from '@/core/utils/userTime'
+import { plainText } from '@/core/utils/textReads'
 import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
 import { hasKey } from '@/core/utils/listReads'
 import { isPresent } from '@/core/utils/valueShape'
@@ -80,8 +82,8 @@ export function sentimentLabels (profile) {
 
 export function getFearGreedClass (value) {
   if (!value) return ''
-  const n = Number(value)
-  if (!Number.isFinite(n)) return ''
+  const n = finiteNumber(value)
+  if (n === null) return ''
   if (n <= 25) return 'extreme-fear'
   if (n <= 45) return 'fear'
   if (n <= 55) return 'neutral'
@@ -91,8 +93,8 @@ export function getFearGreedClass (value) {
 
 export function getVixLevel (value) {
   if (!value) return ''
-  const n = Number(value)
-  if (!Number.isFinite(n)) return ''
+  const n = finiteNumber(value)
+  if (n === null) return ''
   if (n < 15) return 'low'
   if (n < 25) return 'medium'
   return 'high'
@@ -101,8 +103,8 @@ export function getVixLevel (value) {
 export function getVolatilityLevelClass (value, profile) {
   if (isBlank(value)) return ''
   if (!isDomestic(profile)) return getVixLevel(value)
-  const n = Number(value)
-  if (!Number.isFinite(n)) return ''
+  const n = finiteNumber(value)
+  if (n === null) return ''
   if (n < 0.5) return 'low'
   if (n < 1.2) return 'medium'
   return 'high'
@@ -111,15 +113,15 @@ export function getVolatilityLevelClass (value, profile) {
 export function formatVolatilityDisplay (value, profile) {
   if (isBlank(value)) return '--'
   if (!isDomestic(profile)) return plainText(value, '--')
-  const n = Number(value)
-  return Number.isFinite(n) ? fixedDigits(n, 2) + '%' : '--'
+  const n = finiteNumber(value)
+  return n === null ? '--' : fixedDigits(n, 2) + '%'
 }
 
 export function formatFxDisplay (value, profile) {
   if (isBlank(value)) return '--'
   if (!isDomestic(profile)) return plainText(value, '--')
-  const n = Number(value)
-  return Number.isFinite(n) ? fixedDigits(n, 4) : '--'
+  const n = finiteNumber(value)
+  return n === null ? '--' : fixedDigits(n, 4)
 }
 
 export function formatFearGreed (value) {
@@ -127,8 +129,7 @@ export function formatFearGreed (value) {
 }
 
 export function getHeatmapStyle (value, dark = false) {
-  const n = Number(value)
-  const v = Number.isFinite(n) ? n : 0
+  const v = finiteNumber(value) || 0
   return {
     background: changeBackground(v, 0.6, { dark }),
     color: Math.abs(v) > 2 ? '#fff' : changeColorHex(v, { dark })
@@ -158,12 +159,14 @@ function localDay (date) {
   return date.getFullYear() + '-' + date.getMonth() + '-' + date.getDate()
 }
 
-// Date-only texts ("2026-12-15") are read as local calendar days, not UTC midnight.
+// Date-only texts ("2026-12-15") are read as local calendar days, not UTC midnight; a day the
+// calendar has not (30 February) is none. Other texts as the core reads a time in the device's zone.
 function parseDay (text) {
   const m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(String(text).trim())
-  if (m) return new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
-  const d = new Date(text)
-  return Number.isNaN(d.getTime()) ? null : d
+  if (!m) return platformDate(text)
+  const [year, month, day] = [m[1], m[2], m[3]].map(Number)
+  const d = new Date(year, month - 1, day)
+  return d.getFullYear() === year && d.getMonth() === month - 1 && d.getDate() === day ? d : null
 }
 
 export function formatCalendarDate (text, lang, now = new Date()) {

@@ -16,7 +16,8 @@ describe('sentiment bands', () => {
 
   it.each([
     [0, 'domestic', 'low'], [0.49, 'domestic', 'low'], [0.5, 'domestic', 'medium'], [1.19, 'domestic', 'medium'], [1.2, 'domestic', 'high'],
-    [null, 'domestic', ''], [14.9, 'global', 'low'], [15, 'global', 'medium'], [25, 'global', 'high'], [0, 'global', '']
+    [null, 'domestic', ''], [14.9, 'global', 'low'], [15, 'global', 'medium'], [25, 'global', 'high'], [0, 'global', ''],
+    ['0x1A', 'domestic', ''], ['0x1A', 'global', ''], ['26', 'global', 'high']
   ])('volatility %s (%s) -> "%s"', (v, profile, cls) => expect(getVolatilityLevelClass(v, profile)).toBe(cls))
 
   it('VIX has no class for 0 or a missing value', () => {
@@ -26,7 +27,9 @@ describe('sentiment bands', () => {
 
   it.each([
     [0, 'domestic', '0.00%', '0.0000'], [0.874, 'domestic', '0.87%', '0.8740'], [null, 'domestic', '--', '--'],
-    ['', 'global', '--', '--'], [18.5, 'global', '18.5', '18.5']
+    ['', 'global', '--', '--'], [18.5, 'global', '18.5', '18.5'],
+    [' 0.874 ', 'domestic', '0.87%', '0.8740'], [-0, 'domestic', '0.00%', '0.0000'], ['0x1A', 'domestic', '--', '--'], [[1], 'domestic', '--', '--'],
+    [12345678901234.56, 'domestic', '12345678901234.56%', '12345678901234.5600']
   ])('value %s (%s) shows %s and %s', (v, profile, vol, fx) => {
     expect(formatVolatilityDisplay(v, profile)).toBe(vol)
     expect(formatFxDisplay(v, profile)).toBe(fx)
@@ -77,7 +80,9 @@ describe('calendar texts', () => {
   const now = new Date(2026, 11, 15, 23, 30)
   it.each([
     ['2026-12-15', 'zh-CN', '今天'], ['2026-12-16', 'zh-CN', '明天'], ['2026-12-15', 'en-US', 'Today'], ['2026-12-16', 'zh-TW', 'Tmrw'],
-    ['2026-12-09', 'en-US', '12/9'], ['2027-01-05', 'zh-CN', '1/5'], ['', 'zh-CN', ''], ['next week', 'zh-CN', 'next week']
+    ['2026-12-09', 'en-US', '12/9'], ['2027-01-05', 'zh-CN', '1/5'], ['', 'zh-CN', ''], ['next week', 'zh-CN', 'next week'],
+    // a day the calendar has not, or a text the platform would make a date of, shows as sent
+    ['2026-02-30', 'zh-CN', '2026-02-30'], ['week 5', 'zh-CN', 'week 5'], ['2026-12-16T01:00:00', 'zh-CN', '明天']
   ])('date %s in %s -> %s', (date, lang, text) => expect(formatCalendarDate(date, lang, now)).toBe(text))
 
   it('region, importance, impact and metrics', () => {

@@ -3,7 +3,9 @@
 // Pure functions.
 import { filterNotifyChannels } from '@/core/utils/edition'
 import { replyMessage } from '@/core/envelope'
-import { finiteNumber, plainNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, plainNumber } from '@/core/utils/numberReads'
+import { parseServerDateTime } from '@/core/utils/userTime'
+import { plainText } from '@/core/utils/textReads'
 
 export const CREATE_INTERVALS = Object.freeze([
   [5, 'aiAssetAnalysis.batch.interval5m'], [15, 'aiAssetAnalysis.batch.interval15m'], [30, 'aiAssetAnalysis.batch.interval30m'],
@@ -26,7 +28,10 @@ export function failureMessage (error, fallback) {
   const body = error && error.response && error.response.data
   return replyMessage(body, (error && error.message) || fallback)
 }
-const num = (v) => (Number.isFinite(Number(v)) ? Number(v) : 0)
+// a figure of a reply, 0 where it holds no number
+const num = (v) => finiteNumber(v) || 0
+// a position id as the task links name it: 7 and "7" are one id, a value that is no number none
+const idKey = (id) => finiteNumber(id)
 
 export function emptyScheduleForm () {
   return { interval_min: DEFAULT_INTERVAL, run_start_time: null, run_end_time: null, run_days_of_week: [], notify_channels: [] }
@@ -36,7 +41,7 @@ export function emptyScheduleForm () {
 // counts twice) and the next run of the first linked task that has one.
 export function buildPositionSummary (positions, monitors, formatNextRun) {
   const keyOfId = new Map()
-  for (const p of positions) keyOfId.set(Number(p.id), instrumentKey(p.market, p.symbol))
+  for (const p of positions) if (idKey(p.id) !== null) keyOfId.set(idKey(p.id), instrumentKey(p.market, p.symbol))
   const map = {}
   const summaryOf = (key) => {
     if (!map[key]) map[key] = { quantity: 0, weightedEntry: 0, pnl: 0, marketValue: 0, monitorCount: 0, activeMonitorCount: 0, nextRunAtText: '', avgEntry: 0, pnlPercent: 0 }
@@ -44,7 +49,7 @@ export function buildPositionSummary (positions, monitors, formatNextRun) {
   }
   for (const task of monitors) {
     for (const id of Array.isArray(task.position_ids) ? task.position_ids : []) {
-      const key = keyOfId.get(Number(id))
+      const key = keyOfId.get(idKey(id))
       if (!key) continue
       const s = summaryOf(key)
       s.monitorCount += 1
@@ -88,8 +93,8 @@ export function positionIdsOf (positions, market, symbol) {
 
 // The tasks linked to any of the given positions, in list order.
 export function linkedMonitors (monitors, positionIds) {
-  const ids = new Set(positionIds.map(Number))
-  return monitors.filter((m) => Array.isArray(m.position_ids) && m.position_ids.some((id) => ids.has(Number(id))))
+  const ids = new Set(positionIds.map(idKey).filter((id) => id !== null))
+  return monitors.filter((m) => Array.isArray(m.position_ids) && m.position_ids.some((id) => ids.has(idKey(id))))
 }
 
 // The position dialog's starting values from the stock's first position, if any.
@@ -102,7 +107,7 @@ export function positionFormFrom (position) {
 }
 
 export function validPositionForm (form) {
-  return Number(form.quantity) > 0 && Number(form.entryPrice) > 0
+  return finiteNumber(form.quantity) > 0 && finiteNumber(form.entryPrice) > 0
 }
 
 export function formatIntervalText (minutes) {
@@ -118,8 +123,8 @@ export function formatIntervalText (minutes) {
 // select then shows the interval in words, and the dialog hides that entry from its list, so
 // the four choices stay the only ones offered.
 export function editIntervalOptions (interval) {
-  const m = Number(interval)
-  if (!Number.isFinite(m) || m <= 0 || EDIT_INTERVALS.some((i) => i.value === m)) return EDIT_INTERVALS
+  const m = finiteNumber(interval)
+  if (m === null || m <= 0 || EDIT_INTERVALS.some((i) => i.value === m)) return EDIT_INTERVALS
   const named = CREATE_INTERVALS.find((i) => i.value === m)
   return [{ value: m, current: true, ...(named ? { label: named.label } : { text: formatIntervalText(m) }) }, ...EDIT_INTERVALS]
 }
@@ -132,15 +137,9 @@ export function _timePickerValue (value) {
   return null
 }
 
-const ZONED = /(?:[zZ]|[+-]\d{2}:?\d{2})$/
-
-// A server date-time; a text without zone is UTC.
+// A server date-time text as a date (a text without zone is UTC), or null.
 export function _parseInstantForDisplay (text) {
-  const t = typeof text === 'string' ? text.trim() : ''
-  if (!t) return null
-  const iso = ZONED.test(t) ? t : t.replace(' ', 'T') + 'Z'
-  const d = new Date(iso)
-  return Number.isNaN(d.getTime()) ? null : d
+  return typeof text === 'string' ? parseServerDateTime(text) : null
 }
 
 function validZone (zone) {

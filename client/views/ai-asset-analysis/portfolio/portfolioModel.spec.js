@@ -47,6 +47,17 @@ describe('texts and estimates', () => {
     expect(_parseInstantForDisplay('2026-12-14T08:00:00+0800').toISOString()).toBe('2026-12-14T00:00:00.000Z')
     expect(_parseInstantForDisplay('')).toBe(null)
     expect(_parseInstantForDisplay('soon')).toBe(null)
+    expect(_parseInstantForDisplay('abc 5')).toBe(null)
+    expect(_parseInstantForDisplay('2026-02-30 08:00:00')).toBe(null)
+    expect(_parseInstantForDisplay('Mon, 14 Dec 2026 08:00:00 GMT').toISOString()).toBe('2026-12-14T08:00:00.000Z')
+  })
+
+  it('sums only numbers as the core reads them, and links a task to a position by its id as a number', () => {
+    const positions = [{ id: '26', market: 'CNStock', symbol: 'A', quantity: '10', entry_price: '0x1A', pnl: [5], market_value: ' 7 ' }]
+    const monitors = [{ id: 1, position_ids: ['0x1A'] }, { id: 2, position_ids: [26] }]
+    const map = buildPositionSummary(positions, monitors, () => '')
+    expect(map['CNStock:A']).toMatchObject({ quantity: 10, weightedEntry: 0, pnl: 0, marketValue: 7, monitorCount: 1 })
+    expect(linkedMonitors(monitors, ['26']).map((m) => m.id)).toEqual([2])
   })
 
   it.each([

@@ -1,6 +1,6 @@
 // Pure rules of the opportunities radar: labels, reason texts, the card's price and change
 // texts, the quick-trade preset of a card, and the carousel's timing.
-import { fixedDigits } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, scaledDigits } from '@/core/utils/numberReads'
 import { marketCurrencySymbol } from '../report/reportFormat'
 
 export const OPPORTUNITIES_CACHE_KEY = 'aiAsset.opportunities'
@@ -36,8 +36,7 @@ export function signalColor (signal) {
 }
 
 function absOneDecimal (value) {
-  const n = Number(value)
-  return fixedDigits(Math.abs(Number.isFinite(n) ? n : 0), 1)
+  return fixedDigits(Math.abs(finiteNumber(value) || 0), 1)
 }
 
 export function getReasonText (opp, t) {
@@ -52,9 +51,9 @@ export function getReasonText (opp, t) {
 }
 
 export function formatOppPrice (price) {
-  const n = Number(price)
-  if (!price || !Number.isFinite(n)) return '--'
-  if (n >= 10000) return fixedDigits(n / 1000, 1) + 'K'
+  const n = finiteNumber(price)
+  if (!n) return '--'
+  if (n >= 10000) return scaledDigits(n, -3, 1) + 'K'
   if (n >= 1) return fixedDigits(n, 2)
   return fixedDigits(n, 4)
 }
@@ -69,9 +68,8 @@ export function oppPriceText (opp) {
 }
 
 export function oppChangeText (opp) {
-  const raw = opp && opp.change_24h
-  const n = Number(raw)
-  if (raw === null || raw === undefined || raw === '' || !Number.isFinite(n)) return { text: '0.00%', color: FALL }
+  const n = finiteNumber(opp && opp.change_24h)
+  if (n === null) return { text: '0.00%', color: FALL }
   return { text: (n >= 0 ? '+' : '') + fixedDigits(n, 2) + '%', color: n >= 0 ? RISE : FALL }
 }
 

@@ -1,7 +1,7 @@
 // What the comparison with the previous analysis shows, row by row. The service computed every
 // difference; here only the choice of rows, the wording of the counts and the direction colours.
-import { plainText } from '@/core/utils/numberText'
-import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet, shownText, signedText } from './reportFormat'
+import { plainText } from '@/core/utils/textReads'
+import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet, shownText, signedText, readDecimal } from './reportFormat'
 
 // A field counts when, as text and trimmed, it is not empty: a false boolean or a record counts,
 // an empty text or an empty list does not.
@@ -27,8 +27,8 @@ export function isFirstAnalysis (changes) {
 }
 
 export function direction (delta) {
-  const n = Number(delta)
-  if (!isSet(delta) || !Number.isFinite(n) || n === 0) return 'flat'
+  const n = readDecimal(delta)
+  if (!Number.isFinite(n) || n === 0) return 'flat'
   return n > 0 ? 'up' : 'down'
 }
 
@@ -43,11 +43,11 @@ function fill (text, name, value) {
   return text.replace(`{${name}}`, shownText(value))
 }
 
-const positive = (n) => Number(n) > 0
+const positive = (n) => readDecimal(n) > 0
 
 function reasonsText (overlap, t) {
   const o = asRecord(overlap)
-  const ratio = Number(o.overlap_ratio)
+  const ratio = readDecimal(o.overlap_ratio)
   let summary
   if (ratio >= 0.9 && o.new_count === 0 && o.resolved_count === 0) summary = t('fastAnalysis.changesFromLastReasonsNoChange')
   else if (ratio <= 0.1 && positive(o.new_count)) summary = t('fastAnalysis.changesFromLastReasonsAllNew')

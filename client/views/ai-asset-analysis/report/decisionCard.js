@@ -2,7 +2,8 @@
 // confidence, the summary, the holding cost and the consensus of the models, from one result.
 import { formatUserDateTime } from '@/core/utils/userTime'
 import { marketTagColor } from '@/core/utils/market'
-import { plainText, textField } from '@/core/utils/numberText'
+import { plainText, textField } from '@/core/utils/textReads'
+import { finiteNumber } from '@/core/utils/numberReads'
 import { formatPrice, formatConsensusNum, formatAgreementPct, isSet } from './reportFormat'
 import { decisionClass, confidenceColor, consensusCounts, field } from './reportView'
 
@@ -40,7 +41,7 @@ function consensusStrip (consensus, t) {
 // time zone when none is given).
 export function buildDecisionCard (result, { t, lang = 'zh-CN', timeZone } = {}) {
   const at = field(result, 'analyzed_at', 'analyzedAt')
-  const confidence = Number(result.confidence)
+  const confidence = finiteNumber(result.confidence)
   const context = result.position_context
   const market = plainText(result.market)
   return {
@@ -54,7 +55,7 @@ export function buildDecisionCard (result, { t, lang = 'zh-CN', timeZone } = {})
     analyzedAt: isSet(at) ? formatUserDateTime(at, { locale: lang, withSeconds: true, timeZone }) : '--',
     verdictIcon: VERDICT_ICONS[result.decision] || 'pause',
     verdict: decisionWords(result.decision, t, ''),
-    confidence: Number.isFinite(confidence) && typeof result.confidence !== 'boolean' ? confidence : 0,
+    confidence: confidence === null ? 0 : confidence,
     confidenceColor: confidenceColor(result.confidence),
     summary: plainText(result.summary),
     holdingCost: context && context.has_position ? formatPrice(context.holding_cost) : null,

@@ -76,6 +76,15 @@ describe('the decision card', () => {
     expect(card({}).market).toBe(null)
   })
 
+  // the platform would date "abc 5" in 2001; a text that is no time gets the time helper's fallback
+  it.each([['abc 5'], ['2026-02-30 01:30:00'], ['soon 12']])('shows no analysis time for %j', (at) => {
+    expect(card({ analyzed_at: at }).analyzedAt).toBe('-')
+  })
+
+  it.each([[' 0x50 ', 0], ['85', 85], [-0, 0], [[85], 0], [true, 0]])('reads a confidence of %j as %j', (confidence, shown) => {
+    expect(card({ confidence }).confidence).toBe(shown)
+  })
+
   it.each([
     ['no position', { has_position: false, holding_cost: 1500 }, null],
     ['a position', { has_position: true, holding_cost: 1500 }, '1500.00'],

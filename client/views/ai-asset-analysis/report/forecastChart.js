@@ -1,6 +1,6 @@
 // Geometry and texts of the forecast chart: real candles, projected candles and the analysis-time
 // line in one 1040 × 400 canvas. Candle values come from the service; only positions are computed.
-import { fixedDigits } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits } from '@/core/utils/numberReads'
 import { localeNumber, isChinese, isRecord, isSet } from './reportFormat'
 
 const CANVAS = Object.freeze({ width: 1040, height: 400, left: 76, right: 1016, top: 48, bottom: 355 })
@@ -230,8 +230,9 @@ export function forecastTextTable (lang) {
 const DRIVER_KEYS = ['ma', 'macd', 'bollinger', 'levels']
 const REASON_KEYS = ['insufficient_history', 'insufficient_parameters', 'insufficient_volatility', 'unsupported_timeframe', 'invalid_price']
 
-export function chartPrice (value, lang) {
-  return typeof value === 'number' && Number.isFinite(value) ? localeNumber(value, lang) : '--'
+export function chartPrice (value) {
+  const n = finiteNumber(value)
+  return n === null ? '--' : localeNumber(n)
 }
 
 // Width in px that a column of price labels needs at the given font size, estimated from their
@@ -247,8 +248,8 @@ export function priceLabelWidth (labels, fontSize = 11) {
 }
 
 export function chartSigned (value) {
-  const n = Number(value)
-  if (!isSet(value) || !Number.isFinite(n)) return '--'
+  const n = finiteNumber(value)
+  if (n === null) return '--'
   return (n > 0 ? '+' : '') + fixedDigits(n, 2)
 }
 
@@ -268,7 +269,8 @@ function toDate (value) {
 }
 
 export function formatBarTime (seconds, timeframe, timeZone) {
-  const date = toDate(Number(seconds) * 1000)
+  const n = finiteNumber(seconds)
+  const date = n === null ? null : toDate(n * 1000)
   if (!date) return '--'
   const intraday = timeframe === '1H' || timeframe === '4H'
   const options = { month: '2-digit', day: '2-digit', hourCycle: 'h23' }

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth, drawableResult } from './forecastChart'
+import { buildForecastChart, lastValidCandles, isValidCandle, usableForecast, unavailableText, forecastTexts, formatBarTime, priceLabelWidth, drawableResult, chartSigned, chartPrice } from './forecastChart'
 import { candles, projected, readyForecast, fullResult } from '@test/reportFixtures'
 
 describe('lastValidCandles', () => {
@@ -223,5 +223,15 @@ describe('priceLabelWidth', () => {
   })
   it('reserves only padding for no labels', () => {
     expect(priceLabelWidth([], 11)).toBe(8)
+  })
+})
+
+describe('the chart\'s figures of a reply', () => {
+  it.each([
+    [chartSigned, ' 1.5 ', '+1.50'], [chartSigned, -0, '0.00'], [chartSigned, 2.675, '+2.68'], [chartSigned, '0x1A', '--'], [chartSigned, [1], '--'],
+    [chartPrice, '12.5', '12.5'], [chartPrice, 12345678901234.56, '12,345,678,901,234.56'], [chartPrice, -0, '0'], [chartPrice, '0x1A', '--'], [chartPrice, true, '--'],
+    [formatBarTime, '0x1A', '--'], [formatBarTime, 'abc 5', '--'], [formatBarTime, '1772674260', '03-05']
+  ])('%o(%j) is %s', (fn, value, text) => {
+    expect(fn(value, '1D', 'Asia/Shanghai')).toBe(text)
   })
 })

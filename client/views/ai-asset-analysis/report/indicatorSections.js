@@ -1,6 +1,7 @@
 // The indicator cards, the quantitative parameter list and the crypto-factor section: figures the
 // service computed, formatted here and rated by fixed thresholds.
-import { fixedDigits, plainText } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, scaledDigits } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { formatPrice, formatNumber, formatCompactNum, readDecimal, isRecord, asRecord, isPresent, isSet } from './reportFormat'
 
 // A category word through the catalogue; a value without a catalogue text shows as it comes.
@@ -184,24 +185,24 @@ export function isCryptoResult (result) {
 
 export function formatUsdAmount (value) {
   if (!isSet(value)) return '--'
-  const n = Number(value)
-  if (!Number.isFinite(n)) return '--'
+  const n = finiteNumber(value)
+  if (n === null) return '--'
   const abs = Math.abs(n)
-  if (abs >= 1e9) return fixedDigits(n / 1e9, 2) + 'B USD'
-  if (abs >= 1e6) return fixedDigits(n / 1e6, 2) + 'M USD'
-  if (abs >= 1e3) return fixedDigits(n / 1e3, 2) + 'K USD'
+  if (abs >= 1e9) return scaledDigits(n, -9, 2) + 'B USD'
+  if (abs >= 1e6) return scaledDigits(n, -6, 2) + 'M USD'
+  if (abs >= 1e3) return scaledDigits(n, -3, 2) + 'K USD'
   return fixedDigits(n, 2) + ' USD'
 }
 
 function formatFactorPct (value) {
   if (!isSet(value)) return '--'
-  const n = Number(value)
-  return Number.isFinite(n) ? fixedDigits(n, 2) + '%' : '--'
+  const n = finiteNumber(value)
+  return n === null ? '--' : fixedDigits(n, 2) + '%'
 }
 
 export function factorBias (score) {
-  const n = score === null ? 0 : score === undefined ? NaN : Number(score)
-  if (!Number.isFinite(n)) return { word: 'insufficient', cls: '' }
+  const n = score === null ? 0 : finiteNumber(score)
+  if (n === null) return { word: 'insufficient', cls: '' }
   if (n >= 40) return { word: 'bullish', cls: 'bullish' }
   if (n >= 20) return { word: 'mildBullish', cls: 'bullish' }
   if (n <= -40) return { word: 'bearish', cls: 'bearish' }
@@ -222,8 +223,8 @@ const FACTORS = [
 
 function signClass (value, sense) {
   if (!sense || !isSet(value)) return ''
-  const n = Number(value)
-  if (!Number.isFinite(n) || n === 0) return ''
+  const n = finiteNumber(value)
+  if (!n) return ''
   return n * sense > 0 ? 'bullish' : 'bearish'
 }
 

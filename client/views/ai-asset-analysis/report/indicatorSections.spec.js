@@ -80,13 +80,18 @@ describe('crypto factors', () => {
     expect(s.signals).toEqual([{ key: 'flow_bias', text: 'Flow: bearish', color: 'green' }, { key: 'squeeze_risk', text: 'Squeeze Risk: medium', color: 'orange' }])
   })
 
-  it.each([[40, 'bullish'], [20, 'mildBullish'], [19.9, 'neutral'], [-20, 'mildBearish'], [-40, 'bearish'], ['x', 'insufficient']])('score %s -> %s', (score, word) => {
+  it.each([
+    [40, 'bullish'], [20, 'mildBullish'], [19.9, 'neutral'], [-20, 'mildBearish'], [-40, 'bearish'], ['x', 'insufficient'],
+    [' 45 ', 'bullish'], [null, 'neutral'], [undefined, 'insufficient'], ['0x1A', 'insufficient'], [[45], 'insufficient'], [true, 'insufficient']
+  ])('score %s -> %s', (score, word) => {
     expect(factorBias(score).word).toBe(word)
   })
 
   it('small amounts keep two decimals', () => {
     expect(formatUsdAmount(12.345)).toBe('12.35 USD')
     expect(formatUsdAmount('abc')).toBe('--')
+    expect([12345678901234.56, -5e6, ' 2500 ', -0, 999.995, '0x1A', [1], true].map(formatUsdAmount))
+      .toEqual(['12345.68B USD', '-5.00M USD', '2.50K USD', '0.00 USD', '1000.00 USD', '--', '--', '--'])
   })
 })
 

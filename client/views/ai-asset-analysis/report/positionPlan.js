@@ -1,13 +1,10 @@
 // The state of the position price panel: which cards it shows and what they hold, derived from
 // one analysis result. The service computes every price; here only percentages from the cost.
-import { fixedDigits } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits } from '@/core/utils/numberReads'
 import { localeNumber, isChinese, asRecord, isPresent, isSet } from './reportFormat'
 
-export function toFiniteOrNull (value) {
-  if (!isSet(value) || typeof value === 'boolean') return null
-  const n = Number(value)
-  return Number.isFinite(n) ? n : null
-}
+// A price of the plan as a number, or null: the core's one reading of a number.
+export const toFiniteOrNull = (value) => finiteNumber(value)
 
 function either (primary, secondary) {
   return isPresent(primary) ? primary : secondary
@@ -200,7 +197,7 @@ export function buildPositionPanelView (state, { lang = 'zh-CN', currency = '¥'
   const B = basisLabels[column]
   const basis = asRecord(state.plan.basis)
   const basisLabel = (key) => (own(B, key) ? B[key] : T.unknownBasis)
-  const amount = (v) => (!isPresent(v) || !Number.isFinite(Number(v)) ? T.pending : currency + localeNumber(Number(v), lang))
+  const amount = (v) => (finiteNumber(v) === null ? T.pending : currency + localeNumber(finiteNumber(v)))
   const signedPct = (v) => (v > 0 ? '+' : '') + fixedDigits(v, 2)
   const signedAmount = (v) => (v === null ? T.pending : (v < 0 ? '-' : v > 0 ? '+' : '') + amount(Math.abs(v)))
   const tone = (v) => (!isPresent(v) || v === 0 ? '' : v > 0 ? 'positive' : 'negative')

@@ -1,7 +1,8 @@
 // Number texts of the report, the money symbol of a result's market, the export file name and the
 // language the report's own texts follow.
 // Pure and never throwing: a value that does not read as a number gives "--".
-import { fixedDigits, plainNumber, plainText } from '@/core/utils/numberText'
+import { finiteNumber, fixedDigits, groupedDigits, plainNumber, scaledDigits, upToDigits } from '@/core/utils/numberReads'
+import { plainText } from '@/core/utils/textReads'
 import { currencySymbol } from '@/core/utils/market'
 import { isPlainRecord, isPresent, isSet } from '@/core/utils/valueShape'
 
@@ -26,14 +27,14 @@ export function shownText (value, missing = EMPTY) {
 export function signedText (value, missing = EMPTY) {
   const text = shownText(value, null)
   if (text === null) return missing
-  return (Number(value) > 0 ? '+' : '') + text
+  return (readDecimal(value) > 0 ? '+' : '') + text
 }
 
-// Reading "as a decimal number": a leading decimal number counts, like the service's own texts.
+// Reading "as a decimal number": a leading decimal number counts, like the service's own texts
+// ("12.5%" is 12.5), as the core reads one; NaN for a value that holds none ("0x1A" included).
 export function readDecimal (value) {
-  if (typeof value === 'number') return value
-  if (typeof value === 'boolean' || !isPresent(value)) return NaN
-  return parseFloat(value)
+  const n = finiteNumber(value, { leading: true })
+  return n === null ? NaN : n
 }
 
 export function formatPrice (value) {
@@ -43,7 +44,7 @@ export function formatPrice (value) {
   if (n < 1) return fixedDigits(n, 6)
   if (n < 100) return fixedDigits(n, 4)
   if (n < 10000) return fixedDigits(n, 2)
-  return n.toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2, useGrouping: true })
+  return groupedDigits(fixedDigits(n, 2))
 }
 
 export function formatNumber (value, decimals = 2) {
@@ -67,8 +68,9 @@ export function formatSignedDelta (value) {
 }
 
 export function formatAgreementPct (value) {
-  const n = Math.round(readDecimal(value) * 100)
-  return Number.isFinite(n) ? plainNumber(n) + '%' : EMPTY
+  // a fraction whose percent no double holds is no agreement to show
+  const n = readDecimal(value)
+  return Number.isFinite(n * 100) ? scaledDigits(n, 2, 0) + '%' : EMPTY
 }
 
 // Three significant digits of a tiny number, in plain digits: 1.234e-7 gives "0.000000123".
@@ -122,14 +124,10 @@ export function getExportFileName (result, extension, now = new Date()) {
   return `${base}_分析报告_${date}_${time}.${extension}`
 }
 
-// Numbers in the current language's style, at most 8 decimals below 1 and 4 otherwise.
-export function localeNumber (n, lang) {
-  const digits = Math.abs(n) < 1 ? 8 : 4
-  try {
-    return new Intl.NumberFormat(lang || 'zh-CN', { maximumFractionDigits: digits }).format(n)
-  } catch (e) {
-    return new Intl.NumberFormat('zh-CN', { maximumFractionDigits: digits }).format(n)
-  }
+// Numbers in the current language's style, at most 8 decimals below 1 and 4 otherwise. The three
+// languages of the client write numbers alike: a comma between groups of three, a decimal point.
+export function localeNumber (n) {
+  return groupedDigits(upToDigits(n, Math.abs(n) < 1 ? 8 : 4))
 }
 
 // The current language tag as `lang`, "zh-CN" when none is set.

@@ -11,7 +11,16 @@ describe('number formats', () => {
     [formatSignedDelta, 5, '+5'], [formatSignedDelta, -2, '-2'], [formatSignedDelta, 0, '0'], [formatSignedDelta, 'x', '--'],
     [formatSignedDelta, 1e21, '+1000000000000000000000'], [formatSignedDelta, 1e-7, '+0.0000001'],
     [formatAgreementPct, 0.756, '76%'], [formatAgreementPct, undefined, '--'], [formatAgreementPct, 1e21, '100000000000000000000000%'], [formatAgreementPct, 1e307, '--'],
-    [formatCompactNum, 0.00001234, '0.0000123'], [formatCompactNum, -3.552713678800501e-15, '-0.00000000000000355'], [formatCompactNum, 0, '0.000000'], [formatCompactNum, 0.5, '0.500000'], [formatCompactNum, 12, '12.0000'], [formatCompactNum, -150, '-150.00']
+    [formatCompactNum, 0.00001234, '0.0000123'], [formatCompactNum, -3.552713678800501e-15, '-0.00000000000000355'], [formatCompactNum, 0, '0.000000'], [formatCompactNum, 0.5, '0.500000'], [formatCompactNum, 12, '12.0000'], [formatCompactNum, -150, '-150.00'],
+    // a leading decimal number counts ("12.5%"); another notation, or a number that goes on in letters, does not
+    [formatPrice, '12.5%', '12.5000'], [formatPrice, '0x1A', '--'], [formatPrice, '0b11', '--'], [formatPrice, '12abc', '--'], [formatPrice, '1_000', '--'],
+    [formatPrice, 'Infinity', '--'], [formatPrice, [5], '--'], [formatPrice, true, '--'], [formatPrice, 12345678901234.56, '12,345,678,901,234.56'],
+    [formatPrice, 1e21, '1,000,000,000,000,000,000,000.00'], [formatPrice, -0, '0.000000'], [formatPrice, '١٢', '--'],
+    [formatNumber, ' 2.675 元', '2.68'], [formatNumber, '0x1A', '--'], [formatNumber, -0.001, '0.00'], [formatNumber, 12345678901234.56, '12345678901234.56'],
+    [formatConsensusNum, '0x1A', '--'], [formatConsensusNum, '6.45 分', '6.5'],
+    [formatSignedDelta, '0x1A', '--'], [formatSignedDelta, -0, '0'], [formatSignedDelta, '+3.5%', '+3.5'],
+    [formatAgreementPct, 0.285, '29%'], [formatAgreementPct, '0x1A', '--'], [formatAgreementPct, -0, '0%'], [formatAgreementPct, '0.5 ', '50%'],
+    [formatCompactNum, '0x1A', '--'], [formatCompactNum, -0, '0.000000'], [formatCompactNum, 12345678901234.56, '12345678901234.56']
   ])('%o(%j) = %s', (fn, value, text) => {
     expect(fn(value)).toBe(text)
   })

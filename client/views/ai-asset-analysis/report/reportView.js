@@ -1,5 +1,6 @@
 // Pure rules of the report view: progress steps, colours by score, consensus, outlook, scores and detail cards.
-import { finiteNumber, fixedDigits, plainNumber, textField } from '@/core/utils/numberText'
+import { countOf, finiteNumber, fixedDigits, plainNumber } from '@/core/utils/numberReads'
+import { textField } from '@/core/utils/textReads'
 import { textsOf } from '@/core/utils/listReads'
 import { readDecimal, isRecord, isPresent, isSet, asRecord, shownText } from './reportFormat'
 
@@ -48,7 +49,7 @@ export function decisionClass (decision) {
 }
 
 export function confidenceColor (confidence) {
-  const c = Number(confidence) || 50
+  const c = finiteNumber(confidence) || 50
   if (c >= 70) return '#52c41a'
   if (c >= 50) return '#1890ff'
   return '#faad14'
@@ -62,8 +63,7 @@ export function shownScore (score) {
 // Bands of the raw score, highest first: a missing score falls in the lowest band, though it
 // shows as 50.
 function scoreBand (score) {
-  const n = Number(score)
-  const v = isPresent(score) && Number.isFinite(n) ? n : 0
+  const v = finiteNumber(score) || 0
   if (v >= 70) return 0
   if (v >= 50) return 1
   if (v >= 30) return 2
@@ -117,7 +117,7 @@ export function field (result, snake, camel) {
 }
 
 export function performanceFigures (stats) {
-  const total = isRecord(stats) ? finiteNumber(stats.total_analyses) : null
+  const total = isRecord(stats) ? countOf(stats.total_analyses) : 0
   if (!total) return null
   const figures = [{ key: 'total', value: plainNumber(total), labelKey: 'fastAnalysis.totalAnalyses', tone: '' }]
   if (isSet(stats.accuracy_rate)) {

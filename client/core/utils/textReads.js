@@ -1,0 +1,39 @@
+// The one reading of a reply's texts: what a text field shows, and which texts hold none.
+import { isNoValueWord } from './noValueWords'
+import { finiteNumber, plainNumber } from './numberReads'
+
+// A number written in exponent form, as some services write floats ("1e+21", "3.5e-15").
+const EXPONENT_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)e[+-]?\d+$/i
+
+// A text field of a reply as text: a text as it is, a finite number in plain digits (a code or a
+// figure the service sent as a number); `missing` ("" unless given) for anything else (null, a
+// record, a list, a boolean, NaN), a text that is only a word for no value ("NaN", "undefined",
+// "Invalid Date", see noValueWords) included. A text that is a number in exponent form shows in
+// plain digits, as the number would.
+export function plainText (value, missing = '') {
+  if (typeof value === 'string') {
+    if (isNoValueWord(value)) return missing
+    const word = value.trim()
+    if (EXPONENT_NUMBER.test(word)) {
+      const n = finiteNumber(word)
+      return n === null ? missing : plainNumber(n)
+    }
+    return value
+  }
+  if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
+  return missing
+}
+
+// A reply's field that must hold a text (a message, a name, a label, an address): the text as
+// `plainText` reads it; `missing` ("" unless given) for anything that is no text, a number included.
+export function textField (value, missing = '') {
+  return typeof value === 'string' ? plainText(value, missing) : missing
+}
+
+// A copy of a reply's record whose named fields, where present, are texts by `plainText` (a
+// record, list or boolean in a text field becomes the empty text).
+export function withTexts (record, fields) {
+  const out = { ...record }
+  for (const field of fields) if (field in record) out[field] = plainText(record[field])
+  return out
+}

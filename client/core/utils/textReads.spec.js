@@ -1,0 +1,52 @@
+import { describe, it, expect } from 'vitest'
+import { plainText, textField } from './textReads'
+import { textsOf, hasKey, recordsOf, withKeys } from './listReads'
+import { NO_VALUE_WORDS, isNoValueWord } from './noValueWords'
+import { replyMessage } from '@/core/envelope'
+
+describe('text fields of a reply', () => {
+  it('reads a text field as text, a number in it in plain digits, anything else as the missing text', () => {
+    expect([plainText('0.2%'), plainText(''), plainText(600519), plainText(1e21), plainText(1e-7), plainText(NaN),
+      plainText(null), plainText(undefined), plainText({}), plainText([]), plainText(true), plainText(null, '--')])
+      .toEqual(['0.2%', '', '600519', '1000000000000000000000', '0.0000001', '', '', '', '', '', '', '--'])
+  })
+
+  it.each([
+    ['NaN'], ['Infinity'], ['-Infinity'], [' +Infinity '], ['undefined'], ['null'], ['[object Object]'], ['1e999']
+  ])('reads the text %j as no text: the platform\'s word for no value, or a number no double holds', (word) => {
+    expect([plainText(word), plainText(word, '--'), textsOf(['a', word, 'b']), replyMessage({ msg: word, message: 'words' }), replyMessage({ msg: word }, '失败')])
+      .toEqual(['', '--', ['a', 'b'], 'words', '失败'])
+  })
+
+  it.each([
+    ['1e21', '1000000000000000000000'], ['1E+21', '1000000000000000000000'], ['-3.552713678800501e-15', '-0.000000000000003552713678800501'],
+    ['2.5e3', '2500'], ['123456789012345678901234', '123456789012345678901234'], ['NaNa', 'NaNa'], ['null 值', 'null 值'],
+    ['e5', 'e5'], ['1e', '1e'], ['600519', '600519'], ['', ''], [' ', ' ']
+  ])('shows the text %j as %j: a number in exponent form in plain digits, any other text as it is', (text, shown) => {
+    expect([plainText(text), textsOf([text])]).toEqual([shown, [shown]])
+  })
+
+  it('reads a field that must hold a text: a text as plainText reads it, anything else as missing', () => {
+    expect([['words'], [' 1e21'], ['NaN'], [1e21], [12], [null], [{}], [['a']], [true]].map(([v]) => textField(v, '--')))
+      .toEqual(['words', '1000000000000000000000', '--', '--', '--', '--', '--', '--', '--'])
+  })
+
+  it('writes negative zero as zero', () => {
+    expect(plainText(-0)).toBe('0')
+  })
+})
+
+describe('the words for no value', () => {
+  // every form a platform writes for a value it does not have, in any case, blanks around it
+  const words = [...NO_VALUE_WORDS, 'nan', 'NULL', 'Null', 'UNDEFINED', 'Invalid date', 'INFINITY', '-Inf', '+Inf', ' null ', '[object Array]', '[object Null]']
+  it.each(words.map((word) => [word]))('reads %j as none in every text reader', (word) => {
+    expect([isNoValueWord(word), plainText(word), plainText(word, '--'), textField(word, '--'), hasKey(word), textsOf([word, 'a'])])
+      .toEqual([true, '', '--', '--', false, ['a']])
+    expect(recordsOf([{ id: word }, { id: 'x' }], withKeys('id'))).toEqual([{ id: 'x' }])
+  })
+
+  it.each([['无'], ['None'], ['nullable'], ['NaN元'], ['Nanjing'], ['info'], ['null 值'], ['[object]'], ['0'], ['-']])(
+    'keeps %j as a text', (text) => {
+      expect([isNoValueWord(text), plainText(text), hasKey(text)]).toEqual([false, text, true])
+    })
+})
