@@ -1,10 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { fixedDigits, plainNumber, finiteNumber, digitsOr, plainInputNumber, scaledDigits, upToDigits, groupedDigits } from './numberReads'
 import { formatMoney, formatCompactPrice, numberFormat } from './market'
-import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
-import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
-import { pct } from '@/views/domestic-futures/futuresModel'
-import { formatPrice } from '@/views/stock-scanner/signalList'
 import { countOf } from './numberReads'
 
 const EXPONENT = /e[+-]?\d/i
@@ -20,18 +16,9 @@ describe('number texts at every magnitude', () => {
     [plainNumber(1.25e-7), '0.000000125'],
     [plainNumber(42), '42'],
     [plainNumber(null), ''],
-    [formatCnyAmount(-1e30), '\u221210000000000000000000000.00亿'],
-    [formatCnyAmount(1e21), '+10000000000000.00亿'],
-    [formatCnyAmount(12345.678), '+1.23万'],
-    [formatCny(1e21), '1000000000000000000000'],
-    [formatCny(29.9), '29.90'],
-    [formatAmount(1e21), ' ¥1000000000000000000000.00'],
-    [selectedCreditCny({ credits_unit_cny: 1e21 }, 2), '2000000000000000000000'],
     [formatMoney(-1e30, { compact: true }), '¥-10000000000000000000000.00亿'],
     [formatCompactPrice(1e25), '¥10000000000000000000000.0K'],
-    [numberFormat(1e21), '1,000,000,000,000,000,000,000'],
-    [pct(1e22), '+10000000000000000000000.00%'],
-    [formatPrice(1e21), '1000000000000000000000.00']
+    [numberFormat(1e21), '1,000,000,000,000,000,000,000']
   ])('%s is %s', (text, expected) => {
     expect(text).toBe(expected)
   })

@@ -169,3 +169,14 @@ describeListReads([
   ['billing', 'pay channels', { code: 'yungouos_wxpay', label: '微信支付' }, (l) => mergeCatalog(DEFAULT_CATALOG, { rmb: { channels: l } }).channels],
   ['billing', 'order list', { id: 9, status: 'pending' }, (l) => readOrderPage({ items: l, total: 1 }).items]
 ])
+
+describe('number texts at every magnitude', () => {
+  it.each([
+    [formatCny(1e21), '1000000000000000000000'],
+    [formatCny(29.9), '29.90'],
+    [formatAmount(1e21), ' ¥1000000000000000000000.00'],
+    [selectedCreditCny({ credits_unit_cny: 1e21 }, 2), '2000000000000000000000']
+  ])('%s is %s', (text, expected) => {
+    expect(text).toBe(expected)
+  })
+})

@@ -78,3 +78,13 @@ describe('formats', () => {
     expect(tone(value)).toBe(cls)
   })
 })
+
+describe('number texts at every magnitude', () => {
+  it.each([
+    [formatCnyAmount(-1e30), '\u221210000000000000000000000.00亿'],
+    [formatCnyAmount(1e21), '+10000000000000.00亿'],
+    [formatCnyAmount(12345.678), '+1.23万']
+  ])('%s is %s', (text, expected) => {
+    expect(text).toBe(expected)
+  })
+})

@@ -291,3 +291,11 @@ describe('numbers of a reply', () => {
     expect(Object.is(detail.bars[0].low, 0)).toBe(true)
   })
 })
+
+describe('number texts at every magnitude', () => {
+  it.each([
+    [pct(1e22), '+10000000000000000000000.00%']
+  ])('%s is %s', (text, expected) => {
+    expect(text).toBe(expected)
+  })
+})

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { signalQuery, signalMatchesFilters, emptyText, priceCell, readSignal, liveSignalAction, insertSignal, formatPlanPrice, techScoreColor, aiScoreColor, readSignals, firstReason } from './signalList'
+import { signalQuery, signalMatchesFilters, emptyText, priceCell, readSignal, liveSignalAction, insertSignal, formatPlanPrice, techScoreColor, aiScoreColor, readSignals, firstReason, formatPrice } from './signalList'
 import { describeListReads } from '@test/listReadTable'
 
 const day = (text) => ({ format: () => text })
@@ -101,3 +101,11 @@ describeListReads([
   ['scanner', 'signal reasons', '放量', (l) => readSignals([{ id: 3, reasons: l }])[0].reasons],
   ['scanner', 'trigger names', 'MACD', (l) => readSignals([{ id: 3, indicators: { signals: l } }])[0].indicators.signals]
 ])
+
+describe('number texts at every magnitude', () => {
+  it.each([
+    [formatPrice(1e21), '1000000000000000000000.00']
+  ])('%s is %s', (text, expected) => {
+    expect(text).toBe(expected)
+  })
+})
