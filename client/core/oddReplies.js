@@ -5,7 +5,8 @@
 
 // What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
 // text where a number belongs, the wrong types, a blank text, the platform's words for no number as
-// texts, a number of more digits than a double holds and one in exponent form, both as texts.
+// texts, a number of more digits than a double holds and one in exponent form, both as texts, and
+// a text far wider than any window with no place to break.
 // MISSING removes the field.
 export const MISSING = Symbol('missing')
 export const ODD_VALUES = [
@@ -24,7 +25,8 @@ export const ODD_VALUES = [
   ['NaN text', 'NaN'],
   ['Infinity text', 'Infinity'],
   ['long digits', '123456789012345678901234'],
-  ['exponent text', '1e21']
+  ['exponent text', '1e21'],
+  ['long text', 'W'.repeat(3000)]
 ]
 
 // The marks a raw value leaves in a text: the platform's words for non-numbers, missing values and
