@@ -5,7 +5,7 @@ import { formatCnyAmount } from '@/views/daily-funds/sectorModel.js'
 import { formatCny, formatAmount, selectedCreditCny } from '@/views/billing/billingModel'
 import { pct } from '@/views/domestic-futures/futuresModel'
 import { formatPrice } from '@/views/stock-scanner/signalList'
-import { countOf, textField } from './numberText'
+import { countOf, textField, shownText, SHOWN_TEXT_MAX } from './numberText'
 import { textsOf } from './listReads'
 import { replyMessage } from '@/core/envelope'
 
@@ -105,5 +105,16 @@ describe('number fields of a reply', () => {
     expect([plainInputNumber(1e21), plainInputNumber('1e+21'), plainInputNumber('1.5e-7'), plainInputNumber(12.5), plainInputNumber('1.'),
       plainInputNumber(''), plainInputNumber(null), plainInputNumber('e')])
       .toEqual(['1000000000000000000000', '1000000000000000000000', '0.00000015', '12.5', '1.', '', '', 'e'])
+  })
+})
+
+describe('shownText', () => {
+  it('cuts a text beyond the limit with an ellipsis, never inside a character pair, and leaves the rest as it is', () => {
+    const long = 'W'.repeat(100000)
+    const pairAtCut = 'a'.repeat(SHOWN_TEXT_MAX - 1) + '😀' + 'b'
+    expect([['short'], ['W'.repeat(SHOWN_TEXT_MAX)], [''], [12], [null]].map(([v]) => shownText(v))).toEqual(['short', 'W'.repeat(SHOWN_TEXT_MAX), '', 12, null])
+    expect(shownText(long)).toBe('W'.repeat(SHOWN_TEXT_MAX) + '…')
+    expect(shownText(pairAtCut)).toBe('a'.repeat(SHOWN_TEXT_MAX - 1) + '…')
+    expect(shownText('abcdef', 3)).toBe('abc…')
   })
 })
