@@ -101,7 +101,7 @@ const PAGES = [
     ready: '.login-page .login-card',
     keep: ['code'],
     // the frame's drifting backdrop is larger than the window on purpose
-    exempt: ['.fx-layer'],
+    exempt: ['.fx-layer', '.fx-layer *'],
     async before (page) {
       await page.fill('#loginForm_username', 'demo')
       await page.fill('#loginForm_password', 'wrong-password')

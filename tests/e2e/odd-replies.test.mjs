@@ -60,7 +60,8 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       await page.waitForTimeout(500)
       if (typeof value === 'number') await page.hover('.qfc-candle')
       await look(page, label, 'report')
-      await shot(page, 'odd-replies-' + label.replace(/\s+/g, '-'))
+      // a page of long texts wrapped is too tall to be taken whole
+      if (value !== LONG_TEXT[1]) await shot(page, 'odd-replies-' + label.replace(/\s+/g, '-'))
       assert.deepEqual(faults, [])
       assert.deepEqual(browser.consoleLines.filter((line) => /^(pageerror|error)/.test(line)), [])
     })
@@ -70,7 +71,9 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
 describe('the history with a second page turned odd after a good first one', { timeout: 300000 }, () => {
   const HISTORY = '/api/fast-analysis/history/all'
   // the instrument of a row too: a row is a row by its id and state
-  for (const [label, value] of [['1e21', 1e21], ['null', null], ['missing', MISSING], ['record', {}], LONG_TEXT]) {
+  // (a long text in every field of twenty full results would make a reply past dev-service's
+  // limit; the first page's sweep above takes it)
+  for (const [label, value] of [['1e21', 1e21], ['null', null], ['missing', MISSING], ['record', {}]]) {
     it(`${label} in every field of page 2: its rows and the report of one show no raw value or catalogue key and fit the window`, async () => {
       await workspaceControl(dev, '/history', { rows: 30 })
       const { token } = await dev.control.signInDemo()

@@ -62,10 +62,11 @@ export function pageFaults (browser) {
 
 // What sticks out of the window (a long number or text that does not wrap), as "class left-right"
 // of the outermost such boxes; [] when the page fits. The document may be no wider than the
-// window, and no box shown may reach past its right edge or be wider than it, in the page or in
-// an inner area that scrolls or clips (a dialog, a card, a drawer): but a table's own sideways
-// scroll area, a closed drawer, a tab not shown, and the boxes inside `exempt` (selectors of
-// areas that move their content through on purpose, a ticker's track) beyond their edge.
+// window, and no box shown may be wider than it or reach past its right edge, in the page or in
+// an inner area that scrolls (a dialog, a drawer), unless a box within the window cuts it off
+// without scrolling (a select's chosen value); a table's own sideways scroll area, a closed
+// drawer, a tab not shown, and `exempt` (selectors of what moves through its window on purpose, a
+// ticker's track, whose boxes may lie beyond the edge) are left out.
 export function widerThanWindow (page, { exempt = [] } = {}) {
   return page.evaluate((exempt) => {
     const width = document.documentElement.clientWidth
@@ -77,7 +78,12 @@ export function widerThanWindow (page, { exempt = [] } = {}) {
       const box = el.getBoundingClientRect()
       if (box.width <= 0 || box.height <= 0 || getComputedStyle(el).visibility === 'hidden') return false
       if (box.width > width + 1) return !(moving && el.matches(moving))
-      return box.right > width + 1 && !(moving && el.closest(moving))
+      if (box.right <= width + 1 || (moving && el.closest(moving))) return false
+      // what a box inside the window cuts off (a select's chosen value) is not seen beyond it
+      for (let up = el.parentElement; up && up !== document.body; up = up.parentElement) {
+        if (['hidden', 'clip'].includes(getComputedStyle(up).overflowX) && up.getBoundingClientRect().right <= width + 1) return false
+      }
+      return true
     }
     const wide = [...document.querySelectorAll('body *')].filter(out)
     const shown = wide.filter((el) => !wide.includes(el.parentElement)).slice(0, 5)
