@@ -65,14 +65,15 @@ export function pageFaults (browser) {
 // window, and no box shown may be wider than it or reach past its right edge, in the page or in
 // an inner area that scrolls (a dialog, a drawer), unless a box within the window cuts it off
 // without scrolling (a select's chosen value); a table's own sideways scroll area, a closed
-// drawer, a tab not shown, and `exempt` (selectors of what moves through its window on purpose, a
+// drawer, a tab not shown, what is still moving in or out, and `exempt` (selectors of what moves through its window on purpose, a
 // ticker's track, whose boxes may lie beyond the edge) are left out.
 export function widerThanWindow (page, { exempt = [] } = {}) {
   return page.evaluate((exempt) => {
     const width = document.documentElement.clientWidth
     const moving = exempt.join(', ')
     const out = (el) => {
-      if (el.closest('.ant-drawer:not(.ant-drawer-open), .ant-tabs-tabpane-inactive')) return false
+      // a notice still sliding in from the edge is not yet where it stays
+      if (el.closest('.ant-drawer:not(.ant-drawer-open), .ant-tabs-tabpane-inactive, [class*="-enter-active"], [class*="-appear-active"], [class*="-leave-active"]')) return false
       const table = el.parentElement && el.parentElement.closest('.ant-table-body, .ant-table-header')
       if (table && ['auto', 'scroll'].includes(getComputedStyle(table).overflowX)) return false
       const box = el.getBoundingClientRect()
