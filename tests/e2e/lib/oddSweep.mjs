@@ -78,8 +78,9 @@ export function widerThanWindow (page, { exempt = [] } = {}) {
       if (table && ['auto', 'scroll'].includes(getComputedStyle(table).overflowX)) return false
       const box = el.getBoundingClientRect()
       if (box.width <= 0 || box.height <= 0 || getComputedStyle(el).visibility === 'hidden') return false
-      if (box.width > width + 1) return !(moving && el.matches(moving))
-      if (box.right <= width + 1 || (moving && el.closest(moving))) return false
+      const wider = box.width > width + 1
+      if (!wider && box.right <= width + 1) return false
+      if (moving && (wider ? el.matches(moving) : el.closest(moving))) return false
       // what a box inside the window cuts off (a select's chosen value) is not seen beyond it
       for (let up = el.parentElement; up && up !== document.body; up = up.parentElement) {
         if (['hidden', 'clip'].includes(getComputedStyle(up).overflowX) && up.getBoundingClientRect().right <= width + 1) return false
