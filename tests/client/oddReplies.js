@@ -8,7 +8,8 @@ import { NO_VALUE_WORDS } from '../../client/core/utils/noValueWords.js'
 // What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
 // text where a number belongs, the wrong types, a blank text, each word for no value (the list the
 // client's text reader holds) as a text, a number of more digits than a double holds and one in
-// exponent form, both as texts. MISSING removes the field.
+// exponent form, both as texts, and a text far wider than any window with no place to break.
+// MISSING removes the field.
 export const MISSING = Symbol('missing')
 export const ODD_VALUES = [
   ['1e21', 1e21],
@@ -25,7 +26,8 @@ export const ODD_VALUES = [
   ['blank text', ' '],
   ...NO_VALUE_WORDS.map((word) => [word + ' text', word]),
   ['long digits', '123456789012345678901234'],
-  ['exponent text', '1e21']
+  ['exponent text', '1e21'],
+  ['long text', 'W'.repeat(3000)]
 ]
 
 // The marks a raw value leaves in a text: each word for no value, in any case and whatever sign

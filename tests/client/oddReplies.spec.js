@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies, oddReplyRounds, screenText, stepLog } from './oddReplies'
-import { NO_VALUE_WORDS } from './utils/noValueWords'
-import { plainText } from './utils/textReads'
+import { NO_VALUE_WORDS } from '@/core/utils/noValueWords'
+import { plainText } from '@/core/utils/textReads'
 
 describe('odd replies', () => {
   const sample = { code: 1, data: { items: [{ id: 7, name: 'CU0', price: 12.5, ok: true, tags: ['a', 'b'], deep: { at: '2026-01-01' } }], total: 3 } }

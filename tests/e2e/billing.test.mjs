@@ -120,8 +120,7 @@ describe('billing', { timeout: 420000 }, () => {
       'GET /api/billing/rmb/orders': await serviceReply(dev, '/api/billing/rmb/orders?page=1&page_size=20', { token })
     }
     assert.ok(sample['GET /api/billing/rmb/orders'].data.items.length > 0)
-    // a price of 22 digits stays within the window; one of 308 (1e307) may widen the page, in
-    // plain digits still
+    // a price of 22 digits, one of 308 (1e307) and a long unbroken text stay within the window
     const { faults, look } = sweepFaults()
     for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id', 'status', 'pay_mode', 'product_type'] })) {
       await dev.control.reset()

@@ -1,10 +1,11 @@
 // The pages of the menu that have no odd-reply sweep of their own in the browser build (money flow,
-// futures, events, the header with its notification centre, sign-in), with dev-service's own
+// futures, events, the header with its notification centre, sign-in, quick trade), with dev-service's own
 // replies turned odd. Each page is first walked as the service answers it, every step reached,
 // and every request it made is asked again for the service's reply; then, for each odd value of
 // the build sweep, every number and text field of all those replies holds that value, the page is
 // walked again and read as its user reads it. No raw value may show and no page or console error
-// may come of it. The fields are those dev-service sends, not a sample written beside the page.
+// may come of it, and nothing may stick out of the window. The fields are those dev-service sends,
+// not a sample written beside the page.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, launchBrowser, seedStorage, sleep } from './lib/harness.mjs'
@@ -16,13 +17,19 @@ const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1,
 
 const { dev, web, opened } = useBrowserSuite()
 
-async function openPage ({ hash, signedIn }) {
+// the quick-trade panel trades a crypto pair of the watchlist, which the test puts there (a request
+// of the test, not of the page)
+const PAIR_CARD = '.watchlist-card[data-key="Crypto:BTC/USDT"]'
+const PAIR_ADD = 'POST /api/market/watchlist/add'
+
+async function openPage ({ hash, signedIn, pair }) {
   const browser = await opened(launchBrowser())
   const { page } = browser
   await page.setViewportSize({ width: 1440, height: 1000 })
   const entries = [WELCOME_DISMISSED, ['lang', 'zh-CN', false]]
   if (signedIn) {
     const { token, userinfo } = await dev.control.signInDemo()
+    if (pair) await addPair(token)
     entries.push(['Access-Token', token, true], ['User-Info', userinfo, true], ['User-Roles', [userinfo.role], true])
   }
   await seedStorage(page, entries)
@@ -30,13 +37,24 @@ async function openPage ({ hash, signedIn }) {
   return browser
 }
 
+async function addPair (token) {
+  const res = await fetch(dev.origin + '/api/market/watchlist/add', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
+    body: JSON.stringify({ market: 'Crypto', symbol: 'BTC/USDT', name: 'Bitcoin' }),
+    signal: AbortSignal.timeout(5000)
+  })
+  assert.equal((await res.json()).code, 1)
+}
+
 // A step of a walk: a click, then a little time for what it opens. With the service's own replies
-// every step must be there; with odd ones a step the odd values took away is left out.
-async function step (page, selector, { required }) {
+// every step must be there; with odd ones a step the odd values took away is left out. A target
+// that never stands still (a bobbing button) is clicked where it is.
+async function step (page, selector, { required, force }) {
   const target = page.locator(selector).first()
   try {
     await target.waitFor({ state: 'visible', timeout: required ? 10000 : 1500 })
-    await target.click({ timeout: 3000 })
+    await target.click({ timeout: 3000, force })
   } catch (e) {
     if (required) throw new Error(`the walk's step ${selector} is not there: ${e.message}`)
     return
@@ -82,21 +100,36 @@ const PAGES = [
     hash: '#/user/login',
     ready: '.login-page .login-card',
     keep: ['code'],
+    // the frame's drifting backdrop is larger than the window on purpose
+    exempt: ['.fx-layer', '.fx-layer *'],
     async before (page) {
       await page.fill('#loginForm_username', 'demo')
       await page.fill('#loginForm_password', 'wrong-password')
     },
     steps: [['a refused sign-in', '[data-test="password-submit"]'], ['code sign-in', '[data-test="method-code"]']]
+  },
+  {
+    name: 'quick trade',
+    hash: '#/ai-asset-analysis',
+    ready: PAIR_CARD,
+    signedIn: true,
+    pair: true,
+    // what makes an instrument, an account or an order an entry
+    keep: ['code', 'market', 'symbol', 'id', 'status', 'exchange_id'],
+    // the start page's tickers move their cards through their window on purpose
+    exempt: ['.opp-track', '.index-track'],
+    steps: [['the pair', PAIR_CARD], ['the panel', '.quick-trade-fab', { force: true }]]
   }
 ]
 
 // dev-service's replies to the requests of the page, as { 'METHOD /path': body }: each asked again
-// as the page asked it (the demo user's sign-in that opened a page is none of them).
+// as the page asked it (the demo user's sign-in that opened a page and the pair the test added are
+// none of them).
 async function serviceReplies (requests, token) {
   const replies = {}
   for (const r of requests) {
     const key = r.method + ' ' + r.path
-    if (!r.path.startsWith('/api/') || r.method === 'OPTIONS' || key in replies || (token && r.path === '/api/auth/login')) continue
+    if (!r.path.startsWith('/api/') || r.method === 'OPTIONS' || key in replies || (token && r.path === '/api/auth/login') || key === PAIR_ADD) continue
     const query = new URLSearchParams(r.query || {}).toString()
     const res = await fetch(dev.origin + r.path + (query ? '?' + query : ''), {
       method: r.method,
@@ -115,15 +148,15 @@ async function walk (page, target, look, required) {
   await sleep(1200)
   if (target.before) await target.before(page).catch((e) => { if (required) throw e })
   await look('opened')
-  for (const [name, selector] of target.steps) {
-    await step(page, selector, { required })
+  for (const [name, selector, { force } = {}] of target.steps) {
+    await step(page, selector, { required, force })
     await look(name)
   }
 }
 
 describe('pages with odd replies', { timeout: 1200000 }, () => {
   for (const target of PAGES) {
-    it(`${target.name}: no step shows a raw value with every field of every reply odd`, async () => {
+    it(`${target.name}: no step shows a raw value or sticks out of the window with every field of every reply odd`, async () => {
       let browser = await openPage(target)
       await walk(browser.page, target, async () => {}, true)
       await sleep(500)
@@ -133,7 +166,7 @@ describe('pages with odd replies', { timeout: 1200000 }, () => {
       const sample = await serviceReplies(requests, token)
       assert.ok(Object.keys(sample).length > 0, 'the page read the service')
 
-      const { faults, look } = sweepFaults({ wide: false })
+      const { faults, look } = sweepFaults({ exempt: target.exempt })
       for (const [label, value] of buildValues()) {
         await dev.control.reset()
         for (const [key, body] of Object.entries(sample)) {

@@ -1,12 +1,13 @@
 // The workspace of the browser build with dev-service's own replies turned odd (every number and
-// text field a huge, tiny or noisy number, or a record): the overview, the watchlist, the calendar
-// event and a history report with its chart show no raw value, and the page logs no error; so do a
-// second page of the history that turns odd after a good first one, and the report of its row.
+// text field a huge, tiny or noisy number, a record or a long unbroken text): the overview, the
+// watchlist, the calendar event and a history report with its chart show no raw value, nothing
+// sticks out of the window and the page logs no error; so do a second page of the history that
+// turns odd after a good first one, and the report of its row.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, shot } from './lib/workspace.mjs'
-import { withEveryField, screenText, MISSING } from '../client/oddReplies.js'
+import { withEveryField, screenText, MISSING, ODD_VALUES } from '../client/oddReplies.js'
 import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
 import { dialogClosed } from './lib/pointer.mjs'
 
@@ -20,12 +21,16 @@ const READS = [
 ]
 // what makes a row a row: the envelope's code, the instruments, ids and states
 const KEEP = ['code', 'market', 'symbol', 'id', 'status']
+// the core's long unbroken text
+const LONG_TEXT = ODD_VALUES.find(([label]) => label === 'long text')
+// the start page's tickers move their cards through their window on purpose
+const MOVING = ['.opp-track', '.index-track']
 
 const { dev, web, opened } = useBrowserSuite()
 
 describe('the workspace with odd replies', { timeout: 300000 }, () => {
-  for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}], ['NaN text', 'NaN']]) {
-    it(`${label} in every field: no region, dialog or report shows a raw value`, async () => {
+  for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}], ['NaN text', 'NaN'], LONG_TEXT]) {
+    it(`${label} in every field: no region, dialog or report shows a raw value or sticks out of the window`, async () => {
       const { token } = await dev.control.signInDemo()
       let reportRow = null
       for (const read of READS) {
@@ -37,7 +42,7 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       const browser = await opened(launchWorkspace(dev, web))
       const { page } = browser
       await page.waitForSelector('.calendar-row')
-      const { faults, look } = sweepFaults({ wide: false })
+      const { faults, look } = sweepFaults({ exempt: MOVING })
       await look(page, label, 'opened')
       for (const tab of ['cn_sectors', 'hk_stocks']) {
         await page.click(`.heatmap-tab[data-section="${tab}"]`)
@@ -57,7 +62,8 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       await page.waitForTimeout(500)
       if (typeof value === 'number') await page.hover('.qfc-candle')
       await look(page, label, 'report')
-      await shot(page, 'odd-replies-' + label.replace(/\s+/g, '-'))
+      // a page of long texts wrapped is too tall to be taken whole
+      if (value !== LONG_TEXT[1]) await shot(page, 'odd-replies-' + label.replace(/\s+/g, '-'))
       assert.deepEqual(faults, [])
       assert.deepEqual(browser.consoleLines.filter((line) => /^(pageerror|error)/.test(line)), [])
     })
@@ -67,8 +73,10 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
 describe('the history with a second page turned odd after a good first one', { timeout: 300000 }, () => {
   const HISTORY = '/api/fast-analysis/history/all'
   // the instrument of a row too: a row is a row by its id and state
+  // (a long text in every field of twenty full results would make a reply past dev-service's
+  // limit; the first page's sweep above takes it)
   for (const [label, value] of [['1e21', 1e21], ['null', null], ['missing', MISSING], ['record', {}]]) {
-    it(`${label} in every field of page 2: its rows and the report of one show no raw value or catalogue key`, async () => {
+    it(`${label} in every field of page 2: its rows and the report of one show no raw value or catalogue key and fit the window`, async () => {
       await workspaceControl(dev, '/history', { rows: 30 })
       const { token } = await dev.control.signInDemo()
       const second = await serviceReply(dev, HISTORY + '?page=2&pagesize=20', { token })
@@ -81,7 +89,7 @@ describe('the history with a second page turned odd after a good first one', { t
       await page.click('.history-modal .ant-pagination-item-2')
       const id = second.data.list[0].id
       await page.waitForSelector(`.history-modal .history-row[data-id="${id}"]`)
-      const { faults, look } = sweepFaults({ wide: false })
+      const { faults, look } = sweepFaults({ exempt: MOVING })
       const read = async (step) => {
         await look(page, label, step)
         for (const m of (await page.evaluate(screenText)).matchAll(/dashboard\.[\w.]+/g)) faults.push(`${label}, ${step} | catalogue key ${m[0]}`)

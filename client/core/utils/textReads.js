@@ -37,3 +37,16 @@ export function withTexts (record, fields) {
   for (const field of fields) if (field in record) out[field] = plainText(record[field])
   return out
 }
+
+// The most of one reply text a page draws where a name, a label or a table's line belongs: none
+// comes near it, and a text of 100,000 characters laid out in full (wrapped into thousands of
+// lines of a narrow column, or shaped whole on one cut line) keeps the browser busy for seconds.
+export const SHOWN_TEXT_MAX = 500
+
+// `text` as such a place draws it: a longer text cut to its first SHOWN_TEXT_MAX characters
+// followed by "…" (a character pair never split), anything else as it is.
+export function shownText (text, max = SHOWN_TEXT_MAX) {
+  if (typeof text !== 'string' || text.length <= max) return text
+  const code = text.charCodeAt(max - 1)
+  return text.slice(0, code >= 0xd800 && code <= 0xdbff ? max - 1 : max) + '…'
+}

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { plainText, textField } from './textReads'
+import { plainText, textField, shownText, SHOWN_TEXT_MAX } from './textReads'
 import { textsOf, hasKey, recordsOf, withKeys } from './listReads'
 import { NO_VALUE_WORDS, isNoValueWord } from './noValueWords'
 import { replyMessage } from '@/core/envelope'
@@ -49,4 +49,15 @@ describe('the words for no value', () => {
     'keeps %j as a text', (text) => {
       expect([isNoValueWord(text), plainText(text), hasKey(text)]).toEqual([false, text, true])
     })
+})
+
+describe('shownText', () => {
+  it('cuts a text beyond the limit with an ellipsis, never inside a character pair, and leaves the rest as it is', () => {
+    const long = 'W'.repeat(100000)
+    const pairAtCut = 'a'.repeat(SHOWN_TEXT_MAX - 1) + '😀' + 'b'
+    expect([['short'], ['W'.repeat(SHOWN_TEXT_MAX)], [''], [12], [null]].map(([v]) => shownText(v))).toEqual(['short', 'W'.repeat(SHOWN_TEXT_MAX), '', 12, null])
+    expect(shownText(long)).toBe('W'.repeat(SHOWN_TEXT_MAX) + '…')
+    expect(shownText(pairAtCut)).toBe('a'.repeat(SHOWN_TEXT_MAX - 1) + '…')
+    expect(shownText('abcdef', 3)).toBe('abc…')
+  })
 })

@@ -5,6 +5,7 @@ import {
   readProfile, readTableRows, readReferralPage
 } from './profileModel'
 import { describeListReads } from '@test/listReadTable'
+import { shownText } from '@/core/utils/textReads'
 
 const NOW = Date.parse('2026-06-01T12:00:00Z')
 const t = (key) => '<' + key + '>'
@@ -106,6 +107,12 @@ describe('profile view model', () => {
       .toEqual([{ id: 1, amount: 5, balance_after: null, remark: '0.0000001', action: '' }])
     expect(readReferralPage({ list: [{ id: 2, username: 1e21 }], total: 1e21, referral_code: 12, referral_bonus: 'abc', register_bonus: 20 }))
       .toEqual({ list: [{ id: 2, username: '1000000000000000000000' }], total: 0, referral_code: '12', referral_bonus: 0, register_bonus: 20 })
+    // a text of a row is drawn cut past its limit, an avatar's address is kept whole
+    const long = 'W'.repeat(100000)
+    expect(readTableRows({ list: [{ id: 3, username: long, nickname: long, avatar: '/a/' + long }] }, 'list', 'referrals'))
+      .toEqual([{ id: 3, username: shownText(long), nickname: shownText(long), avatar: '/a/' + long }])
+    expect(readTableRows({ items: [{ id: 4, method: long, device: long, location: long, ip_address: long }] }, 'items', 'loginLogs')[0])
+      .toEqual({ id: 4, method: shownText(long), device: shownText(long), location: shownText(long), ip_address: shownText(long) })
     expect(referralLink({ client: true, server: 'https://service.example' }, {}, {}, 1e21)).toBe('https://service.example/#/user/login?ref=1000000000000000000000')
   })
 })
