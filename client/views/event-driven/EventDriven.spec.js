@@ -5,6 +5,7 @@ import renderEmpty from 'ant-design-vue/es/config-provider/renderEmpty'
 import { getEventCalendar } from './eventDrivenApi'
 import EventDriven from './EventDriven.vue'
 import { BOOKMARKS_KEY } from './eventModel'
+import { SHOWN_TEXT_MAX } from '@/core/utils/textReads'
 
 vi.mock('./eventDrivenApi', () => ({ getEventCalendar: vi.fn() }))
 
@@ -200,6 +201,24 @@ describe('EventDriven views', () => {
     getEventCalendar.mockImplementation(() => Promise.resolve(reply([event('wscn-1', '2025-01-01', { analysis: { ...WEEK[0].analysis, scenarios: [{ label: 's', condition: 'c', effects }] } })])))
     await mountPage()
     expect(wrapper.findAll('.stock-code').wrappers.map((w) => w.text())).toEqual(['000858', '600519.SH'])
+  })
+
+  it('draws an event\'s names, labels and values cut past the core\'s limit in the timeline, the brief and the industry view, its prose whole', async () => {
+    const long = 'W'.repeat(SHOWN_TEXT_MAX + 1000)
+    const cut = 'W'.repeat(SHOWN_TEXT_MAX) + '…'
+    const effects = [{ sector: long, direction: 'benefit', reason: long, stocks: [{ ...stock, name: long }] }]
+    const analysis = { ...WEEK[0].analysis, category: long, summary: long, scenarios: [{ label: long, condition: 'c', effects }] }
+    getEventCalendar.mockImplementation(() => Promise.resolve(reply([event('wscn-1', '2025-01-01', { name: long, time: long, unit: '', previous: long, analysis })])))
+    await mountPage()
+    const texts = (selector) => wrapper.findAll(selector).wrappers.map((w) => w.text())
+    expect([...texts('.event-row .event-name'), ...texts('.event-row .event-category'), ...texts('.event-row .sector-chip'), ...texts('.brief-name'), ...texts('.stock-name')])
+      .toEqual([cut, cut, cut, cut, cut])
+    expect(wrapper.find('.event-row .event-time').text()).toBe(cut)
+    expect(wrapper.find('.event-row .event-values').text()).toContain('前值 ' + cut)
+    expect([wrapper.find('.brief-summary').text(), wrapper.find('.effect-reason').text()]).toEqual([long, long])
+    await wrapper.find('.view-tab[data-view="industry"]').trigger('click')
+    expect([...texts('.industry-title strong'), wrapper.find('.industry-stock').text()]).toEqual([cut, cut + ' 600519'])
+    expect(wrapper.find('.industry-event').text()).toContain(cut)
   })
 
   it('sends a sample stock to the workspace deep link', async () => {
