@@ -10,7 +10,7 @@ export const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
 export const OVERVIEW = '/api/daily-funds/overview'
 // a minute of trading in Beijing: before 09:25 the service's overview is preparing and has no rows
 export const TRADING_MINUTE = '2026-12-15T10:31:20+08:00'
-const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
+export const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
 
 // POSTs to one of dev-service's dailyFunds controls (/clock, /market, /stocks).
 export async function fundsControl (dev, p, body) {

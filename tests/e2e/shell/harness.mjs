@@ -374,9 +374,10 @@ export class WebDriver {
   }
 }
 
-// A desktop with WebKitWebDriver in a session on the automation variant. `stop()` ends the session
-// and everything the desktop started, also when the start failed halfway.
-export async function startDrivenShell() {
+// A desktop with WebKitWebDriver in a session on the automation variant (`binary`: that of another
+// build). `stop()` ends the session and everything the desktop started, also when the start failed
+// halfway.
+export async function startDrivenShell({ binary = AUTOMATION_BIN } = {}) {
   const desktop = new Desktop();
   const driver = new WebDriver(desktop);
   const stop = async () => {
@@ -386,7 +387,7 @@ export async function startDrivenShell() {
   try {
     await desktop.start();
     await driver.start();
-    await driver.newSession();
+    await driver.newSession(['--automation'], binary);
   } catch (error) {
     await stop();
     throw error;

@@ -13,10 +13,11 @@ export async function builtServicePort(driver) {
   return Number(new URL(service).port);
 }
 
-// The driven window and the development service on the port its embedded client was built
-// against; `stop` ends both (the window too when the service fails to start).
-export async function startShellWithService() {
-  const shell = await startDrivenShell();
+// The driven window (of the automation build `binary`, startDrivenShell's by default) and the
+// development service on the port its embedded client was built against; `stop` ends both (the
+// window too when the service fails to start).
+export async function startShellWithService({ binary } = {}) {
+  const shell = await startDrivenShell({ binary });
   let dev;
   try {
     dev = await startDevService({ port: await builtServicePort(shell.driver) });
