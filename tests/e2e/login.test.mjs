@@ -6,6 +6,7 @@ import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { useBrowserSuite, waitFor, sleep, ROOT, DEMO_PASSWORD } from './lib/harness.mjs'
+import { auditRegion } from './lib/darkSweep.mjs'
 
 const CHALLENGE_SCRIPT = 'https://challenges.cloudflare.com/turnstile/v0/api.js*'
 const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
@@ -190,6 +191,16 @@ describe('sign-in page', { timeout: 180000 }, () => {
     // let the dialog's opening animation end before the picture
     await sleep(600)
     await shot('login-dark-theme-reset')
+  })
+
+  it('reads at 4.5 : 1 or more in its light look, but for the blue and the filing line\'s grey the design gives', async () => {
+    await openLogin()
+    // the intro over the frame's ground, the card's links, the disclaimer and the footer
+    const given = ['.ant-tabs-tab-active', '.method-link.active', '[data-test="forgot-password"]', '.legal-toggle', '.privacy-link', '.filing-line']
+    const items = await page.evaluate(auditRegion, { root: '#userLayout', skip: ['.stand-in-widget'], lowContrast: given })
+    assert.ok(items.some((i) => i.text && i.what.includes('login-intro')), 'the intro is read')
+    const faint = items.filter((i) => i.text && !i.tinted && !i.allowed && i.ratio < 4.5)
+    assert.deepEqual(faint.map((i) => `${i.what} "${i.text}" ${i.color} on ${i.background} (${i.ratio}:1)`), [])
   })
 
   it('Enter in the captcha field while a sign-in is under way sends no second one', async () => {
