@@ -4,7 +4,7 @@ import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { countOf, plainNumber } from '@/core/utils/numberReads'
-import { plainText, withTexts } from '@/core/utils/textReads'
+import { plainText, shownText, withTexts } from '@/core/utils/textReads'
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
@@ -225,8 +225,10 @@ const COUNTRY_NAMES = {
   AT: '奥地利', CH: '瑞士', SG: '新加坡', SA: '沙特阿拉伯', NZ: '新西兰', VN: '越南', IN: '印度', RU: '俄罗斯', UA: '乌克兰'
 }
 
+// A region's name, or its code as the service sent it (cut past the core's limit, as every list,
+// row and filter option draws it).
 export function countryName (code) {
-  return Object.prototype.hasOwnProperty.call(COUNTRY_NAMES, code) ? COUNTRY_NAMES[code] : code
+  return Object.prototype.hasOwnProperty.call(COUNTRY_NAMES, code) ? COUNTRY_NAMES[code] : shownText(code)
 }
 
 const IMPORTANCE = { high: '重要', medium: '中等', low: '一般' }
@@ -247,10 +249,11 @@ export function directionLabel (value) {
   return own(DIRECTION, value) ? DIRECTION[value] : '待验证'
 }
 
+// A value with its unit, cut past the core's limit where the service sent a long text.
 export function formatValue (value, unit) {
   const text = plainText(value)
   if (text === '') return '—'
-  return unit && !text.endsWith(unit) ? text + unit : text
+  return shownText(unit && !text.endsWith(unit) ? text + unit : text)
 }
 
 export function surpriseLabel (event) {

@@ -7,6 +7,7 @@ import {
   readEventCalendar
 } from './eventModel'
 import { describeListReads } from '@test/listReadTable'
+import { SHOWN_TEXT_MAX } from '@/core/utils/textReads'
 
 const storageWith = (text) => ({ getItem: (k) => (k === BOOKMARKS_KEY && text !== undefined ? text : null) })
 
@@ -185,6 +186,8 @@ describe('display words', () => {
     [formatValue, ['5.2%', '%'], '5.2%'],
     [formatValue, [5.2, '%'], '5.2%'],
     [formatValue, [49.8, ''], '49.8'],
+    [formatValue, ['W'.repeat(SHOWN_TEXT_MAX), '%'], 'W'.repeat(SHOWN_TEXT_MAX) + '…'],
+    [countryName, ['W'.repeat(SHOWN_TEXT_MAX + 1)], 'W'.repeat(SHOWN_TEXT_MAX) + '…'],
     [fullDate, ['2025-01-02'], '01月02日'],
     [fetchedLabel, [{ fetched_at: '2025-01-02T02:03:04Z' }], '采集于 01-02 10:03:04'],
     [fetchedLabel, [{}], '等待数据源更新'],
