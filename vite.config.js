@@ -5,7 +5,7 @@ import vue2 from '@vitejs/plugin-vue2'
 import { fileURLToPath } from 'node:url'
 import path from 'node:path'
 import { iconSubsetPlugin } from './vite-plugins/iconSubset.js'
-import { cspPatches } from './vite-plugins/kitPatches.js'
+import { cspPatches, kitStylePatches } from './vite-plugins/kitPatches.js'
 import { uiKitChunk } from './vite-plugins/kitChunk.js'
 
 const root = fileURLToPath(new URL('./client', import.meta.url))
@@ -27,7 +27,7 @@ export default defineConfig({
   root,
   base: './',
   publicDir: path.join(root, 'public'),
-  plugins: [iconSubsetPlugin(root), cspPatches(), vue2()],
+  plugins: [iconSubsetPlugin(root), cspPatches(), vue2(), kitStylePatches()],
   define: {
     __BUILD_SETTINGS__: JSON.stringify(buildSettings())
   },

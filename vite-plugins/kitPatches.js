@@ -1,4 +1,4 @@
-// Build plugin: the UI kit's lines that break under the shell's style nonce, patched at build time.
+// Build plugins: lines of the UI kit patched at build time, each found exactly or the build stops.
 
 // Under the shell's style nonce two library habits break: markup `style` attributes are ignored
 // (the kit's auto-sized TextArea sets its measuring textarea's style that way and then measures
@@ -18,18 +18,59 @@ export const CSP_PATCHES = [
   }
 ]
 
+// The kit's reset gives every element's ::before and ::after `box-sizing` too. WebKit then resolves
+// both pseudo-element styles of every element it restyles, generated or not: for the money-flow
+// heatmap, whose 200 tile boxes restyle on every re-pack, about a third of the frame's style work
+// in the window. An element marked `data-no-generated-content` (it never draws a ::before or
+// ::after) is left out of that half of the reset; `:where` keeps the selector's weight what it was.
+// The module is the kit's compiled stylesheet (this plugin runs after the stylesheets are compiled).
+export const NO_GENERATED_CONTENT = '[data-no-generated-content]'
+export const STYLE_PATCHES = [
+  {
+    file: /ant-design-vue[\\/]es[\\/]style[\\/]index\.less$/,
+    from: '*,\n*::before,\n*::after {\n  box-sizing: border-box;\n}',
+    to: `*,\n:where(:not(${NO_GENERATED_CONTENT}))::before,\n:where(:not(${NO_GENERATED_CONTENT}))::after {\n  box-sizing: border-box;\n}`
+  }
+]
+
+// One module's patch from the table, or null; a patch whose line is gone stops the build (a kit
+// upgrade that moved it would ship a page broken under the nonce, or slow).
+function patchModule (context, patches, code, id) {
+  const patch = patches.find((p) => p.file.test(id))
+  if (!patch) return null
+  if (!code.includes(patch.from)) {
+    context.error(`${id}: the line to patch was not found (${patch.from}); the patch needs updating for this version`)
+  }
+  return { code: code.replace(patch.from, patch.to), map: null }
+}
+
 export function cspPatches (patches = CSP_PATCHES) {
   return {
     name: 'orvanti-csp-patches',
     enforce: 'pre',
     transform (code, id) {
-      const patch = patches.find((p) => p.file.test(id))
-      if (!patch) return null
-      // a kit upgrade that moved the line would ship a page broken under the nonce: stop the build
-      if (!code.includes(patch.from)) {
-        this.error(`${id}: the line to patch was not found (${patch.from}); the patch needs updating for this version`)
-      }
-      return { code: code.replace(patch.from, patch.to), map: null }
+      return patchModule(this, patches, code, id)
+    }
+  }
+}
+
+// Without `enforce`: it sees the kit's stylesheets as compiled CSS, before they are bundled. Builds
+// only (the tests load no stylesheet); a build in which a patch met no module stops too.
+export function kitStylePatches (patches = STYLE_PATCHES) {
+  const met = new Set()
+  return {
+    name: 'orvanti-kit-style-patches',
+    apply: 'build',
+    buildStart () { met.clear() },
+    transform (code, id) {
+      const file = id.replace(/\?.*$/, '')
+      const result = patchModule(this, patches, code, file)
+      if (result) met.add(patches.find((p) => p.file.test(file)))
+      return result
+    },
+    generateBundle () {
+      const missed = patches.filter((p) => !met.has(p))
+      if (missed.length) this.error(`no module matched the style patch for ${missed.map((p) => p.file).join(', ')}; the patch needs updating for this version`)
     }
   }
 }

@@ -3,7 +3,8 @@
 import { describe, it, expect } from 'vitest'
 import fs from 'node:fs'
 import { createRequire } from 'node:module'
-import { CSP_PATCHES, cspPatches } from './kitPatches.js'
+import less from 'less'
+import { CSP_PATCHES, cspPatches, STYLE_PATCHES, kitStylePatches } from './kitPatches.js'
 
 const require = createRequire(import.meta.url)
 const installed = [
@@ -34,5 +35,42 @@ describe('kit patches', () => {
 
   it('leaves every other module alone', () => {
     expect(transform('hiddenTextarea.setAttribute("style", x)', '/x/node_modules/other/index.js').result).toBeNull()
+  })
+})
+
+// The kit's stylesheet as the build compiles it, before the bundle's minifier.
+async function compiledKitStylesheet () {
+  const file = require.resolve('ant-design-vue/es/style/index.less')
+  const { css } = await less.render(fs.readFileSync(file, 'utf8'), { filename: file, javascriptEnabled: true, math: 'always' })
+  return { file, css }
+}
+
+function styleRun (modules) {
+  const plugin = kitStylePatches()
+  const context = { error: (m) => { throw new Error(m) } }
+  plugin.buildStart.call(context)
+  const results = modules.map(([code, id]) => plugin.transform.call(context, code, id))
+  return { results, end: () => plugin.generateBundle.call(context) }
+}
+
+describe('kit style patches', () => {
+  it('leaves marked elements out of the reset of pseudo-elements in the compiled kit stylesheet, whatever the query', async () => {
+    const { file, css } = await compiledKitStylesheet()
+    for (const id of [file, file + '?used']) {
+      const { results, end } = styleRun([[css, id], ['a{}', '/x/client/views/page.less']])
+      expect(results[1]).toBeNull()
+      const patched = results[0].code
+      expect(patched).toBe(css.replace(STYLE_PATCHES[0].from, STYLE_PATCHES[0].to))
+      expect(patched).toContain(':where(:not([data-no-generated-content]))::before')
+      expect(patched).not.toMatch(/\*::before|\*::after/)
+      expect(end).not.toThrow()
+    }
+  })
+
+  it('stops the build when the reset has moved, or when no module held it', async () => {
+    const { file } = await compiledKitStylesheet()
+    expect(() => styleRun([['*{box-sizing:border-box}', file]])).toThrow(/line to patch was not found/)
+    const { end } = styleRun([['a{}', '/x/client/views/page.less']])
+    expect(end).toThrow(/no module matched the style patch/)
   })
 })
