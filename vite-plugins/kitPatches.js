@@ -24,7 +24,7 @@ export const CSP_PATCHES = [
 // in the window. An element marked `data-no-generated-content` (it never draws a ::before or
 // ::after) is left out of that half of the reset; `:where` keeps the selector's weight what it was.
 // The module is the kit's compiled stylesheet (this plugin runs after the stylesheets are compiled).
-export const NO_GENERATED_CONTENT = '[data-no-generated-content]'
+const NO_GENERATED_CONTENT = '[data-no-generated-content]'
 export const STYLE_PATCHES = [
   {
     file: /ant-design-vue[\\/]es[\\/]style[\\/]index\.less$/,
@@ -33,11 +33,9 @@ export const STYLE_PATCHES = [
   }
 ]
 
-// One module's patch from the table, or null; a patch whose line is gone stops the build (a kit
-// upgrade that moved it would ship a page broken under the nonce, or slow).
-function patchModule (context, patches, code, id) {
-  const patch = patches.find((p) => p.file.test(id))
-  if (!patch) return null
+// A module's patch applied; a patch whose line is gone stops the build (a kit upgrade that moved it
+// would ship a page broken under the nonce, or slow).
+function applyPatch (context, patch, code, id) {
   if (!code.includes(patch.from)) {
     context.error(`${id}: the line to patch was not found (${patch.from}); the patch needs updating for this version`)
   }
@@ -49,7 +47,8 @@ export function cspPatches (patches = CSP_PATCHES) {
     name: 'orvanti-csp-patches',
     enforce: 'pre',
     transform (code, id) {
-      return patchModule(this, patches, code, id)
+      const patch = patches.find((p) => p.file.test(id))
+      return patch ? applyPatch(this, patch, code, id) : null
     }
   }
 }
@@ -64,9 +63,10 @@ export function kitStylePatches (patches = STYLE_PATCHES) {
     buildStart () { met.clear() },
     transform (code, id) {
       const file = id.replace(/\?.*$/, '')
-      const result = patchModule(this, patches, code, file)
-      if (result) met.add(patches.find((p) => p.file.test(file)))
-      return result
+      const patch = patches.find((p) => p.file.test(file))
+      if (!patch) return null
+      met.add(patch)
+      return applyPatch(this, patch, code, file)
     },
     generateBundle () {
       const missed = patches.filter((p) => !met.has(p))
