@@ -162,7 +162,7 @@ function overlayTexts (vm, out) {
 // Everything the user can read on the page: the document as `screenText` reads a page, with `root`
 // (a mounted wrapper or component) lending its tooltips, and its own element when it was not
 // attached to the document.
-export function shownText (root) {
+export function readableText (root) {
   const parts = [screenText(document.body)]
   const vm = root && (root.vm || root)
   if (vm && vm.$el && vm.$el.nodeType === 1 && !document.body.contains(vm.$el)) parts.push(screenText(vm.$el))
@@ -185,7 +185,7 @@ async function settle (ms = 0) {
 export function pageSteps (root) {
   const log = stepLog(async (ms = 0) => {
     await settle(ms)
-    return shownText(root)
+    return readableText(root)
   })
   log.click = async (selector, step, ms) => {
     const el = document.querySelector(selector)

@@ -45,7 +45,7 @@ export const SHOWN_TEXT_MAX = 500
 
 // `text` as such a place draws it: a longer text cut to its first SHOWN_TEXT_MAX characters
 // followed by "…" (a character pair never split), anything else as it is.
-export function shownText (text, max = SHOWN_TEXT_MAX) {
+export function cutText (text, max = SHOWN_TEXT_MAX) {
   if (typeof text !== 'string' || text.length <= max) return text
   const code = text.charCodeAt(max - 1)
   return text.slice(0, code >= 0xd800 && code <= 0xdbff ? max - 1 : max) + '…'

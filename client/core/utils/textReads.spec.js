@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { plainText, textField, shownText, SHOWN_TEXT_MAX } from './textReads'
+import { plainText, textField, cutText, SHOWN_TEXT_MAX } from './textReads'
 import { textsOf, hasKey, recordsOf, withKeys } from './listReads'
 import { NO_VALUE_WORDS, isNoValueWord } from './noValueWords'
 import { replyMessage } from '@/core/envelope'
@@ -51,13 +51,13 @@ describe('the words for no value', () => {
     })
 })
 
-describe('shownText', () => {
+describe('cutText', () => {
   it('cuts a text beyond the limit with an ellipsis, never inside a character pair, and leaves the rest as it is', () => {
     const long = 'W'.repeat(100000)
     const pairAtCut = 'a'.repeat(SHOWN_TEXT_MAX - 1) + '😀' + 'b'
-    expect([['short'], ['W'.repeat(SHOWN_TEXT_MAX)], [''], [12], [null]].map(([v]) => shownText(v))).toEqual(['short', 'W'.repeat(SHOWN_TEXT_MAX), '', 12, null])
-    expect(shownText(long)).toBe('W'.repeat(SHOWN_TEXT_MAX) + '…')
-    expect(shownText(pairAtCut)).toBe('a'.repeat(SHOWN_TEXT_MAX - 1) + '…')
-    expect(shownText('abcdef', 3)).toBe('abc…')
+    expect([['short'], ['W'.repeat(SHOWN_TEXT_MAX)], [''], [12], [null]].map(([v]) => cutText(v))).toEqual(['short', 'W'.repeat(SHOWN_TEXT_MAX), '', 12, null])
+    expect(cutText(long)).toBe('W'.repeat(SHOWN_TEXT_MAX) + '…')
+    expect(cutText(pairAtCut)).toBe('a'.repeat(SHOWN_TEXT_MAX - 1) + '…')
+    expect(cutText('abcdef', 3)).toBe('abc…')
   })
 })

@@ -4,7 +4,7 @@ import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { countOf, plainNumber } from '@/core/utils/numberReads'
-import { plainText, shownText, withTexts } from '@/core/utils/textReads'
+import { plainText, cutText, withTexts } from '@/core/utils/textReads'
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
@@ -228,7 +228,7 @@ const COUNTRY_NAMES = {
 // A region's name, or its code as the service sent it (cut past the core's limit, as every list,
 // row and filter option draws it).
 export function countryName (code) {
-  return Object.prototype.hasOwnProperty.call(COUNTRY_NAMES, code) ? COUNTRY_NAMES[code] : shownText(code)
+  return Object.prototype.hasOwnProperty.call(COUNTRY_NAMES, code) ? COUNTRY_NAMES[code] : cutText(code)
 }
 
 const IMPORTANCE = { high: '重要', medium: '中等', low: '一般' }
@@ -253,7 +253,7 @@ export function directionLabel (value) {
 export function formatValue (value, unit) {
   const text = plainText(value)
   if (text === '') return '—'
-  return shownText(unit && !text.endsWith(unit) ? text + unit : text)
+  return cutText(unit && !text.endsWith(unit) ? text + unit : text)
 }
 
 export function surpriseLabel (event) {

@@ -5,7 +5,7 @@ import {
   readProfile, readTableRows, readReferralPage
 } from './profileModel'
 import { describeListReads } from '@test/listReadTable'
-import { shownText } from '@/core/utils/textReads'
+import { cutText } from '@/core/utils/textReads'
 
 const NOW = Date.parse('2026-06-01T12:00:00Z')
 const t = (key) => '<' + key + '>'
@@ -110,9 +110,9 @@ describe('profile view model', () => {
     // a text of a row is drawn cut past its limit, an avatar's address is kept whole
     const long = 'W'.repeat(100000)
     expect(readTableRows({ list: [{ id: 3, username: long, nickname: long, avatar: '/a/' + long }] }, 'list', 'referrals'))
-      .toEqual([{ id: 3, username: shownText(long), nickname: shownText(long), avatar: '/a/' + long }])
+      .toEqual([{ id: 3, username: cutText(long), nickname: cutText(long), avatar: '/a/' + long }])
     expect(readTableRows({ items: [{ id: 4, method: long, device: long, location: long, ip_address: long }] }, 'items', 'loginLogs')[0])
-      .toEqual({ id: 4, method: shownText(long), device: shownText(long), location: shownText(long), ip_address: shownText(long) })
+      .toEqual({ id: 4, method: cutText(long), device: cutText(long), location: cutText(long), ip_address: cutText(long) })
     expect(referralLink({ client: true, server: 'https://service.example' }, {}, {}, 1e21)).toBe('https://service.example/#/user/login?ref=1000000000000000000000')
   })
 })

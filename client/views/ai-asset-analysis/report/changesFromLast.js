@@ -1,7 +1,7 @@
 // What the comparison with the previous analysis shows, row by row. The service computed every
 // difference; here only the choice of rows, the wording of the counts and the direction colours.
 import { plainText } from '@/core/utils/textReads'
-import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet, shownText, signedText, readDecimal } from './reportFormat'
+import { formatPrice, formatSignedDelta, isChinese, isRecord, asRecord, isPresent, isSet, textOrDash, signedText, readDecimal } from './reportFormat'
 
 // A field counts when, as text and trimmed, it is not empty: a false boolean or a record counts,
 // an empty text or an empty list does not.
@@ -40,7 +40,7 @@ const signedPct = (v) => {
 }
 
 function fill (text, name, value) {
-  return text.replace(`{${name}}`, shownText(value))
+  return text.replace(`{${name}}`, textOrDash(value))
 }
 
 const positive = (n) => readDecimal(n) > 0
@@ -83,7 +83,7 @@ function macroChips (list, t) {
       directionText = `${macroArrow(m.prev_direction)} ${flipped ? '↻' : '→'} ${macroArrow(m.cur_direction)} ` +
         t(flipped ? 'fastAnalysis.changesFromLastMacroDirectionFlipped' : 'fastAnalysis.changesFromLastMacroDirectionSame')
     } else {
-      directionText = `${macroArrow(m.cur_direction)} ${shownText(m.cur_direction)}`
+      directionText = `${macroArrow(m.cur_direction)} ${textOrDash(m.cur_direction)}`
     }
     const delta = standalone ? '--' : signedPct(m.delta_pct)
     return {
@@ -123,8 +123,8 @@ function scoreChips (scoresDelta, t) {
     return {
       key: k,
       label: t(`fastAnalysis.${k}`),
-      previous: shownText(e.previous),
-      current: shownText(e.current),
+      previous: textOrDash(e.previous),
+      current: textOrDash(e.current),
       arrow: ARROWS[dir],
       delta: signedText(e.delta),
       direction: dir
@@ -157,7 +157,7 @@ function positionSizeLine (planDelta, lang) {
   if (!p) return null
   const dir = direction(p.delta)
   return (isChinese(lang) ? '建议仓位: ' : 'Position: ') +
-    `${shownText(p.previous)}% → ${shownText(p.current)}% ${ARROWS[dir]}${signedPct(p.delta)}`
+    `${textOrDash(p.previous)}% → ${textOrDash(p.current)}% ${ARROWS[dir]}${signedPct(p.delta)}`
 }
 
 // Every row of the section, in order, for a record that is not a first analysis.
@@ -165,7 +165,7 @@ export function buildChangesView (result, { t, lang = 'zh-CN', currency = '¥' }
   const r = asRecord(result)
   const c = asRecord(r.changes_from_last)
   const hasPosition = !!(isRecord(r.position_context) && r.position_context.has_position)
-  const text = (v) => shownText(v)
+  const text = (v) => textOrDash(v)
   const view = {
     show: hasChangesSection(r.changes_from_last),
     first: isFirstAnalysis(c),

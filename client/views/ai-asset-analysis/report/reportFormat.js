@@ -18,14 +18,14 @@ export function asRecord (value) {
 
 // A field the report shows as it comes: a text as it is, a number in plain digits; `missing`
 // ("--" unless given) when it is absent, empty, or holds no text (a record, a list, a boolean).
-export function shownText (value, missing = EMPTY) {
+export function textOrDash (value, missing = EMPTY) {
   const text = plainText(value)
   return text === '' ? missing : text
 }
 
-// `shownText` with "+" before a value above 0.
+// `textOrDash` with "+" before a value above 0.
 export function signedText (value, missing = EMPTY) {
-  const text = shownText(value, null)
+  const text = textOrDash(value, null)
   if (text === null) return missing
   return (readDecimal(value) > 0 ? '+' : '') + text
 }

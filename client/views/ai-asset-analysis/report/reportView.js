@@ -2,7 +2,7 @@
 import { countOf, finiteNumber, fixedDigits, plainNumber } from '@/core/utils/numberReads'
 import { textField } from '@/core/utils/textReads'
 import { textsOf } from '@/core/utils/listReads'
-import { readDecimal, isRecord, isPresent, isSet, asRecord, shownText } from './reportFormat'
+import { readDecimal, isRecord, isPresent, isSet, asRecord, textOrDash } from './reportFormat'
 
 export const PROGRESS_TICK_MS = 100
 const PROGRESS_CAP = 95
@@ -104,8 +104,8 @@ export function outlookBlocks (outlook) {
         labelKey,
         tone,
         textKey: tone === 'bull' ? 'fastAnalysis.outlookBull' : tone === 'bear' ? 'fastAnalysis.outlookBear' : 'fastAnalysis.outlookNeutral',
-        score: shownText(e.score),
-        strength: shownText(e.strength)
+        score: textOrDash(e.score),
+        strength: textOrDash(e.strength)
       }
     })
 }
@@ -166,8 +166,8 @@ const DETAIL_CARDS = [
 export function detailedCards (detailed, scores) {
   if (!detailed || typeof detailed !== 'object') return []
   const s = asRecord(scores)
-  return DETAIL_CARDS.filter((c) => shownText(detailed[c.key], '').trim() !== '')
-    .map((c) => ({ ...c, text: shownText(detailed[c.key]), score: shownScore(s[c.key]), scoreText: plainNumber(shownScore(s[c.key])), tagColor: scoreTagColor(s[c.key]) }))
+  return DETAIL_CARDS.filter((c) => textOrDash(detailed[c.key], '').trim() !== '')
+    .map((c) => ({ ...c, text: textOrDash(detailed[c.key]), score: shownScore(s[c.key]), scoreText: plainNumber(shownScore(s[c.key])), tagColor: scoreTagColor(s[c.key]) }))
 }
 
 // The texts of a list of reasons or risks; entries that hold no text are left out.
