@@ -1,10 +1,10 @@
 #include "orvanti/services/fsRequest.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <linux/capability.h>
-#include <acl/libacl.h>
-#include <attr/libattr.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
