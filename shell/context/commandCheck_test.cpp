@@ -254,6 +254,8 @@ TEST(OpenerScope, HandsOnTheAddressAsABrowserReadsIt) {
       {"http://[fe80::1%25eth0]/", nullptr},
       {"http://127.1/", "http://127.0.0.1/"},
       {"http://1.2.3.4.5/", nullptr},
+      {"https://1.2.3.4.0/", nullptr},  // five parts, the last zero: no IPv4 address at all
+      {"https://[::1.2.3.256]/", nullptr},  // an embedded IPv4 part above a byte
       // ports: 0 names none; leading zeros and the default port are written out as a browser does
       {"https://example.com:0/", nullptr},
       {"https://example.com:000/", nullptr},
@@ -380,6 +382,9 @@ TEST(RequestOrigins, DecidedByTheShell) {
   EXPECT_FALSE(classify_request_origin("https://evil.example", "app://localhost/").local);
   EXPECT_FALSE(classify_request_origin(std::nullopt, "app://localhost/").local);
   EXPECT_FALSE(classify_request_origin("app://localhost", "app://localhost.evil/").local);
+  // the caller's origin is the app's only when it is exactly the app's
+  EXPECT_FALSE(classify_request_origin("app://localhost.evil", "app://localhost/").local);
+  EXPECT_FALSE(classify_request_origin("app://localhost:8080", "app://localhost/index.html").local);
   EXPECT_FALSE(classify_request_origin("null", "about:blank").local);
 }
 

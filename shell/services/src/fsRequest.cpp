@@ -1,10 +1,14 @@
 #include "orvanti/services/fsRequest.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <linux/capability.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,6 +292,11 @@ std::string temp_path_beside(std::string_view target, std::string_view token) {
   return std::string(folder) + "." + std::string(name) + suffix;
 }
 
+namespace {
+// The POSIX access list, kept as an extended attribute of this name and carried with libacl.
+constexpr std::string_view kAccessList = "system.posix_acl_access";
+}  // namespace
+
 mode_t mode_kept_by_write(mode_t mode, bool may_keep_set_id, bool in_file_group) {
   mode &= 07777;
   if (may_keep_set_id) return mode;
@@ -296,10 +305,21 @@ mode_t mode_kept_by_write(mode_t mode, bool may_keep_set_id, bool in_file_group)
   return mode;
 }
 
+AttributeFate attribute_fate(std::string_view name, bool may_set_privileged) {
+  if (name.starts_with("user.") || name == kAccessList) return AttributeFate::Carried;
+  if (name == "security.capability") return AttributeFate::Lost;
+  if (name.starts_with("security.") || name.starts_with("trusted."))
+    return may_set_privileged ? AttributeFate::Carried : AttributeFate::Unsettable;
+  return AttributeFate::Unsettable;
+}
+
 bool written_in_place(const ReplacementFacts& f) {
   if (!f.beside || f.links > 1) return true;
   if (f.new_owner != f.owner && !f.may_chown) return true;
   if (f.new_group != f.group && !f.may_chown && !f.in_file_group) return true;
+  for (const auto& attribute : f.attributes)
+    if (!attribute.on_new_file && attribute_fate(attribute.name, f.may_set_privileged) == AttributeFate::Unsettable)
+      return true;
   return (f.mode & S_ISGID) && !f.in_file_group && !f.may_keep_set_id;
 }
 
@@ -310,12 +330,85 @@ namespace {
 struct Privileges {
   bool chown = false;
   bool keep_set_id = false;
+  bool set_privileged_attributes = false;
 };
 Privileges own_privileges() {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
   if (::syscall(SYS_capget, &header, data) != 0) return {};
-  return {((data[0].effective >> CAP_CHOWN) & 1) != 0, ((data[0].effective >> CAP_FSETID) & 1) != 0};
+  auto has = [&](int capability) { return ((data[capability / 32].effective >> (capability % 32)) & 1) != 0; };
+  return {has(CAP_CHOWN), has(CAP_FSETID), has(CAP_SYS_ADMIN)};
+}
+
+// The names of the extended attributes of `fd` that the user sees: none on a file system without
+// them, nothing when they cannot be read.
+std::optional<std::vector<std::string>> attribute_names(int fd) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return std::vector<std::string>{};
+    if (size < 0) return std::nullopt;
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // the list grew meanwhile
+    if (got < 0) return std::nullopt;
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      const std::size_t end = list.find('\0', at);
+      if (end == std::string::npos || end == at) break;
+      names.push_back(list.substr(at, end - at));
+      at = end + 1;
+    }
+    return names;
+  }
+  return std::nullopt;
+}
+
+// The value of the attribute `name` of `fd`, or none.
+std::optional<std::string> attribute_value(int fd, const std::string& name) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(got));
+    return value;
+  }
+  return std::nullopt;
+}
+
+// The attributes of `file` as facts of its replacement by `new_file`; nothing when they cannot be read.
+std::optional<std::vector<FileAttribute>> attributes_facing(int file, int new_file) {
+  auto names = attribute_names(file);
+  if (!names) return std::nullopt;
+  std::vector<FileAttribute> attributes;
+  for (auto& name : *names) {
+    const auto value = attribute_value(file, name);
+    const bool on_new_file = value && attribute_value(new_file, name) == value;
+    attributes.push_back({std::move(name), on_new_file});
+  }
+  return attributes;
+}
+
+// Which attributes libattr copies to the new file: those a write keeps and the user may set, but
+// the access list, which libacl carries (asked for each name, as the check takes no other word).
+int carried_by_copy(const char* name, error_context*) {
+  return name != kAccessList && attribute_fate(name, own_privileges().set_privileged_attributes) == AttributeFate::Carried;
+}
+
+// Gives `to` the extended attributes of `from` that a write keeps, and exactly its access list
+// (one the new file took from its folder's default list goes where the file had none): false where
+// the system refuses any of it.
+bool carry_attributes(const std::string& from_path, int from, const std::string& to_path, int to) {
+  if (::attr_copy_fd(from_path.c_str(), from, to_path.c_str(), to, carried_by_copy, nullptr) != 0) return false;
+  acl_t list = ::acl_get_fd(from);
+  if (!list) return errno == ENOTSUP || errno == ENOSYS;  // a file system without access lists: the mode is all
+  bool carried = ::acl_set_fd(to, list) == 0;
+  // Where the new file cannot hold a list, one that says no more than the mode is carried by the mode.
+  if (!carried && (errno == ENOTSUP || errno == ENOSYS)) carried = ::acl_equiv_mode(list, nullptr) == 0;
+  ::acl_free(list);
+  return carried;
 }
 
 // Whether the user is in `group`, as the system asks when it decides on set-group-ID bits.
@@ -482,6 +575,7 @@ std::optional<FsError> FileReplacement::commit() {
     struct stat file {}, mine {};
     if (::fstat(target_fd_, &file) != 0 || ::fstat(fd_, &mine) != 0) return fail(errno);
     const Privileges privileges = own_privileges();
+    auto attributes = attributes_facing(target_fd_, fd_);
     const ReplacementFacts facts{.mode = file.st_mode,
                                  .owner = file.st_uid,
                                  .group = file.st_gid,
@@ -491,12 +585,17 @@ std::optional<FsError> FileReplacement::commit() {
                                  .beside = beside_,
                                  .in_file_group = in_group(file.st_gid),
                                  .may_chown = privileges.chown,
-                                 .may_keep_set_id = privileges.keep_set_id};
-    bool in_place = written_in_place(facts);
-    // The owner and group go to the new file; where the system refuses after all, the file stays
-    // and takes the bytes. (Given before the mode: a change of owner drops set-ID bits.)
+                                 .may_keep_set_id = privileges.keep_set_id,
+                                 .attributes = attributes.value_or(std::vector<FileAttribute>{}),
+                                 .may_set_privileged = privileges.set_privileged_attributes};
+    // Attributes that cannot be read cannot be carried either.
+    bool in_place = !attributes || written_in_place(facts);
+    // The owner and group go to the new file, then the attributes and the access list; where the
+    // system refuses after all, the file stays and takes the bytes. (Given before the mode: a
+    // change of owner drops set-ID bits, and the mode set last keeps the access list as it is.)
     if (!in_place && (mine.st_uid != file.st_uid || mine.st_gid != file.st_gid))
       in_place = ::fchown(fd_, file.st_uid, file.st_gid) != 0;
+    if (!in_place) in_place = !carry_attributes(target_, target_fd_, temp_, fd_);
     if (in_place) return copy_into_place();
     if (!mode_asked_) mode_ = mode_kept_by_write(file.st_mode, facts.may_keep_set_id, facts.in_file_group);
     ::close(std::exchange(target_fd_, -1));

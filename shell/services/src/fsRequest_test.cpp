@@ -6,8 +6,11 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <acl/libacl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <sstream>
 #include <type_traits>
 #include <vector>
@@ -930,7 +934,73 @@ TEST(WrittenInPlace, WhereANewFileCouldNotBeTheSameOrCarryWhatAWriteKeeps) {
                                  .beside = c.beside,
                                  .in_file_group = c.in_group,
                                  .may_chown = c.root,
-                                 .may_keep_set_id = c.root};
+                                 .may_keep_set_id = c.root,
+                                 .attributes = {},
+                                 .may_set_privileged = c.root};
+    EXPECT_EQ(written_in_place(facts), c.in_place) << c.what;
+  }
+}
+
+// What a write into a file does to an extended attribute, and whether the user may give it to a new file.
+TEST(AttributeFate, AsAWriteLeavesItAndAsTheUserMaySetIt) {
+  using enum AttributeFate;
+  struct Case {
+    const char* name;
+    AttributeFate by_user, by_root;
+  };
+  const Case cases[] = {
+      {"user.note", Carried, Carried},
+      {"user.", Carried, Carried},
+      {"system.posix_acl_access", Carried, Carried},  // the access list: the owner of a file sets it
+      {"security.capability", Lost, Lost},            // file capabilities go with any write, root's too
+      {"security.selinux", Unsettable, Carried},
+      {"security.capability.x", Unsettable, Carried},
+      {"trusted.overlay.origin", Unsettable, Carried},
+      {"system.posix_acl_default", Unsettable, Unsettable},  // a folder's alone
+      {"system.nfs4_acl", Unsettable, Unsettable},
+      {"system.posix_acl_access.x", Unsettable, Unsettable},
+      {"users.note", Unsettable, Unsettable},
+      {"user", Unsettable, Unsettable},
+      {"USER.note", Unsettable, Unsettable},
+      {"", Unsettable, Unsettable},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(attribute_fate(c.name, false), c.by_user) << c.name;
+    EXPECT_EQ(attribute_fate(c.name, true), c.by_root) << c.name;
+  }
+}
+
+// A file is written in place where it holds an attribute a write keeps that the user cannot give
+// the new file, unless the new file holds it already.
+TEST(WrittenInPlace, WhereTheUserCannotGiveTheNewFileAnAttributeAWriteKeeps) {
+  struct Case {
+    const char* what;
+    std::vector<FileAttribute> attributes;
+    bool privileged;
+    bool in_place;
+  };
+  const Case cases[] = {
+      {"no attributes", {}, false, false},
+      {"a user attribute", {{"user.note"}}, false, false},
+      {"an access list", {{"system.posix_acl_access"}}, false, false},
+      {"file capabilities, which the write takes away", {{"security.capability"}}, false, false},
+      {"a security label", {{"security.selinux"}}, false, true},
+      {"a security label the new file has already", {{"security.selinux", true}}, false, false},
+      {"a security label, by root", {{"security.selinux"}}, true, false},
+      {"a trusted attribute, by root", {{"trusted.note"}}, true, false},
+      {"an NFSv4 access list, by root", {{"system.nfs4_acl"}}, true, true},
+      {"an NFSv4 access list the new file has already", {{"system.nfs4_acl", true}}, true, false},
+      {"user attributes and a label", {{"user.a"}, {"system.posix_acl_access"}, {"security.smack"}}, false, true},
+  };
+  for (const auto& c : cases) {
+    const ReplacementFacts facts{.mode = S_IFREG | 0644,
+                                 .owner = 1000,
+                                 .group = 1000,
+                                 .new_owner = 1000,
+                                 .new_group = 1000,
+                                 .in_file_group = true,
+                                 .attributes = c.attributes,
+                                 .may_set_privileged = c.privileged};
     EXPECT_EQ(written_in_place(facts), c.in_place) << c.what;
   }
 }
@@ -1205,6 +1275,189 @@ TEST_F(WriteWholeFile, AReplacedFileKeepsOwnerLinksAndRefusal) {
   }
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
     EXPECT_EQ(entry.path().filename().string().find(mine_in_closed), std::string::npos) << entry.path();
+}
+
+// A file's extended attributes, every one the test's user sees, by name.
+std::map<std::string, std::string> attributes_of(const std::string& path) {
+  std::map<std::string, std::string> attributes;
+  std::string names(65536, '\0');
+  const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+  EXPECT_GE(size, 0) << path << ": " << std::strerror(errno);
+  for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    std::string value(65536, '\0');
+    const ssize_t length = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    EXPECT_GE(length, 0) << path << " " << name;
+    value.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    attributes[name] = value;
+  }
+  return attributes;
+}
+
+// A file's access list as text ("user::rw-,group::r--,other::r--" for one that is only the mode).
+std::string access_list_of(const std::string& path) {
+  acl_t list = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  if (!list) return std::string("(none: ") + std::strerror(errno) + ")";
+  char* text = ::acl_to_any_text(list, nullptr, ',', TEXT_NUMERIC_IDS);
+  std::string out = text ? text : "(unreadable)";
+  ::acl_free(text);
+  ::acl_free(list);
+  return out;
+}
+
+// Gives `path` the access list `text`: an error text, or "".
+std::string set_access_list(const std::string& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+  acl_t list = ::acl_from_text(text);
+  if (!list) return std::string("unreadable list ") + text;
+  const int set = ::acl_set_file(path.c_str(), type, list);
+  const int error = errno;
+  ::acl_free(list);
+  return set == 0 ? "" : std::strerror(error);
+}
+
+// A replaced file keeps the extended attributes and the access list that a write into it keeps
+// (each file's twin is written into to show them) and loses what such a write loses: file
+// capabilities. Where the user cannot give the new file an attribute, the file is written in
+// place. Run as root, root makes the files and their attributes and the writes run as the user
+// nobody and as root; run as any other user, the writes are that user's, and only the cases whose
+// attributes only root can make are left out. (A trusted attribute is listed only to root, so a
+// user can neither carry nor see it.)
+TEST_F(WriteWholeFile, AReplacedFileKeepsItsAttributesAndAccessList) {
+  const bool root = ::geteuid() == 0;
+  const passwd* nobody = root ? ::getpwnam("nobody") : nullptr;
+  if (root) {
+    ASSERT_NE(nobody, nullptr);
+  }
+  const uid_t user = root ? nobody->pw_uid : ::geteuid();
+  const gid_t group = root ? nobody->pw_gid : ::getegid();
+  // The user's own folder, and one whose default access list gives its new files a list of their
+  // own (user 1 may write them); the files of both are the user's.
+  const auto own = dir_ / "own";
+  const auto listing = dir_ / "listing";
+  for (const auto& folder : {own, listing}) {
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), user, group), 0);
+  }
+  ::chmod(dir_.c_str(), 0755);
+  {
+    // This folder must hold user attributes and access lists, or the test shows nothing.
+    const std::string probe = (own / "probe").string();
+    put(probe, "");
+    ASSERT_EQ(::setxattr(probe.c_str(), "user.probe", "1", 1, 0), 0)
+        << dir_ << " holds no user attributes (" << std::strerror(errno)
+        << "): run the tests with TMPDIR on a file system that does";
+    ASSERT_EQ(set_access_list(probe, "u::rw-,u:1:rw-,g::r--,m::rw-,o::r--"), "")
+        << dir_ << " holds no access lists: run the tests with TMPDIR on a file system that does";
+    std::filesystem::remove(probe);
+  }
+  ASSERT_EQ(set_access_list(listing.string(), "u::rwx,u:1:rw-,g::r-x,m::rwx,o::r-x", ACL_TYPE_DEFAULT), "");
+
+  const std::string issue_list = "user::rw-,user:1:rw-,group::r--,mask::rw-,other::r--";
+  using Attributes = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::filesystem::path file;
+    unsigned mode;
+    Attributes attributes;       // given to the file by root, or by the user where no root is needed
+    const char* list;            // its access list, or nullptr for one that is only the mode
+    Way way;
+    bool by_root;                // written by root, not by the user
+    bool needs_root;             // made only where the test runs as root
+    bool same_file;              // written into the file itself
+    std::vector<std::string> kept;  // the attributes after the write
+    std::string list_after;
+  };
+  std::vector<Case> cases = {
+      {own / "note.bin", 0644, {{"user.note", "kept as it was"}}, nullptr, Way::Whole, false, false, false,
+       {"user.note"}, "user::rw-,group::r--,other::r--"},
+      // the group may only read, user 1 may write
+      {own / "listed.bin", 0664, {}, issue_list.c_str(), Way::Whole, false, false, false,
+       {"system.posix_acl_access"}, issue_list},
+      {own / "listed-appended.bin", 0664, {{"user.a", "1"}, {"user.b", std::string("\0\xff", 2)}}, issue_list.c_str(),
+       Way::Append, false, false, false, {"system.posix_acl_access", "user.a", "user.b"}, issue_list},
+      // a file without a list of its own in a folder whose new files get one: the new file gets none
+      {listing / "unlisted.bin", 0644, {}, nullptr, Way::Whole, false, false, false, {}, "user::rw-,group::r--,other::r--"},
+      {listing / "listed.bin", 0664, {}, issue_list.c_str(), Way::Whole, false, false, false, {"system.posix_acl_access"},
+       issue_list},
+      // file capabilities go with the write; a security attribute the user cannot set keeps the file in place
+      {own / "capable.bin", 0755, {{"security.capability", ""}, {"user.note", "x"}}, nullptr, Way::Whole, false, true, false,
+       {"user.note"}, "user::rwx,group::r-x,other::r-x"},
+      {own / "labelled.bin", 0664, {{"security.orvanti", "label"}, {"user.note", "x"}}, issue_list.c_str(), Way::Whole,
+       false, true, true, {"security.orvanti", "system.posix_acl_access", "user.note"}, issue_list},
+      // root carries every attribute a write keeps, to another user's file too
+      {own / "by-root.bin", 0664,
+       {{"security.orvanti", "label"}, {"trusted.orvanti", "trust"}, {"user.note", "x"}}, issue_list.c_str(), Way::Whole,
+       true, true, false, {"security.orvanti", "system.posix_acl_access", "trusted.orvanti", "user.note"}, issue_list},
+      {own / "capable-by-root.bin", 0755, {{"security.capability", ""}}, nullptr, Way::Whole, true, true, false, {},
+       "user::rwx,group::r-x,other::r-x"},
+  };
+  // File capabilities: a version-2 record that lets the program use CAP_NET_RAW.
+  const std::uint32_t capability[5] = {0x02000000u | 1u, 1u << 13, 0, 0, 0};
+  std::erase_if(cases, [&](const Case& c) { return c.needs_root && !root; });
+  auto twin_of = [](const Case& c) { return c.file.string() + ".twin"; };
+  for (const auto& c : cases) {
+    for (const std::string& file : {c.file.string(), twin_of(c)}) {
+      put(file, "the old bytes, longer than the new");
+      ASSERT_EQ(::chown(file.c_str(), user, group), 0) << file;
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << file;
+      // one the folder gave goes, so that the file's list is as the case says
+      if (!c.list) (void)::removexattr(file.c_str(), "system.posix_acl_access");
+      if (c.list) {
+        ASSERT_EQ(set_access_list(file, c.list), "") << file;
+      }
+      for (const auto& [name, value] : c.attributes) {
+        const bool capable = name == "security.capability";
+        ASSERT_EQ(::setxattr(file.c_str(), name.c_str(), capable ? static_cast<const void*>(capability) : value.data(),
+                             capable ? sizeof capability : value.size(), 0),
+                  0)
+            << file << " " << name << ": " << std::strerror(errno);
+      }
+    }
+  }
+  std::vector<FileFacts> before;
+  for (const auto& c : cases) before.push_back(facts_of(c.file.string()));
+  // The user's writes and root's, each beside the write into the twins.
+  std::vector<std::string> answers(cases.size());
+  for (const bool by_root : {false, true}) {
+    std::vector<std::pair<std::string, Way>> writes;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      if (cases[i].by_root == by_root) {
+        writes.emplace_back(cases[i].file.string(), cases[i].way);
+        which.push_back(i);
+      }
+    if (writes.empty()) continue;
+    for (const std::size_t i : which) writes.emplace_back(twin_of(cases[i]), cases[i].way == Way::Append ? Way::Append : Way::IntoTheFile);
+    const auto written = write_as(by_root ? nullptr : nobody, writes, "new bytes");
+    ASSERT_EQ(written.size(), writes.size());
+    for (std::size_t k = 0; k < which.size(); ++k) answers[which[k]] = written[k];
+    for (std::size_t k = which.size(); k < written.size(); ++k) EXPECT_EQ(written[k], "") << writes[k].first;
+  }
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& c = cases[i];
+    const std::string path = c.file.string();
+    EXPECT_EQ(answers[i], "") << path;
+    EXPECT_EQ(read(c.file), c.way == Way::Append ? "the old bytes, longer than the newnew bytes" : "new bytes") << path;
+    const auto attributes = attributes_of(path);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : attributes) names.push_back(name);
+    EXPECT_EQ(names, c.kept) << path;
+    for (const auto& [name, value] : c.attributes)
+      if (attributes.contains(name)) {
+        EXPECT_EQ(attributes.at(name), value) << path << " " << name;
+      }
+    EXPECT_EQ(access_list_of(path), c.list_after) << path;
+    EXPECT_EQ(attributes, attributes_of(twin_of(c))) << path << " and what a write into it leaves";
+    EXPECT_EQ(access_list_of(path), access_list_of(twin_of(c))) << path;
+    const FileFacts after = facts_of(path);
+    EXPECT_EQ(after.mode, facts_of(twin_of(c)).mode) << path;
+    EXPECT_EQ(after.owner, user) << path;
+    EXPECT_EQ(after.group, group) << path;
+    EXPECT_EQ(after.inode == before[i].inode, c.same_file) << path;
+  }
+  for (const auto& folder : {own, listing})
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 // Root keeps every bit on a write into a file, so a file root replaces keeps its whole mode, and

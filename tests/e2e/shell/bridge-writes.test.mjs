@@ -1,7 +1,8 @@
 // File writes through the bridge under attack, from inside the real window: two writes to one file
 // at once, bodies that break off or do not match the length they declare, a length the page lies
 // about, uploads left waiting for pieces that never come, and pieces sent from a page of another
-// origin. The file the user chose is replaced whole or not at all. Each case here once got through.
+// origin. The file the user chose is replaced whole or not at all, and keeps what a write into it
+// keeps. Each case here once got through.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -174,6 +175,27 @@ describe('shell bridge file writes', { skip: skip ?? false, timeout: 600000 }, (
     } finally {
       rmSync(second, { force: true });
     }
+  });
+
+  it('replaces the chosen file with one that keeps its extended attributes and access list', async () => {
+    const path = chosen[3];
+    // The group may only read, user 1 may write: a new file without the list would let the group write.
+    const list = ['user::rw-', 'user:1:rw-', 'group::r--', 'mask::rw-', 'other::r--'];
+    writeFileSync(path, 'old');
+    execFileSync('setfattr', ['-n', 'user.note', '-v', 'kept', path]);
+    execFileSync('setfacl', ['--set', list.join(','), path]);
+    const { ino } = statSync(path);
+    const written = await driver.executeAsync(`const bytes = new Uint8Array(3 * 1024 * 1024).fill(5);
+      return window.__ORVANTI_BRIDGE__.invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(args[0]) } });`, path);
+    assert.deepEqual(written, { ok: true, value: null });
+    const file = readFileSync(path);
+    assert.equal(file.length, 3 * MiB);
+    assert.ok(file.every((byte) => byte === 5));
+    assert.notEqual(statSync(path).ino, ino, 'replaced by a new file, not written into');
+    assert.equal(execFileSync('getfattr', ['--only-values', '-n', 'user.note', path], { encoding: 'utf8' }), 'kept');
+    assert.deepEqual(execFileSync('getfacl', ['-cn', path], { encoding: 'utf8' }).split('\n').filter(Boolean), list);
+    assert.equal(statSync(path).mode & 0o7777, 0o664);
+    assert.deepEqual(strays(path), []);
   });
 
   it('lets no page of another origin in to send pieces, and one page\'s early pieces leave the next page its own', async () => {

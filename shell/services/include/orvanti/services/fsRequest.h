@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "orvanti/services/requestError.h"
 
@@ -110,6 +111,27 @@ std::string temp_path_beside(std::string_view target, std::string_view token);
 // the user is not in that group; the sticky bit and the permission bits stay.
 mode_t mode_kept_by_write(mode_t mode, bool may_keep_set_id, bool in_file_group);
 
+// What a write into a file does to one of its extended attributes, and so what becomes of it when
+// a new file takes the file's place.
+enum class AttributeFate {
+  Carried,    // a write keeps it, and the user can give it to the new file
+  Lost,       // a write takes it away (file capabilities go with any write): the new file goes without
+  Unsettable, // a write keeps it, but the user cannot give it to a new file
+};
+// The fate of the attribute `name` as the system has it: user attributes and the access list
+// (system.posix_acl_access) are kept and the owner of a file sets them; file capabilities
+// (security.capability) go with every write, root's too; other security and trusted attributes
+// are kept but set only by a user with CAP_SYS_ADMIN (`may_set_privileged`), and the system's
+// other own attributes (an NFSv4 access list, for one) by no tool here.
+AttributeFate attribute_fate(std::string_view name, bool may_set_privileged);
+
+// An extended attribute of a file to be replaced, as the user sees it (trusted attributes are
+// listed only to a user with CAP_SYS_ADMIN).
+struct FileAttribute {
+  std::string name;
+  bool on_new_file = false;  // the temporary file holds it already, with the same value
+};
+
 // What decides how a file is replaced, as it stands once all its bytes have come.
 struct ReplacementFacts {
   mode_t mode = 0;          // the file's mode
@@ -122,13 +144,16 @@ struct ReplacementFacts {
   bool in_file_group = false;    // the user is in the file's group
   bool may_chown = false;        // the user may give files away (CAP_CHOWN)
   bool may_keep_set_id = false;  // the user keeps set-ID bits on writes and chmod (CAP_FSETID)
+  std::vector<FileAttribute> attributes;  // the file's extended attributes
+  bool may_set_privileged = false;  // the user sets security and trusted attributes (CAP_SYS_ADMIN)
 };
 // Whether the bytes go into the file itself rather than a new file taking its place by a rename:
 // where a new file would not be the same file (it has other names, or the temporary file is not
 // in its folder), or could not carry what a write into the file keeps: its owner (only a user
 // who may give files away makes a file someone else's), its group (the owner of a file gives it
 // only a group of its own), and a set-group-ID bit of a group the user is not in (no chmod of
-// such a user sets it, so the system's own write decides whether the file keeps it).
+// such a user sets it, so the system's own write decides whether the file keeps it), and an
+// extended attribute that a write keeps and the user cannot give a new file (attribute_fate).
 bool written_in_place(const ReplacementFacts& facts);
 
 // A file replaced whole or not at all: its bytes go to a temporary file beside it, owner-only
@@ -136,10 +161,12 @@ bool written_in_place(const ReplacementFacts& facts);
 // asked for, only on commit. Abandoned, or dropped uncommitted, it removes the temporary file and
 // leaves the file as it was. Blocking: run off the main thread.
 //
-// A replaced file keeps what writing it in place would keep: its owner and group, and the mode
-// bits a write leaves (mode_kept_by_write), go to the temporary file; where they cannot
-// (written_in_place: another user's file that the user may write, a set-group-ID file of a group
-// the user is not in), where the file has other hard links, or where its folder takes no new
+// A replaced file keeps what writing it in place would keep: its owner and group, the extended
+// attributes and the access list a write keeps (attribute_fate), and the mode bits a write leaves
+// (mode_kept_by_write), go to the temporary file; where they cannot (written_in_place: another
+// user's file that the user may write, a set-group-ID file of a group the user is not in, an
+// attribute only a more privileged user may set; or the system refuses one of them), where the
+// file has other hard links, or where its folder takes no new
 // file, the bytes wait in the temporary file (in the system's temporary folder in the last case)
 // and are copied into the file itself on commit, so its owner, mode, links and identity stay as a
 // write leaves them. A file the user may not write is refused as writing it in place is.
