@@ -6,7 +6,7 @@ import { finiteNumber, fixedDigits, groupedDigits, upToDigits } from '@/core/uti
 import { platformDate } from '@/core/utils/userTime'
 import { textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
-import { numberBoxValue } from '@/core/utils/controlValues'
+import { numberBoxValue, optionValue } from '@/core/utils/controlValues'
 import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
 export const QUICK_AMOUNT_PCTS = Object.freeze([10, 25, 50, 75, 100])
@@ -166,6 +166,12 @@ export function hasMarkPrice (position) {
 
 export function tradeStatusColor (status) {
   return STATUS_COLORS[status] || OPEN_STATUS_COLOR
+}
+
+// The chosen account while the account list offers it, else none (the select would show its bare
+// id, and an order would go to an account no longer stored).
+export function offeredChoice (chosen, credentials) {
+  return optionValue(chosen, credentials.map((c) => c.id), null)
 }
 
 // The account to choose after one was saved in the dialog: the saved one when the panel
