@@ -32,12 +32,10 @@ export const SCAN_OPTION_BOXES = Object.freeze({
   hot_pool_size: Object.freeze({ min: 0, max: 1000, step: 10, precision: 0 })
 })
 
-// The value a box of the form holds for a number (typed, or read from a status): within the
-// box's limits (brought into them, as the box does once it loses the focus) and with the
-// decimals it writes; `fallback` for anything that is no number, a cleared box's null included.
-export function heldScanOption (field, value, fallback = null) {
-  return numberBoxValue(value, { ...SCAN_OPTION_BOXES[field], clamp: true }, fallback)
-}
+// The value a box of the form holds for a number a status brings: within the box's limits
+// (brought into them, as the box does once it loses the focus) and with the decimals it writes;
+// `fallback` for anything that is no number.
+const heldScanOption = (field, value, fallback) => numberBoxValue(value, { ...SCAN_OPTION_BOXES[field], clamp: true }, fallback)
 
 // The defaults a status's `scan_options` gives, over the current ones: a number its box holds and
 // a known timeframe; the current default stays for a value that is neither.
