@@ -27,7 +27,11 @@ export const ODD_VALUES = [
   ...NO_VALUE_WORDS.map((word) => [word + ' text', word]),
   ['long digits', '123456789012345678901234'],
   ['exponent text', '1e21'],
-  ['long text', 'W'.repeat(3000)]
+  ['long text', 'W'.repeat(3000)],
+  // Values a number control cannot hold as they come: more decimals than any number box writes
+  // out (the kit's box takes its decimals from the value's own) and the smallest double.
+  ['1e-101', 1e-101],
+  ['5e-324', 5e-324]
 ]
 
 // The marks a raw value leaves in a text: each word for no value, in any case and whatever sign

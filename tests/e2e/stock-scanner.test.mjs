@@ -1,8 +1,9 @@
 // The stock scanner in the browser build against dev-service: a stored token the service no
 // longer accepts, one scan per double click with the job's end over the socket, the ends of two
 // scans whose polls failed, a job's end that comes before its start's reply, a live signal in the
-// list and the log, a repeated signal id, the page in both themes at two widths, and odd values in
-// every field of its replies and events.
+// list and the log, a repeated signal id, the page in both themes at two widths, odd values in
+// every field of its replies and events, and scan options and settings its number boxes and
+// sliders cannot hold as they come.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
@@ -216,6 +217,32 @@ describe('stock scanner', { timeout: 480000 }, () => {
       await shot(page, `scanner-detail-${theme}-${width}`)
     })
   }
+
+  it('draws scan options and settings of more decimals than its boxes write, and off its sliders\' steps, with no error', async () => {
+    const { token } = await dev.control.signInDemo()
+    const config = await serviceReply(dev, '/api/stock-scanner/config', { token })
+    await scannerControl(dev, '/status', { scan_options: { tech_threshold: 1e-101, ai_threshold: 5e-324, hot_pool_size: 1e-101, timeframe: '1H' } })
+    await scriptReplies(dev, {
+      'GET /api/stock-scanner/config': { ...config, data: { ...config.data, scan_interval_sec: 1e-101, non_trading_scan_interval_sec: 5e-324, tech_threshold: 62, ai_threshold: 1e-101, hot_pool_size: 5e-324 } }
+    })
+    await open()
+    await page.locator('.scanner-config-panel .ant-collapse-header').click()
+    await page.locator('.config-interval input').waitFor({ state: 'visible' })
+    const boxes = ['.scan-tech', '.scan-ai', '.scan-pool', '.config-interval', '.config-idle-interval', '.config-pool']
+    assert.deepEqual(await Promise.all(boxes.map((box) => page.locator(box + ' input').inputValue())), ['0', '0', '0', '60', '30', '50'])
+    assert.deepEqual(await page.locator('.config-slider-value').allInnerTexts(), ['60', '50'])
+    assert.deepEqual(await page.locator('.config-slider .ant-slider-handle').evaluateAll((handles) => handles.map((h) => h.getAttribute('aria-valuenow'))), ['60', '50'])
+    // the boxes give back what they show once they have had the focus, and the scan sends it
+    for (const box of boxes.slice(0, 3)) {
+      await page.locator(box + ' input').focus()
+      await page.locator(box + ' input').blur()
+    }
+    await page.locator('.scanner-scan-button').click()
+    await waitFor(async () => (await dev.control.requests({ path: SCAN, method: 'POST' })).length === 1, { message: 'the scan request' })
+    const [scan] = await dev.control.requests({ path: SCAN, method: 'POST' })
+    assert.deepEqual(scan.body, { tech_threshold: 0, ai_threshold: 0, hot_pool_size: 0, timeframe: '1H' })
+    assert.deepEqual(pageFaults(browser), [])
+  })
 
   it('shows no raw value in the page, its notice, dialog, messages and system notification with odd values in every field of its replies and events', async () => {
     const { token } = await dev.control.signInDemo()

@@ -7,6 +7,7 @@ import { recordsOf, withKeys } from '@/core/utils/listReads'
 import { countOf, finiteNumber, fixedDigits, groupedDigits, plainNumber, upToDigits } from '@/core/utils/numberReads'
 import { platformDate } from '@/core/utils/userTime'
 import { plainText, textField } from '@/core/utils/textReads'
+import { optionValue } from '@/core/utils/controlValues'
 
 export const DEFAULT_CATALOG = Object.freeze({
   credits_unit_cny: 10,
@@ -115,6 +116,14 @@ export function selectedCreditCny (catalog, units) {
   const total = p * units
   if (!Number.isFinite(total)) return '--'
   return Number.isInteger(p) ? plainNumber(Math.round(total)) : fixedDigits(total, 2)
+}
+
+// The channel a form's buttons show as chosen after a catalogue read: the user's choice while the
+// catalogue still offers it, else the first channel ('' when there is none), so no order goes out
+// with a channel the buttons do not show.
+export function channelChoice (choice, channels) {
+  const codes = channels.map((channel) => channel.code)
+  return optionValue(choice, codes, codes.length ? codes[0] : '')
 }
 
 export function payChannelField (product) {

@@ -3,7 +3,7 @@ import {
   DEFAULT_CATALOG, mergeCatalog, creditOptions, selectedCreditCny, orderBody, formatCredits, formatCny, isWebAddress,
   dialogStatus, dialogStatusColor, qrScanHintKey, orderNoText, channelText, statusTag, canDelete, canRefund, formatOrderTime,
   refundAccepted, refundRefusalText, deleteAccepted, deleteRefusalText, presetNumber, readOrderPage, productTag, formatAmount,
-  formatDate
+  formatDate, channelChoice
 } from './billingModel'
 import { describeListReads } from '@test/listReadTable'
 
@@ -157,6 +157,16 @@ describe('billing view model', () => {
   it('reads an order page whose counts no pager can hold as none, and its orders\' fields by kind', () => {
     const page = readOrderPage({ items: [{ id: 1, out_trade_no: 1e21, status: {}, amount_cny: 'abc', credits_amount: '200' }], total: 1e21, page: 1e21 })
     expect(page).toEqual({ items: [{ id: 1, out_trade_no: '1000000000000000000000', status: '', amount_cny: null, credits_amount: 200 }], total: 0, page: 1 })
+  })
+
+  it.each([
+    ['no choice yet: the first channel', '', ['wx', 'ali'], 'wx'],
+    ['a choice still offered stays', 'ali', ['wx', 'ali'], 'ali'],
+    ['a choice no longer offered: the first channel', 'card', ['wx', 'ali'], 'wx'],
+    ['no channel at all', 'ali', [], ''],
+    ['a code of another type is another channel', '7', [7, 'wx'], 7]
+  ])('the channel the buttons show: %s', (name, choice, codes, expected) => {
+    expect(channelChoice(choice, codes.map((code) => ({ code, label: String(code) })))).toBe(expected)
   })
 
   it.each(['constructor', 'toString', '__proto__'])('finds no tag or text for the status %s', (value) => {

@@ -7,6 +7,7 @@ import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
+import { numberBoxValue } from '@/core/utils/controlValues'
 
 export const PREFERENCES_KEY = 'orvanti.domestic-futures.v1'
 export const DEFAULT_SYMBOL = 'CU0'
@@ -31,8 +32,13 @@ export function isFuturesSymbol (value) {
   return typeof value === 'string' && SYMBOL_PATTERN.test(value)
 }
 
+// The threshold's number box, as the radar gives it to the kit. No step is kept to on read (a
+// stored 0.7 stays 0.7): the box holds any number of its bounds as it is.
+export const THRESHOLD_BOX = Object.freeze({ min: MIN_THRESHOLD, max: MAX_THRESHOLD, step: 0.5 })
+
+// A threshold the box holds as it is: a number from 0.5 to 10 (a text is none).
 export function isValidThreshold (value) {
-  return typeof value === 'number' && Number.isFinite(value) && value >= MIN_THRESHOLD && value <= MAX_THRESHOLD
+  return numberBoxValue(value, THRESHOLD_BOX, null) === value
 }
 
 export function defaultFuturesPreferences () {
@@ -58,7 +64,7 @@ export function readFuturesPreferences (storage) {
       result.favorites.push(symbol)
     }
   }
-  if (isValidThreshold(stored.threshold)) result.threshold = stored.threshold
+  result.threshold = numberBoxValue(stored.threshold, THRESHOLD_BOX, result.threshold)
   return result
 }
 

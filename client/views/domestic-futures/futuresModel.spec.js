@@ -49,7 +49,9 @@ describe('readFuturesPreferences', () => {
     ['threshold as text', JSON.stringify({ threshold: '3' }), { favorites: [], threshold: 2 }],
     ['threshold 0.5', JSON.stringify({ threshold: 0.5 }), { favorites: [], threshold: 0.5 }],
     ['threshold 10', JSON.stringify({ threshold: 10 }), { favorites: [], threshold: 10 }],
-    ['threshold 0.7 (no step on read)', JSON.stringify({ threshold: 0.7 }), { favorites: [], threshold: 0.7 }]
+    ['threshold 0.7 (no step on read)', JSON.stringify({ threshold: 0.7 }), { favorites: [], threshold: 0.7 }],
+    ...[1e-101, 5e-324, -0, 10.0000001, 1e21].map((n) => ['threshold ' + n, JSON.stringify({ threshold: n }), { favorites: [], threshold: 2 }]),
+    ['threshold of many decimals within the bounds', JSON.stringify({ threshold: 1.0000000000000002 }), { favorites: [], threshold: 1.0000000000000002 }]
   ])('%s', (label, text, expected) => {
     expect(readFuturesPreferences(storageWith(text))).toEqual(expected)
   })

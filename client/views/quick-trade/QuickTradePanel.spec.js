@@ -84,6 +84,24 @@ describe('QuickTradePanel', () => {
     expect(wrapper.vm.amount).toBe(30.86)
   })
 
+  it('keeps the chosen account while the list offers it, and chooses the first once it is gone', async () => {
+    wrapper = mountPanel()
+    await flush()
+    const { vm } = wrapper
+    api.listCredentials.mockResolvedValue({ code: 1, data: { items: [{ id: 101, exchange_id: 'okx' }, { id: 102, exchange_id: 'bybit' }] } })
+    vm.onCredentialChange(102)
+    await vm.loadCredentials()
+    expect(vm.selectedCredentialId).toBe(102)
+    api.listCredentials.mockResolvedValue({ code: 1, data: { items: [{ id: 101, exchange_id: 'okx' }] } })
+    await vm.loadCredentials()
+    await flush()
+    expect(vm.selectedCredentialId).toBe(101)
+    expect(api.fetchQuickTradeBalance).toHaveBeenLastCalledWith(expect.objectContaining({ credential_id: 101 }))
+    api.listCredentials.mockResolvedValue({ code: 1, data: { items: [] } })
+    await vm.loadCredentials()
+    expect(vm.selectedCredentialId).toBe(null)
+  })
+
   it('starts no refresh when it is closed while its opening reads are on their way', async () => {
     let answer
     api.listCredentials.mockReturnValue(new Promise((resolve) => { answer = resolve }))

@@ -6,6 +6,7 @@ import { finiteNumber, fixedDigits, groupedDigits, upToDigits } from '@/core/uti
 import { platformDate } from '@/core/utils/userTime'
 import { textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
+import { numberBoxValue, optionValue } from '@/core/utils/controlValues'
 import { ORDER_NUMBER_RANGES, inRange, isRecord, isId } from './trading'
 
 export const QUICK_AMOUNT_PCTS = Object.freeze([10, 25, 50, 75, 100])
@@ -53,11 +54,22 @@ export function formatTime (value) {
   return `${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`
 }
 
-// The amount a percentage button sets, floored to cents; null when there is nothing available.
+// The amount field's box. Its minimum is the order's own (0.01), not 1: an amount a percentage
+// button sets from a balance below 10 USDT is then shown as the order carries it.
+export const AMOUNT_BOX = Object.freeze({ min: ORDER_NUMBER_RANGES.amount.min, step: 10, precision: 2 })
+
+// The amount a percentage button sets, floored to cents; null when there is nothing available,
+// or when the amount is none the amount box holds (below a cent, beyond its bounds).
 export function amountByPercent (available, pct) {
   const a = finiteNumber(available) || 0
   if (!(a > 0)) return null
-  return Math.floor(a * pct / 100 * 100 + 1e-9) / 100
+  return numberBoxValue(Math.floor(a * pct / 100 * 100 + 1e-9) / 100, AMOUNT_BOX, null)
+}
+
+// The limit price a market price gives, as the limit box holds it at the decimals of that price's
+// step; 0 (none) for a price no box holds.
+export function marketLimitPrice (price) {
+  return numberBoxValue(finiteNumber(price), { min: ORDER_NUMBER_RANGES.price.min, precision: priceStep(price).precision }, 0)
 }
 
 export function emptyBalance () {
@@ -118,9 +130,10 @@ export function readPrice (reply) {
   return price > 0 ? price : 0
 }
 
-// The limit price follows the market until the user types one of their own.
+// The limit price follows the market until the user types one of their own: it does while it is
+// none or the one the preset's price gave.
 export function limitFollowsMarket (limitPrice, presetPrice) {
-  return !limitPrice || limitPrice === presetPrice
+  return !limitPrice || limitPrice === marketLimitPrice(presetPrice)
 }
 
 // The positions of a position reply; entries that are no record or name no side (which the card
@@ -153,6 +166,12 @@ export function hasMarkPrice (position) {
 
 export function tradeStatusColor (status) {
   return STATUS_COLORS[status] || OPEN_STATUS_COLOR
+}
+
+// The chosen account while the account list offers it, else none (the select would show its bare
+// id, and an order would go to an account no longer stored).
+export function offeredChoice (chosen, credentials) {
+  return optionValue(chosen, credentials.map((c) => c.id), null)
 }
 
 // The account to choose after one was saved in the dialog: the saved one when the panel

@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import {
   priceStep, formatPrice, formatUsdt, amountByPercent, readBalance, balanceErrorMessage, toSuggestions, readSearchSuggestions,
   readWatchlistSuggestions, readPrice, limitFollowsMarket, readPositions, readTrades, isLongPosition, hasMarkPrice,
-  tradeStatusColor, accountToChoose, keptNumber, formatTime
+  tradeStatusColor, accountToChoose, keptNumber, formatTime, marketLimitPrice
 } from './quickTradeModel'
 import { offeredCredentials } from './trading'
 import { describeListReads } from '@test/listReadTable'
@@ -39,9 +39,17 @@ describe('quick-trade view rules', () => {
   })
 
   it.each([
-    [123.456, 25, 30.86], [123.456, 100, 123.45], [0.29, 100, 0.29], [9.99, 10, 0.99], [0, 50, null], ['abc', 10, null]
+    [123.456, 25, 30.86], [123.456, 100, 123.45], [0.29, 100, 0.29], [9.99, 10, 0.99], [0, 50, null], ['abc', 10, null],
+    // what the amount box cannot hold: less than a cent, more than it holds
+    [0.04, 10, null], [1e-101, 100, null], [1e21, 100, null], [1e307, 10, null]
   ])('sets %s × %s %% to %s', (available, pct, amount) => {
     expect(amountByPercent(available, pct)).toBe(amount)
+  })
+
+  it.each([
+    [65000.4, 65000], [123.456, 123.5], [3.14159, 3.14], [0.5, 0.5], [0.00001234, 0], [1e-101, 0], [5e-324, 0], [1e21, 0], [-0, 0], ['abc', 0], [null, 0]
+  ])('a market price of %j gives the limit box %j', (price, limit) => {
+    expect(marketLimitPrice(price)).toBe(limit)
   })
 
   it('keeps the first error of the account, its swap part and its spot part, and numeric texts as numbers', () => {
@@ -103,7 +111,7 @@ describe('quick-trade view rules', () => {
   })
 
   it.each([
-    [0, 0, true], [65000, 0, false], [60000, 60000, true], [null, 60000, true], ['', 0, true]
+    [0, 0, true], [65000, 0, false], [60000, 60000, true], [null, 60000, true], ['', 0, true], [60000, 60000.4, true], [3.14, 3.14159, true]
   ])('a limit price of %j with the preset %j follows the market: %s', (limit, preset, follows) => {
     expect(limitFollowsMarket(limit, preset)).toBe(follows)
   })

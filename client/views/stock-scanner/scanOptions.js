@@ -3,6 +3,7 @@
 import { readSignals } from './signalList.js'
 import { countText } from './scannerStatus.js'
 import { finiteNumber } from '@/core/utils/numberReads'
+import { numberBoxValue, optionValue } from '@/core/utils/controlValues'
 import { plainText, textField } from '@/core/utils/textReads'
 import { isPlainRecord } from '@/core/utils/valueShape'
 import { hasKey } from '@/core/utils/listReads'
@@ -24,19 +25,25 @@ export function pickScanOptions (source) {
   return { tech_threshold: s.tech_threshold, ai_threshold: s.ai_threshold, hot_pool_size: s.hot_pool_size, timeframe: s.timeframe }
 }
 
-const OPTION_LIMITS = { tech_threshold: 100, ai_threshold: 100, hot_pool_size: 1000 }
+// The form's number boxes, as the panel gives them to the kit.
+export const SCAN_OPTION_BOXES = Object.freeze({
+  tech_threshold: Object.freeze({ min: 0, max: 100, step: 5 }),
+  ai_threshold: Object.freeze({ min: 0, max: 100, step: 5, precision: 0 }),
+  hot_pool_size: Object.freeze({ min: 0, max: 1000, step: 10, precision: 0 })
+})
 
-// The defaults a status's `scan_options` gives, over the current ones: a number within the form's
-// limits (brought into them, as its number box would), a known timeframe; the current default
-// stays for a value that is neither.
+// The value a box of the form holds for a number a status brings: within the box's limits
+// (brought into them, as the box does once it loses the focus) and with the decimals it writes;
+// `fallback` for anything that is no number.
+const heldScanOption = (field, value, fallback) => numberBoxValue(value, { ...SCAN_OPTION_BOXES[field], clamp: true }, fallback)
+
+// The defaults a status's `scan_options` gives, over the current ones: a number its box holds and
+// a known timeframe; the current default stays for a value that is neither.
 export function readScanOptions (defaults, options) {
   const out = { ...defaults }
   if (!isPlainRecord(options)) return out
-  for (const [field, max] of Object.entries(OPTION_LIMITS)) {
-    const n = finiteNumber(options[field])
-    if (n !== null) out[field] = Math.max(0, Math.min(max, n))
-  }
-  if (TIMEFRAMES.includes(options.timeframe)) out.timeframe = options.timeframe
+  for (const field of Object.keys(SCAN_OPTION_BOXES)) out[field] = heldScanOption(field, finiteNumber(options[field]), out[field])
+  out.timeframe = optionValue(options.timeframe, TIMEFRAMES, out.timeframe)
   return out
 }
 

@@ -53,7 +53,10 @@ describe('the defaults a status brings', () => {
     ['values beyond the boxes\' limits, brought into them', { tech_threshold: 1e21, ai_threshold: -1e30, hot_pool_size: '5000' }, { tech_threshold: 100, ai_threshold: 0, hot_pool_size: 1000, timeframe: '1D' }],
     ['values no box can show keep the defaults', { tech_threshold: 'abc', ai_threshold: null, hot_pool_size: [], timeframe: '2D' }, defaults],
     ['numbers in other notations keep the defaults', { tech_threshold: '0x1A', ai_threshold: '0b11', hot_pool_size: [50] }, defaults],
-    ['no record', 'abc', defaults]
+    ['no record', 'abc', defaults],
+    ['more decimals than a box writes: the tiny numbers read as 0', { tech_threshold: 1e-101, ai_threshold: 5e-324, hot_pool_size: 1.5e-7 }, { ...defaults, tech_threshold: 0, ai_threshold: 0, hot_pool_size: 0 }],
+    ['decimals a box of whole numbers does not write, rounded as it shows them', { tech_threshold: 100.0000001, ai_threshold: 70.5, hot_pool_size: 99.4 }, { ...defaults, tech_threshold: 100, ai_threshold: 71, hot_pool_size: 99 }],
+    ['-0 and a number off the step, which a box holds', { tech_threshold: -0, ai_threshold: 72, hot_pool_size: 15 }, { ...defaults, tech_threshold: 0, ai_threshold: 72, hot_pool_size: 15 }]
   ])('%s', (name, options, expected) => {
     expect(readScanOptions(defaults, options)).toEqual(expected)
   })

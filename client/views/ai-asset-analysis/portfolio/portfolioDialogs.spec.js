@@ -8,6 +8,7 @@ import { kitProvide } from '@test/testKit'
 import VirtualPositionDialog from './VirtualPositionDialog.vue'
 import MonitorScheduleDialog from './MonitorScheduleDialog.vue'
 import TaskDrawer from './TaskDrawer.vue'
+import PositionDialog from '../parts/PositionDialog.vue'
 import { emptyScheduleForm, positionFormFrom } from './portfolioModel'
 
 let wrapper
@@ -41,6 +42,10 @@ const CASES = [
     () => check('.vp-side input[value="short"]'), { side: 'short' }],
   ['position: the quantity', VirtualPositionDialog, () => ({ form: position() }), 'change',
     () => type('.vp-quantity input', '12.5'), { quantity: 12.5 }],
+  ['position: a price of more decimals than the box writes', VirtualPositionDialog, () => ({ form: position() }), 'change',
+    () => type('.vp-entry input', '1e-101'), { entryPrice: 0 }],
+  ['analysis position: a cost of more decimals than the box writes', PositionDialog, () => ({ hasPosition: true }), 'update:holdingCost',
+    () => type('.position-cost-input input', '1e-101'), 0],
   ['schedule: a weekday', MonitorScheduleDialog, () => ({ form: schedule() }), 'change',
     () => check('.ms-days input[value="2"]'), { run_days_of_week: [2] }],
   ['batch schedule: a channel', MonitorScheduleDialog, () => ({ form: schedule(), batch: true, symbols: ['600519'] }), 'change',
@@ -55,13 +60,13 @@ describe('the portfolio dialogs', () => {
   it.each(CASES)('%s comes back as an event, the form handed in stays as it was', async (name, component, props, event, act, change) => {
     const propsData = { visible: true, ...props() }
     const form = propsData.form || propsData.editForm
-    const before = JSON.parse(JSON.stringify(form))
+    const before = form && JSON.parse(JSON.stringify(form))
     wrapper = mount(component, { mocks: makeMocks(), provide: kitProvide(), propsData, attachTo: document.body })
     await wrapper.vm.$nextTick()
     act()
     await wrapper.vm.$nextTick()
     expect(wrapper.emitted(event)).toEqual([[change]])
-    expect(form).toEqual(before)
+    if (form) expect(form).toEqual(before)
   })
 
   it('shows the form the host hands back', async () => {

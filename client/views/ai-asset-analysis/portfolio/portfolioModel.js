@@ -6,6 +6,7 @@ import { replyMessage } from '@/core/envelope'
 import { finiteNumber, plainNumber } from '@/core/utils/numberReads'
 import { parseServerDateTime } from '@/core/utils/userTime'
 import { plainText } from '@/core/utils/textReads'
+import { numberBoxValue, optionValue } from '@/core/utils/controlValues'
 
 export const CREATE_INTERVALS = Object.freeze([
   [5, 'aiAssetAnalysis.batch.interval5m'], [15, 'aiAssetAnalysis.batch.interval15m'], [30, 'aiAssetAnalysis.batch.interval30m'],
@@ -97,13 +98,20 @@ export function linkedMonitors (monitors, positionIds) {
   return monitors.filter((m) => Array.isArray(m.position_ids) && m.position_ids.some((id) => ids.has(idKey(id))))
 }
 
-// The position dialog's starting values from the stock's first position, if any.
+// The position dialog's number boxes (quantity and entry price) and its sides, as the dialog
+// gives them to the kit.
+export const POSITION_BOX = Object.freeze({ min: 0, step: 0.01 })
+export const POSITION_SIDES = Object.freeze(['long', 'short'])
+
+// The position dialog's starting values from the stock's first position, if any: its side when
+// it is one the dialog offers, else the quantity's; the numbers as the boxes hold them, empty
+// for 0 and for a number no box holds (beyond its bounds).
 export function positionFormFrom (position) {
   if (!position) return { side: 'long', quantity: null, entryPrice: null }
   const quantity = num(position.quantity)
-  const side = position.side || (quantity < 0 ? 'short' : 'long')
-  const entry = num(position.entry_price)
-  return { side, quantity: quantity ? Math.abs(quantity) : null, entryPrice: entry || null }
+  const side = optionValue(position.side, POSITION_SIDES, quantity < 0 ? 'short' : 'long')
+  const held = (n) => numberBoxValue(n, POSITION_BOX, null) || null
+  return { side, quantity: held(Math.abs(quantity)), entryPrice: held(num(position.entry_price)) }
 }
 
 export function validPositionForm (form) {

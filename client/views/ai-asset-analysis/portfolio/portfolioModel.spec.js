@@ -121,7 +121,11 @@ describe('what the dialogs send', () => {
   it.each([
     [null, { side: 'long', quantity: null, entryPrice: null }],
     [{ quantity: -3, entry_price: 12 }, { side: 'short', quantity: 3, entryPrice: 12 }],
-    [{ side: 'long', quantity: 0, entry_price: 0 }, { side: 'long', quantity: null, entryPrice: null }]
+    [{ side: 'long', quantity: 0, entry_price: 0 }, { side: 'long', quantity: null, entryPrice: null }],
+    // what the boxes cannot hold: more decimals than they write, beyond their bounds; a side they do not offer
+    [{ side: 'short', quantity: 1e-101, entry_price: 5e-324 }, { side: 'short', quantity: null, entryPrice: null }],
+    [{ side: 'LONG', quantity: -1e21, entry_price: 1e21 }, { side: 'short', quantity: null, entryPrice: null }],
+    [{ side: {}, quantity: 0.12345678, entry_price: 0.0000125 }, { side: 'long', quantity: 0.12345678, entryPrice: 0.0000125 }]
   ])('starts the position dialog from %j', (position, form) => {
     expect(positionFormFrom(position)).toEqual(form)
   })
