@@ -74,3 +74,32 @@ describe('kit style patches', () => {
     expect(end).toThrow(/no module matched the style patch/)
   })
 })
+
+// Each table as a build runs it: the build's start, a transform of each module, the bundle.
+const modulesOf = [...installed, require.resolve('ant-design-vue/es/style/index.less')]
+const moduleFor = (patch) => modulesOf.find((id) => patch.file.test(id))
+function build (plugin, modules) {
+  const context = { error: (m) => { throw new Error(m) } }
+  plugin.buildStart.call(context)
+  for (const [code, id] of modules) plugin.transform.call(context, code, id)
+  plugin.generateBundle.call(context)
+}
+
+describe('each patch table in a build', () => {
+  const TABLES = [['CSP', cspPatches, CSP_PATCHES], ['style', kitStylePatches, STYLE_PATCHES]]
+
+  it.each(TABLES)('the %s patches stop a build in which one of them met no module, and pass one that met each', (kind, plugin, patches) => {
+    expect(patches.every(moduleFor)).toBe(true)
+    for (const missing of patches) {
+      const modules = patches.filter((p) => p !== missing).map((p) => [p.from, moduleFor(p)])
+      expect(() => build(plugin(), [...modules, ['a{}', '/x/client/views/page.less']])).toThrow(`no module matched the ${kind} patch for ${missing.file}`)
+    }
+    expect(() => build(plugin(), patches.map((p) => [p.from, moduleFor(p)]))).not.toThrow()
+  })
+
+  it.each(TABLES)('the %s patches stop a build whose module holds the line twice', (kind, plugin, patches) => {
+    for (const patch of patches) {
+      expect(() => build(plugin(), [[patch.from + '\n' + patch.from, moduleFor(patch)]])).toThrow(/there more than once/)
+    }
+  })
+})
