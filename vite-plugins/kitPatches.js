@@ -46,18 +46,18 @@ function applyPatch (context, patch, code, id) {
   return { code: code.replace(patch.from, patch.to), map: null }
 }
 
-// A plugin that applies a table of patches, each to the module its `file` names (the id without
-// its query), and stops a build in which a patch met no module: a kit upgrade that renamed or
+// A plugin that applies a table of patches, each to the module its `file` names (`fileOf` the
+// module's id), and stops a build in which a patch met no module: a kit upgrade that renamed or
 // moved the module would otherwise ship it unpatched without a word. (The development server
 // bundles nothing, so there a patch only applies.)
-function patchTable (name, kind, patches, options) {
+function patchTable (name, kind, patches, fileOf, options) {
   const met = new Set()
   return {
     name,
     ...options,
     buildStart () { met.clear() },
     transform (code, id) {
-      const file = id.replace(/\?.*$/, '')
+      const file = fileOf(id)
       const patch = patches.find((p) => p.file.test(file))
       if (!patch) return null
       met.add(patch)
@@ -70,13 +70,15 @@ function patchTable (name, kind, patches, options) {
   }
 }
 
-// Before the other plugins, on the sources as the packages ship them; in the tests too.
+// Before the other plugins, on the sources as the packages ship them; in the tests too. The module
+// itself, not the wrappers the build makes of it (the same file with a query, such as a CommonJS
+// module's "?commonjs-es-import", which hold none of its lines).
 export function cspPatches (patches = CSP_PATCHES) {
-  return patchTable('orvanti-csp-patches', 'CSP', patches, { enforce: 'pre' })
+  return patchTable('orvanti-csp-patches', 'CSP', patches, (id) => id, { enforce: 'pre' })
 }
 
-// Without `enforce`: it sees the kit's stylesheets as compiled CSS, before they are bundled. Builds
-// only (the tests load no stylesheet).
+// Without `enforce`: it sees the kit's stylesheets as compiled CSS, before they are bundled, under
+// the id of the stylesheet with a query. Builds only (the tests load no stylesheet).
 export function kitStylePatches (patches = STYLE_PATCHES) {
-  return patchTable('orvanti-kit-style-patches', 'style', patches, { apply: 'build' })
+  return patchTable('orvanti-kit-style-patches', 'style', patches, (id) => id.replace(/\?.*$/, ''), { apply: 'build' })
 }

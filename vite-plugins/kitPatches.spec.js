@@ -36,6 +36,11 @@ describe('kit patches', () => {
   it('leaves every other module alone', () => {
     expect(transform('hiddenTextarea.setAttribute("style", x)', '/x/node_modules/other/index.js').result).toBeNull()
   })
+
+  // the build's wrapper of a CommonJS module holds none of its lines
+  it.each(installed)('leaves the wrappers of %s alone', (file) => {
+    expect(transform('export * from "x"', file + '?commonjs-es-import').result).toBeNull()
+  })
 })
 
 // The kit's stylesheet as the build compiles it, before the bundle's minifier.
