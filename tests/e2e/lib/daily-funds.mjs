@@ -1,6 +1,7 @@
 // The sector money-flow page of the browser build, as daily-funds.test.mjs and the benchmark
 // drive it: dev-service's dailyFunds controls, opening the page (optionally on the page's fake
-// clock, with reduced motion or a theme) and screenshots.
+// clock, with reduced motion or a theme), screenshots, and what moves on the page and which style
+// rules reach its tile boxes' generated content (functions run in the page, in either engine).
 import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
