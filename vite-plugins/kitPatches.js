@@ -1,4 +1,4 @@
-// Build plugins: lines of the UI kit patched at build time, each found exactly or the build stops.
+// Build plugins: lines of the UI kit patched at build time, each found exactly once in its module or the build stops.
 
 // Under the shell's style nonce two library habits break: markup `style` attributes are ignored
 // (the kit's auto-sized TextArea sets its measuring textarea's style that way and then measures
@@ -33,36 +33,31 @@ export const STYLE_PATCHES = [
   }
 ]
 
-// A module's patch applied; a patch whose line is gone stops the build (a kit upgrade that moved it
-// would ship a page broken under the nonce, or slow).
+// A module's patch applied; a patch whose line is gone, or is there more than once, stops the
+// build (a kit upgrade that moved it would ship a page broken under the nonce, or slow).
 function applyPatch (context, patch, code, id) {
-  if (!code.includes(patch.from)) {
+  const at = code.indexOf(patch.from)
+  if (at < 0) {
     context.error(`${id}: the line to patch was not found (${patch.from}); the patch needs updating for this version`)
+  }
+  if (code.indexOf(patch.from, at + 1) >= 0) {
+    context.error(`${id}: the line to patch is there more than once (${patch.from}); the patch needs updating for this version`)
   }
   return { code: code.replace(patch.from, patch.to), map: null }
 }
 
-export function cspPatches (patches = CSP_PATCHES) {
-  return {
-    name: 'orvanti-csp-patches',
-    enforce: 'pre',
-    transform (code, id) {
-      const patch = patches.find((p) => p.file.test(id))
-      return patch ? applyPatch(this, patch, code, id) : null
-    }
-  }
-}
-
-// Without `enforce`: it sees the kit's stylesheets as compiled CSS, before they are bundled. Builds
-// only (the tests load no stylesheet); a build in which a patch met no module stops too.
-export function kitStylePatches (patches = STYLE_PATCHES) {
+// A plugin that applies a table of patches, each to the module its `file` names (`fileOf` the
+// module's id), and stops a build in which a patch met no module: a kit upgrade that renamed or
+// moved the module would otherwise ship it unpatched without a word. (The development server
+// bundles nothing, so there a patch only applies.)
+function patchTable (name, kind, patches, fileOf, options) {
   const met = new Set()
   return {
-    name: 'orvanti-kit-style-patches',
-    apply: 'build',
+    name,
+    ...options,
     buildStart () { met.clear() },
     transform (code, id) {
-      const file = id.replace(/\?.*$/, '')
+      const file = fileOf(id)
       const patch = patches.find((p) => p.file.test(file))
       if (!patch) return null
       met.add(patch)
@@ -70,7 +65,20 @@ export function kitStylePatches (patches = STYLE_PATCHES) {
     },
     generateBundle () {
       const missed = patches.filter((p) => !met.has(p))
-      if (missed.length) this.error(`no module matched the style patch for ${missed.map((p) => p.file).join(', ')}; the patch needs updating for this version`)
+      if (missed.length) this.error(`no module matched the ${kind} patch for ${missed.map((p) => p.file).join(', ')}; the patch needs updating for this version`)
     }
   }
+}
+
+// Before the other plugins, on the sources as the packages ship them; in the tests too. The module
+// itself, not the wrappers the build makes of it (the same file with a query, such as a CommonJS
+// module's "?commonjs-es-import", which hold none of its lines).
+export function cspPatches (patches = CSP_PATCHES) {
+  return patchTable('orvanti-csp-patches', 'CSP', patches, (id) => id, { enforce: 'pre' })
+}
+
+// Without `enforce`: it sees the kit's stylesheets as compiled CSS, before they are bundled, under
+// the id of the stylesheet with a query. Builds only (the tests load no stylesheet).
+export function kitStylePatches (patches = STYLE_PATCHES) {
+  return patchTable('orvanti-kit-style-patches', 'style', patches, (id) => id.replace(/\?.*$/, ''), { apply: 'build' })
 }

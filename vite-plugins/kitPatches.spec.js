@@ -36,6 +36,11 @@ describe('kit patches', () => {
   it('leaves every other module alone', () => {
     expect(transform('hiddenTextarea.setAttribute("style", x)', '/x/node_modules/other/index.js').result).toBeNull()
   })
+
+  // the build's wrapper of a CommonJS module holds none of its lines
+  it.each(installed)('leaves the wrappers of %s alone', (file) => {
+    expect(transform('export * from "x"', file + '?commonjs-es-import').result).toBeNull()
+  })
 })
 
 // The kit's stylesheet as the build compiles it, before the bundle's minifier.
@@ -72,5 +77,34 @@ describe('kit style patches', () => {
     expect(() => styleRun([['*{box-sizing:border-box}', file]])).toThrow(/line to patch was not found/)
     const { end } = styleRun([['a{}', '/x/client/views/page.less']])
     expect(end).toThrow(/no module matched the style patch/)
+  })
+})
+
+// Each table as a build runs it: the build's start, a transform of each module, the bundle.
+const modulesOf = [...installed, require.resolve('ant-design-vue/es/style/index.less')]
+const moduleFor = (patch) => modulesOf.find((id) => patch.file.test(id))
+function build (plugin, modules) {
+  const context = { error: (m) => { throw new Error(m) } }
+  plugin.buildStart.call(context)
+  for (const [code, id] of modules) plugin.transform.call(context, code, id)
+  plugin.generateBundle.call(context)
+}
+
+describe('each patch table in a build', () => {
+  const TABLES = [['CSP', cspPatches, CSP_PATCHES], ['style', kitStylePatches, STYLE_PATCHES]]
+
+  it.each(TABLES)('the %s patches stop a build in which one of them met no module, and pass one that met each', (kind, plugin, patches) => {
+    expect(patches.every(moduleFor)).toBe(true)
+    for (const missing of patches) {
+      const modules = patches.filter((p) => p !== missing).map((p) => [p.from, moduleFor(p)])
+      expect(() => build(plugin(), [...modules, ['a{}', '/x/client/views/page.less']])).toThrow(`no module matched the ${kind} patch for ${missing.file}`)
+    }
+    expect(() => build(plugin(), patches.map((p) => [p.from, moduleFor(p)]))).not.toThrow()
+  })
+
+  it.each(TABLES)('the %s patches stop a build whose module holds the line twice', (kind, plugin, patches) => {
+    for (const patch of patches) {
+      expect(() => build(plugin(), [[patch.from + '\n' + patch.from, moduleFor(patch)]])).toThrow(/there more than once/)
+    }
   })
 })

@@ -3,7 +3,7 @@
 // be read by tests under /__dev__/auth/codes.
 import { json, ok, fail } from '../lib/reply.js'
 import { withUser } from '../lib/sessions.js'
-import { issueCaptcha, checkCaptcha, captchaAnswer, resetCaptchas } from './_captcha.js'
+import { issueCaptcha, checkCaptcha, captchaAnswer, resetCaptchas } from './auth/captcha.js'
 
 const CODE_TYPES = ['login', 'register', 'reset_password', 'change_password']
 const CAPTCHA_AFTER_FAILURES = 3

@@ -7,7 +7,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
-import { launchDailyFunds, fundsControl, overviewReads, setHidden, shot, OVERVIEW, TRADING_MINUTE } from './lib/daily-funds.mjs'
+import { launchDailyFunds, fundsControl, overviewReads, setHidden, shot, movingParts, pseudoRulesOnTileBoxes, OVERVIEW, TRADING_MINUTE } from './lib/daily-funds.mjs'
 
 // 10:31:20 in Beijing on a trading day; the page's clock stands still from T0 + 500 ms on
 const T0 = Date.parse(TRADING_MINUTE)
@@ -141,6 +141,33 @@ describe('sector money flow', { timeout: 600000 }, () => {
     await page.hover('.heat-tile')
     // the page's own: the route's progress bar above it may still be finishing its last step
     assert.deepEqual(await page.evaluate(pageAnimations), [])
+  })
+
+  // every state of the page a user meets: the page, a kind's reply awaited (the placeholder's
+  // spinner, the refresh button's), a sector's stocks awaited, a button just clicked (its wave)
+  it('moves nothing under reduced motion in any state of the page, and styles no tile box\'s ::before or ::after either way', async () => {
+    await open()
+    assert.ok(Object.keys(await page.evaluate(movingParts)).length > 5, 'the page moves without the preference')
+    const tiles = await page.locator('.tile-place').count()
+    assert.ok(tiles > 40, `${tiles} tile boxes`)
+    assert.deepEqual(await page.evaluate(pseudoRulesOnTileBoxes), { boxes: tiles, selectors: [] })
+    await browser.close()
+    await open({ reducedMotion: true })
+    assert.ok(await page.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches))
+    assert.deepEqual(await page.evaluate(pseudoRulesOnTileBoxes), { boxes: tiles, selectors: [] })
+    assert.deepEqual(await page.evaluate(movingParts), {}, 'the page')
+    await page.click('.motion-toggle')
+    assert.deepEqual(await page.evaluate(movingParts), {}, 'a button just clicked')
+    const code = await page.getAttribute('.ranking-in .ranking-row:nth-child(2)', 'data-code')
+    await dev.control.nextReply({ path: `/api/daily-funds/sectors/${code}/stocks`, delay_ms: 30000 })
+    await page.click(`.ranking-in .ranking-row[data-code="${code}"]`)
+    await page.clock.runFor(200)
+    await page.waitForSelector('.stocks-refresh.ant-btn-loading')
+    assert.deepEqual(await page.evaluate(movingParts), {}, 'the stocks awaited')
+    await dev.control.nextReply({ path: OVERVIEW, delay_ms: 30000 })
+    await page.click('.kind-tab[data-kind="concept"]')
+    await page.waitForSelector('.empty-spin .ant-spin-dot')
+    assert.deepEqual(await page.evaluate(movingParts), {}, 'a kind\'s reply awaited')
   })
 
   it('sends no poll while the document is hidden and reads at once when it is shown again', async () => {

@@ -8,8 +8,9 @@
 // A figure's digits are those of its double's shortest text (what String() gives), written out in
 // plain digits and rounded in decimal, half away from zero: 12345678901234.56 at two places stays
 // 12345678901234.56 and 1.005 is 1.01, whatever the binary value beneath. A text of more digits
-// than a double holds reads as the nearest double, so it keeps its first 17 significant digits and
-// its magnitude. A count (a total, a page, a quota) above the largest integer a double holds
+// than a double holds reads as the nearest double: it keeps its magnitude and its first 15
+// significant digits, and the digits after those are the double's, not the text's
+// ("9007199254740993" reads as 9007199254740992). A count (a total, a page, a quota) above the largest integer a double holds
 // exactly is no count: `countOf` gives its fallback, so no page shows a count it cannot write
 // exactly. The platform writes numbers of 1e21 and above (and tiny ones) in exponent form, which no
 // figure on screen shows.

@@ -60,4 +60,12 @@ describe('cutText', () => {
     expect(cutText(pairAtCut)).toBe('a'.repeat(SHOWN_TEXT_MAX - 1) + '…')
     expect(cutText('abcdef', 3)).toBe('abc…')
   })
+
+  // the bound itself, written out: every other test reads it from the module
+  it('draws 500 characters of a 100,000-character text, then the mark', () => {
+    const shown = cutText('字'.repeat(100000))
+    expect(shown).toHaveLength(501)
+    expect(shown).toBe('字'.repeat(500) + '…')
+    expect([cutText('a'.repeat(500)), cutText('a'.repeat(501))]).toEqual(['a'.repeat(500), 'a'.repeat(500) + '…'])
+  })
 })

@@ -18,7 +18,8 @@ const SERVER_DATE_ONLY = /^(\d{4})[-/](\d{1,2})[-/](\d{1,2})$/
 const MAIL_DATE = /^(?:[a-z]{3},\s*)?(\d{1,2})\s+([a-z]{3})\s+(\d{4})\s+(\d{2}):(\d{2})(?::(\d{2}))?\s+(?:(gmt|ut|utc)|([+-])(\d{2})(\d{2}))$/i
 const MONTHS = ['jan', 'feb', 'mar', 'apr', 'may', 'jun', 'jul', 'aug', 'sep', 'oct', 'nov', 'dec']
 
-function isValidTimeZone (zone) {
+// Whether a text names a time zone the platform knows ("Asia/Shanghai", "UTC"); no blanks around it.
+export function isValidTimeZone (zone) {
   if (typeof zone !== 'string' || zone === '') return false
   try {
     new Intl.DateTimeFormat('en-US', { timeZone: zone }).format(new Date())
@@ -144,10 +145,11 @@ export function parseDateValue (value) {
   return null
 }
 
-// A time value as the platform's own date reading takes it, for the pages that read times so: a
-// date, a number of ms since the epoch, a text as `parseDateValue` reads one (a zone-less
-// date-time is local time); null for anything else, a text of digits alone included.
-export function platformDate (value) {
+// A time value for the pages that show a reply's times in the device's zone (the profile, billing,
+// quick trade, the market overview): a date, a number as ms since the epoch (never seconds), a text
+// as `parseDateValue` reads one (a zone-less date-time is local time); null for anything else, a
+// text of digits alone included.
+export function dateFromMsOrText (value) {
   if (value instanceof Date) return validDate(value)
   if (typeof value === 'number') return Number.isFinite(value) ? validDate(new Date(value)) : null
   if (typeof value !== 'string') return null

@@ -3,7 +3,7 @@
 // of many texts holding a digit ("abc 5" is 1 May 2001 in one engine), each moved by the zone.
 import { describe, it, expect, beforeEach } from 'vitest'
 import {
-  parseServerDateTime, parseDateValue, platformDate, serverTimeMs, zonedDateTimeFields, formatUserDateTime, formatLocalDateTime
+  parseServerDateTime, parseDateValue, dateFromMsOrText, serverTimeMs, zonedDateTimeFields, formatUserDateTime, formatLocalDateTime
 } from './userTime'
 
 const deviceZone = Intl.DateTimeFormat().resolvedOptions().timeZone
@@ -24,7 +24,7 @@ describe(`time texts in the device zone ${deviceZone}`, () => {
     ['Thu, 32 Mar 2026 01:31:00 GMT'], ['Thu, 05 Foo 2026 01:31:00 GMT'], ['05 Mar 2026 01:31:00 EST'], ['1e12'], ['-5'], ['12.5'],
     ['NaN'], ['Invalid Date'], ['２０２６-03-05 09:31'], ['2026-03-05T09:31:00.5+08:00 extra']
   ])('reads %j as no time in every reader', (text) => {
-    expect([parseServerDateTime(text), parseDateValue(text), platformDate(text), zonedDateTimeFields(text, 'UTC')]).toEqual([null, null, null, null])
+    expect([parseServerDateTime(text), parseDateValue(text), dateFromMsOrText(text), zonedDateTimeFields(text, 'UTC')]).toEqual([null, null, null, null])
     expect(serverTimeMs(text)).toBeNaN()
     expect([formatUserDateTime(text, { fallback: '--' }), formatLocalDateTime(text, { fallback: '' })]).toEqual(['--', ''])
   })
@@ -43,14 +43,14 @@ describe(`time texts in the device zone ${deviceZone}`, () => {
     ['a date alone, the start of its day in UTC', '2026-03-05', Date.UTC(2026, 2, 5)],
     ['a leap day', '2024-02-29T00:00:00Z', Date.UTC(2024, 1, 29)]
   ])('reads %s as the instant it names in every reader', (name, text, at) => {
-    expect([serverTimeMs(text), ms(parseServerDateTime(text)), ms(parseDateValue(text)), ms(platformDate(' ' + text + ' '))]).toEqual([at, at, at, at])
+    expect([serverTimeMs(text), ms(parseServerDateTime(text)), ms(parseDateValue(text)), ms(dateFromMsOrText(' ' + text + ' '))]).toEqual([at, at, at, at])
   })
 
   it('reads a zone-less date-time as UTC on the server\'s side and as local time on the device\'s', () => {
     const text = '2026-03-05 01:31:00'
     expect(serverTimeMs(text)).toBe(AT)
     expect(ms(parseDateValue(text))).toBe(new Date(2026, 2, 5, 1, 31).getTime())
-    expect(ms(platformDate(text))).toBe(new Date(2026, 2, 5, 1, 31).getTime())
+    expect(ms(dateFromMsOrText(text))).toBe(new Date(2026, 2, 5, 1, 31).getTime())
     expect(zonedDateTimeFields(text, 'Asia/Shanghai')).toEqual({ year: 2026, month: 3, day: 5, hour: 9, minute: 31, second: 0 })
     expect(formatUserDateTime(text, { locale: 'zh-CN', timeZone: 'America/New_York', withSeconds: true })).toBe('2026/03/04 20:31:00')
     expect(formatLocalDateTime(text, { locale: 'zh-CN' })).toBe('2026/03/05 01:31')
@@ -61,10 +61,10 @@ describe(`time texts in the device zone ${deviceZone}`, () => {
     expect(parseDateValue('2026/3/5')).toBe(null)
   })
 
-  it('reads numbers as the epoch, seconds below 1e12, on both sides; the platform reading takes ms', () => {
-    expect([serverTimeMs(AT / 1000), ms(parseDateValue(String(AT / 1000))), ms(platformDate(AT)), platformDate(String(AT))]).toEqual([AT, AT, AT, null])
+  it('reads numbers as the epoch, seconds below 1e12, on both sides; dateFromMsOrText takes ms', () => {
+    expect([serverTimeMs(AT / 1000), ms(parseDateValue(String(AT / 1000))), ms(dateFromMsOrText(AT)), dateFromMsOrText(String(AT))]).toEqual([AT, AT, AT, null])
     // digits alone are an epoch number on the service's side, whatever they look like ("2026" is 2026 s)
     expect([serverTimeMs('2026'), serverTimeMs('5')]).toEqual([2026000, 5000])
-    expect([parseDateValue(Infinity), platformDate(NaN), parseDateValue(8.64e15 + 1), parseDateValue({}), platformDate([AT])]).toEqual([null, null, null, null, null])
+    expect([parseDateValue(Infinity), dateFromMsOrText(NaN), parseDateValue(8.64e15 + 1), parseDateValue({}), dateFromMsOrText([AT])]).toEqual([null, null, null, null, null])
   })
 })

@@ -5,7 +5,7 @@ import { isSuccess } from '@/core/envelope'
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, withKeys } from '@/core/utils/listReads'
 import { countOf, finiteNumber, fixedDigits, groupedDigits, plainNumber, upToDigits } from '@/core/utils/numberReads'
-import { platformDate } from '@/core/utils/userTime'
+import { dateFromMsOrText } from '@/core/utils/userTime'
 import { plainText, textField } from '@/core/utils/textReads'
 import { optionValue } from '@/core/utils/controlValues'
 
@@ -153,7 +153,7 @@ export function formatCny (value) {
 
 export function formatDate (value) {
   if (!value) return ''
-  const d = platformDate(value)
+  const d = dateFromMsOrText(value)
   return d ? d.toLocaleDateString('zh-CN') : ''
 }
 
@@ -261,7 +261,7 @@ export function formatOrderCredits (value) {
 // A time that gives no date shows as sent (a text, or a number in plain digits), else "-".
 export function formatOrderTime (value) {
   if (!value) return '-'
-  const d = platformDate(value)
+  const d = dateFromMsOrText(value)
   return d ? d.toLocaleString('zh-CN', { hour12: false }) : plainText(value) || '-'
 }
 

@@ -5,7 +5,7 @@ import { filterNotifyChannels, sanitizeNotificationSettings } from '@/core/utils
 import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
 import { countOf, finiteNumber, groupedDigits, plainNumber, upToDigits } from '@/core/utils/numberReads'
-import { platformDate } from '@/core/utils/userTime'
+import { dateFromMsOrText } from '@/core/utils/userTime'
 import { plainText, cutText, textField } from '@/core/utils/textReads'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
@@ -77,7 +77,7 @@ export function avatarAt (index, list = AVATAR_LIST) {
 
 function timeOf (value) {
   if (typeof value !== 'string' && typeof value !== 'number') return NaN
-  const date = platformDate(value)
+  const date = dateFromMsOrText(value)
   return date ? date.getTime() : NaN
 }
 

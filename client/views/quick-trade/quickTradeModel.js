@@ -3,7 +3,7 @@
 // trades, pair suggestions), the text of a balance problem, and how positions, trades and a
 // saved account are shown or chosen, and what the order form's number fields keep. Pure functions.
 import { finiteNumber, fixedDigits, groupedDigits, upToDigits } from '@/core/utils/numberReads'
-import { platformDate } from '@/core/utils/userTime'
+import { dateFromMsOrText } from '@/core/utils/userTime'
 import { textField } from '@/core/utils/textReads'
 import { isSuccess } from '@/core/envelope'
 import { numberBoxValue, optionValue } from '@/core/utils/controlValues'
@@ -49,7 +49,7 @@ const two = (n) => String(n).padStart(2, '0')
 // MM-DD HH:mm in local time.
 export function formatTime (value) {
   if (value === undefined || value === null || value === '') return ''
-  const d = platformDate(value)
+  const d = dateFromMsOrText(value)
   if (!d) return ''
   return `${two(d.getMonth() + 1)}-${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`
 }

@@ -132,6 +132,15 @@ export class Desktop {
 
   get outDir() { return join(this.home, 'out'); }
 
+  // GTK's own settings of every program started here after it (the private XDG config's
+  // gtk-3.0/settings.ini), as { 'gtk-enable-animations': false }: what a user's desktop settings
+  // would be, with no settings daemon on this display to hand them out.
+  writeGtkSettings(settings) {
+    const dir = join(this.home, 'config', 'gtk-3.0');
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(join(dir, 'settings.ini'), `[Settings]\n${Object.entries(settings).map(([k, v]) => `${k}=${v}`).join('\n')}\n`);
+  }
+
   // The working folder of every process started here, so the one a save dialog opens at.
   get saveDir() { return join(this.home, 'saves'); }
 
@@ -377,7 +386,8 @@ export class WebDriver {
 // A desktop with WebKitWebDriver in a session on the automation variant (`binary`: that of another
 // build). `stop()` ends the session and everything the desktop started, also when the start failed
 // halfway.
-export async function startDrivenShell({ binary = AUTOMATION_BIN } = {}) {
+// `gtkSettings`: GTK settings of the window's process (Desktop.writeGtkSettings).
+export async function startDrivenShell({ binary = AUTOMATION_BIN, gtkSettings } = {}) {
   const desktop = new Desktop();
   const driver = new WebDriver(desktop);
   const stop = async () => {
@@ -386,6 +396,7 @@ export async function startDrivenShell({ binary = AUTOMATION_BIN } = {}) {
   };
   try {
     await desktop.start();
+    if (gtkSettings) desktop.writeGtkSettings(gtkSettings);
     await driver.start();
     await driver.newSession(['--automation'], binary);
   } catch (error) {

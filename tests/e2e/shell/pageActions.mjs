@@ -16,8 +16,8 @@ export async function builtServicePort(driver) {
 // The driven window (of the automation build `binary`, startDrivenShell's by default) and the
 // development service on the port its embedded client was built against; `stop` ends both (the
 // window too when the service fails to start).
-export async function startShellWithService({ binary } = {}) {
-  const shell = await startDrivenShell({ binary });
+export async function startShellWithService({ binary, gtkSettings } = {}) {
+  const shell = await startDrivenShell({ binary, gtkSettings });
   let dev;
   try {
     dev = await startDevService({ port: await builtServicePort(shell.driver) });

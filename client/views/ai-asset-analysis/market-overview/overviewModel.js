@@ -1,7 +1,7 @@
 // Pure rules of the market overview: sentiment bands, the heatmap's cell colours and labels,
 // the calendar's texts, and the safe links of an event's insight.
 import { fixedDigits, finiteNumber } from '@/core/utils/numberReads'
-import { platformDate } from '@/core/utils/userTime'
+import { dateFromMsOrText } from '@/core/utils/userTime'
 import { plainText } from '@/core/utils/textReads'
 import { changeBackground, changeColorHex, formatCompactPrice } from '@/core/utils/market'
 import { hasKey } from '@/core/utils/listReads'
@@ -163,7 +163,7 @@ function localDay (date) {
 // calendar has not (30 February) is none. Other texts as the core reads a time in the device's zone.
 function parseDay (text) {
   const m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(String(text).trim())
-  if (!m) return platformDate(text)
+  if (!m) return dateFromMsOrText(text)
   const [year, month, day] = [m[1], m[2], m[3]].map(Number)
   const d = new Date(year, month - 1, day)
   return d.getFullYear() === year && d.getMonth() === month - 1 && d.getDate() === day ? d : null

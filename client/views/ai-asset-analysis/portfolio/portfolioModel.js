@@ -4,7 +4,7 @@
 import { filterNotifyChannels } from '@/core/utils/edition'
 import { replyMessage } from '@/core/envelope'
 import { finiteNumber, plainNumber } from '@/core/utils/numberReads'
-import { parseServerDateTime } from '@/core/utils/userTime'
+import { parseServerDateTime, isValidTimeZone } from '@/core/utils/userTime'
 import { plainText } from '@/core/utils/textReads'
 import { numberBoxValue, optionValue } from '@/core/utils/controlValues'
 
@@ -150,19 +150,9 @@ export function _parseInstantForDisplay (text) {
   return typeof text === 'string' ? parseServerDateTime(text) : null
 }
 
-function validZone (zone) {
-  if (!zone || typeof zone !== 'string') return false
-  try {
-    new Intl.DateTimeFormat('en-US', { timeZone: zone }).format(0)
-    return true
-  } catch (e) {
-    return false
-  }
-}
-
 export function _displayDateTimeLocaleOptions (timezone) {
   const options = { year: 'numeric', month: '2-digit', day: '2-digit', hour: '2-digit', minute: '2-digit' }
-  if (validZone(timezone)) options.timeZone = timezone
+  if (isValidTimeZone(timezone)) options.timeZone = timezone
   return options
 }
 

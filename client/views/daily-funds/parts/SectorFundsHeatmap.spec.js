@@ -2,6 +2,7 @@ import { describe, it, expect, vi, afterEach } from 'vitest'
 import { mount } from '@vue/test-utils'
 import SectorFundsHeatmap from './SectorFundsHeatmap.vue'
 import { tileBox, tileColour, largestMagnitude } from '../sectorSquares.js'
+import { STYLE_PATCHES } from '../../../../vite-plugins/kitPatches.js'
 
 const observers = []
 class FakeResizeObserver {
@@ -162,5 +163,21 @@ describe('SectorFundsHeatmap', () => {
     expect(wrapper.find('summary').text()).toBe('查看过滤的 2 个指数 / 交易 / 统计标签')
     const chips = wrapper.findAll('.excluded-chip').wrappers.map((w) => [w.attributes('title'), w.find('.chip-name').text(), w.find('.chip-reason').text()])
     expect(chips).toEqual([['L1', '沪深300', '指数 / 成分标签'], ['L2', '融资融券', '交易机制 / 通道标签']])
+  })
+
+  // The build's patch of the kit's reset leaves marked elements out of its rule for ::before and
+  // ::after; the tile boxes, which every re-pack restyles, are to be among them.
+  it('marks every tile box as the kit patch leaves it out of the reset of ::before and ::after, and nothing inside', async () => {
+    const reset = STYLE_PATCHES.find((patch) => /::before/.test(patch.to))
+    const pseudoRules = reset.to.slice(0, reset.to.indexOf('{')).split(',').map((s) => s.trim()).filter((s) => /::(before|after)$/.test(s))
+    const elements = pseudoRules.map((selector) => selector.replace(/::(before|after)$/, ''))
+    expect(elements).toHaveLength(2)
+    await mountHeatmap({ rows: six })
+    const boxes = wrapper.findAll('.tile-place').wrappers.map((w) => w.element)
+    expect(boxes).toHaveLength(6)
+    for (const box of boxes) {
+      expect(elements.map((selector) => box.matches(selector))).toEqual([false, false])
+      expect(elements.map((selector) => box.firstElementChild.matches(selector))).toEqual([true, true])
+    }
   })
 })

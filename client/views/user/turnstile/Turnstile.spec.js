@@ -1,7 +1,5 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
-import Turnstile, { MISCONFIGURED_TEXT } from './Turnstile.vue'
-import { resetTurnstileLoaderForTests } from './loadTurnstileScript'
 
 const scripts = () => Array.from(document.head.querySelectorAll('script[src*="/turnstile/v0/api.js"]'))
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0))
@@ -26,6 +24,8 @@ async function scriptArrives (attempt = 0) {
   return svc
 }
 
+// The component and its script loader, evaluated afresh for each test (a page life of its own).
+let Turnstile, MISCONFIGURED_TEXT
 const mountIt = (propsData) => mount(Turnstile, {
   propsData,
   attachTo: document.body,
@@ -34,8 +34,9 @@ const mountIt = (propsData) => mount(Turnstile, {
 
 describe('Turnstile', () => {
   let wrappers
-  beforeEach(() => {
-    resetTurnstileLoaderForTests()
+  beforeEach(async () => {
+    vi.resetModules()
+    ;({ default: Turnstile, MISCONFIGURED_TEXT } = await import('./Turnstile.vue'))
     scripts().forEach((s) => s.remove())
     delete window.turnstile
     wrappers = []

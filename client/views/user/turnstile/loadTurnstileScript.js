@@ -45,10 +45,3 @@ export function loadTurnstileScript () {
     document.head.appendChild(script)
   })
 }
-
-// For tests: forget the page-life state.
-export function resetTurnstileLoaderForTests () {
-  loaded = false
-  loading = false
-  waiting = []
-}

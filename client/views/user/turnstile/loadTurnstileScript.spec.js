@@ -1,11 +1,13 @@
-import { describe, it, expect, beforeEach } from 'vitest'
-import { loadTurnstileScript, resetTurnstileLoaderForTests, TURNSTILE_LOAD_ERROR } from './loadTurnstileScript'
+import { describe, it, expect, beforeEach, vi } from 'vitest'
 
 const scripts = () => Array.from(document.head.querySelectorAll('script[src*="/turnstile/v0/api.js"]'))
 
 describe('loadTurnstileScript', () => {
-  beforeEach(() => {
-    resetTurnstileLoaderForTests()
+  let loadTurnstileScript, TURNSTILE_LOAD_ERROR
+  // each test in a page life of its own: the module evaluated afresh
+  beforeEach(async () => {
+    vi.resetModules()
+    ;({ loadTurnstileScript, TURNSTILE_LOAD_ERROR } = await import('./loadTurnstileScript'))
     scripts().forEach((s) => s.remove())
   })
 

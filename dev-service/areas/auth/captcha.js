@@ -1,8 +1,8 @@
 // Image captchas of the sign-in area: each fetch issues a new id whose four-character answer is
 // drawn into an SVG image; an answer is good once. Deterministic: the answers come from a seeded
-// generator that starts over on every reset. (A helper module, not an area of its own.)
+// generator that starts over on every reset.
 
-import { seeded } from '../lib/seeded.js'
+import { seeded } from '../../lib/seeded.js'
 
 const CAPTCHA_TTL_MS = 5 * 60 * 1000
 const ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789'
