@@ -7,6 +7,9 @@
 import { NO_VALUE_WORDS } from '../../client/core/utils/noValueWords.js'
 import { STACKED_MARKS_MAX, overStackedAt } from '../../client/core/utils/markStacks.js'
 
+// the most marks a character keeps, for the sweeps that measure their ink
+export { STACKED_MARKS_MAX }
+
 // What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
 // text where a number belongs, the wrong types, a blank text, each word for no value (the list the
 // client's text reader holds) as a text, a number of more digits than a double holds and one in

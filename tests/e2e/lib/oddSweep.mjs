@@ -1,9 +1,10 @@
 // The odd-reply sweeps of the browser build: a page's replies taken from dev-service as it
 // answers them, then scripted with every number and text field set to an odd value (the client tests'
 // `oddReplies`), and what the page then shows read as the component sweeps read it (the client tests'
-// `screenText`, run in the page) and searched for the client tests' raw marks.
+// `screenText`, run in the page) and searched for the client tests' raw marks; with a text of
+// stacked combining marks, what their ink draws outside its box is measured too.
 import assert from 'node:assert/strict'
-import { ODD_VALUES, STACKED_MARK_VALUES, oddReplies, screenText, stepLog } from '../../client/oddReplies.js'
+import { ODD_VALUES, STACKED_MARK_VALUES, STACKED_MARKS_MAX, oddReplies, screenText, stepLog } from '../../client/oddReplies.js'
 
 // The values a sweep of the built page takes (the component sweeps take every one): the platform's
 // exponent form at both ends and at full length, a text, null, a record, a missing field, the
@@ -69,12 +70,13 @@ export function sweepFaults ({ wide = true, exempt = [] } = {}) {
 
 // What the combining marks of the page's texts draw outside the boxes that show them, as one line
 // for each window's height of the document where they do; [] when every mark's ink stays inside.
-// A text's box is the nearest one around it that the user sees as a box (a tag, a button, a cell,
-// a card, a notice, the header; what cuts off what it holds too). Ink is what the window shows, not what a layout box says: the window is taken as
-// it is, with every text's marks taken out, and as it is once more, and a pixel the marks changed
-// (it differs between the first two and is the same in the first and the last, so a clock that
-// ticked in between is none) must lie inside the box of a text that carries marks. The document is
-// looked at one window's height after another from the top, at most `screens` of them.
+// A text's box is the element that holds its line, with the reach of the marks the client's
+// reading keeps (`markedBoxes`). Ink is what the window shows, not what a layout box says: the
+// window is taken as it is, with every text that carries marks drawn in no ink, and as it is once
+// more, and a pixel those texts drew (it differs between the first two and is the same in the
+// first and the last, so a clock that ticked in between is none) must lie inside the box of one
+// of them. The document is looked at one window's height after another from the top, at most
+// `screens` of them.
 export async function inkOutsideBoxes (page, { screens = 6 } = {}) {
   const found = []
   const shoot = () => page.screenshot({ animations: 'disabled', caret: 'hide', scale: 'css' })
@@ -86,7 +88,7 @@ export async function inkOutsideBoxes (page, { screens = 6 } = {}) {
       await page.evaluate((y) => scrollTo(0, y), top)
       // the first shot also brings what still moves to its end (a tab sliding in), where it is measured
       const marked = await shoot()
-      const { boxes, at } = await page.evaluate(markedBoxes)
+      const { boxes, at } = await page.evaluate(markedBoxes, STACKED_MARKS_MAX)
       if (!boxes.length) continue
       await page.evaluate(setMarks, false)
       const bare = await shoot()
@@ -106,36 +108,60 @@ export async function inkOutsideBoxes (page, { screens = 6 } = {}) {
 
 // In the page: takes note of every shown text that carries a combining mark, and returns the
 // boxes that show them in the window's coordinates, with the document's place at the window's top.
-function markedBoxes () {
+// A text's box is its nearest element that is no run of text inside a line (a line, a cell, a
+// tag, a button), grown on each side by what `kept` marks of the text's own add to a letter's ink
+// in its font: the stack the client's reading keeps may reach that far, as tall ink of a script's
+// own does, and no farther.
+function markedBoxes (kept) {
   const mark = /[\p{Mn}\p{Me}]/u
   const texts = []
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT)
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     if (mark.test(node.data) && !node.parentElement.closest('script, style, textarea')) texts.push(node)
   }
-  window.__inkTexts = texts.map((node) => ({ node, data: node.data }))
-  // a box the user sees as one: drawn (a border, a fill, a shadow), cutting what it holds, or a
-  // table's cell; a line of text without any of them lies in the box around it
-  const seen = (style) => ['Top', 'Right', 'Bottom', 'Left'].some((side) => parseFloat(style['border' + side + 'Width']) > 0 && style['border' + side + 'Style'] !== 'none' && !/^rgba\(.*, 0\)$|^transparent$/.test(style['border' + side + 'Color'])) ||
-    !/^rgba\(.*, 0\)$|^transparent$/.test(style.backgroundColor) || style.backgroundImage !== 'none' || style.boxShadow !== 'none' ||
-    style.overflowX !== 'visible' || style.overflowY !== 'visible' || ['table-cell'].includes(style.display)
+  window.__inkTexts = texts.map((node) => ({ node }))
+  const context = document.createElement('canvas').getContext('2d')
+  const reach = (node) => {
+    const style = getComputedStyle(node.parentElement)
+    context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`
+    const chars = [...node.data]
+    const first = chars.findIndex((c) => mark.test(c))
+    const base = first > 0 ? chars[first - 1] : 'a'
+    const marks = chars.filter((c) => mark.test(c)).slice(0, kept).join('')
+    const bare = context.measureText(base)
+    const stacked = context.measureText(base + marks)
+    const more = (key) => Math.max(0, stacked[key] - bare[key])
+    return { up: more('actualBoundingBoxAscent'), down: more('actualBoundingBoxDescent'), left: more('actualBoundingBoxLeft'), right: more('actualBoundingBoxRight') }
+  }
   const boxes = []
   for (const node of texts) {
     let box = node.parentElement
-    for (; box.parentElement && box !== document.body; box = box.parentElement) {
-      const style = getComputedStyle(box)
-      if (!['inline', 'contents'].includes(style.display) && seen(style)) break
-    }
+    while (box.parentElement && ['inline', 'contents'].includes(getComputedStyle(box).display)) box = box.parentElement
     const r = box.getBoundingClientRect()
-    if (r.width > 0 && r.height > 0) boxes.push({ left: r.left, top: r.top, right: r.right, bottom: r.bottom })
+    if (r.width <= 0 || r.height <= 0) continue
+    const { up, down, left, right } = reach(node)
+    boxes.push({ left: r.left - left, top: r.top - up, right: r.right + right, bottom: r.bottom + down })
   }
   return { boxes, at: scrollY }
 }
 
-// In the page: the texts `markedBoxes` noted with their marks (`on`) or without, as the next
-// frame draws them.
+// In the page: the texts `markedBoxes` noted drawn as they are (`on`) or in no ink at all, as the
+// next frame draws them. A text drawn in no ink keeps its place to the pixel: it is put in an
+// element of its own that draws it transparent (taking its marks out would take the fonts their
+// glyphs come from out of its line, whose height may then change by a pixel).
 function setMarks (on) {
-  for (const { node, data } of window.__inkTexts || []) node.data = on ? data : data.replace(/[\p{Mn}\p{Me}]/gu, '')
+  for (const { node } of window.__inkTexts || []) {
+    const probe = node.parentNode
+    if (on && probe && probe.localName === 'ink-probe') {
+      probe.parentNode.insertBefore(node, probe)
+      probe.remove()
+    } else if (!on && probe && probe.localName !== 'ink-probe') {
+      const hide = document.createElement('ink-probe')
+      hide.style.cssText = 'color: transparent !important; -webkit-text-fill-color: transparent !important; text-shadow: none !important'
+      probe.insertBefore(hide, node)
+      hide.appendChild(node)
+    }
+  }
   return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
 }
 
@@ -161,8 +187,10 @@ async function comparedInk (page, shots, boxes) {
         }
       }
       const out = { pixels: 0, left: width, right: 0, top: height, bottom: 0 }
-      // a shade or two apart is the rasteriser's rounding (the corners of a rounded box drawn again)
-      const differ = (a, b, i) => Math.abs(a[i] - b[i]) > 12 || Math.abs(a[i + 1] - b[i + 1]) > 12 || Math.abs(a[i + 2] - b[i + 2]) > 12
+      // some shades apart is the rasteriser's rounding, no ink: a rounded corner or an icon's
+      // smoothed edge drawn again where a text next to it was drawn anew comes out up to some 20
+      // of 255 apart, where a mark's stroke differs from what is behind it by far more
+      const differ = (a, b, i) => Math.abs(a[i] - b[i]) > 40 || Math.abs(a[i + 1] - b[i + 1]) > 40 || Math.abs(a[i + 2] - b[i + 2]) > 40
       for (let p = 0; p < width * height; p++) {
         const i = p * 4
         if (inside[p] || !differ(marked.data, bare.data, i) || differ(marked.data, again.data, i)) continue
