@@ -1,9 +1,14 @@
 // Test support for the pages' odd-reply sweeps: a sample reply of the service is turned into
 // replies whose numbers and texts are replaced by values a page must never show raw, and a page's
-// text is searched for what a raw value leaves on screen. Plain JS whose one import (the core's list
-// of the words for no value, itself without imports) node loads as it is, so that both the
-// component tests (vitest) and the end-to-end tests (node) use the one copy.
+// text is searched for what a raw value leaves on screen. Plain JS whose imports (the core's list
+// of the words for no value and its bound on stacked marks, themselves without imports) node loads
+// as they are, so that both the component tests (vitest) and the end-to-end tests (node) use the
+// one copy.
 import { NO_VALUE_WORDS } from '../../client/core/utils/noValueWords.js'
+import { STACKED_MARKS_MAX, overStackedAt } from '../../client/core/utils/markStacks.js'
+
+// the most marks a character keeps, for the sweeps that measure their ink
+export { STACKED_MARKS_MAX }
 
 // What a reply's number or text field may hold instead: huge and tiny magnitudes, float noise, a
 // text where a number belongs, the wrong types, a blank text, each word for no value (the list the
@@ -33,6 +38,18 @@ export const ODD_VALUES = [
   ['1e-101', 1e-101],
   ['5e-324', 5e-324]
 ]
+
+// ---------- texts whose combining marks stack ----------
+// One letter carrying 2,000 marks, above it only or above and below it in turn, and marks parted
+// by characters that draw nothing: shown as sent, each draws a column of ink through whatever lies
+// above and below its line.
+export const STACKED_MARK_VALUES = [
+  ['stacked marks', 'a' + '\u0301'.repeat(2000)],
+  ['marks above and below', 'a' + '\u0301\u0316\u0342\u0323\u036b\u0330'.repeat(334)],
+  ['marks between joiners', 'W' + '\u0308\u200c'.repeat(1000)]
+]
+ODD_VALUES.push(...STACKED_MARK_VALUES)
+// ---------- end of the texts whose marks stack ----------
 
 // The marks a raw value leaves in a text: each word for no value, in any case and whatever sign
 // stands before it, as a word of its own (so "nan" in "Financial" is none), a record's String() of
@@ -70,6 +87,12 @@ export function rawMarks (text) {
       found.push(`${name}: …${source.slice(from, m.index + m[0].length + 30).replace(/\s+/g, ' ')}…`)
       if (found.length > 20) return found
     }
+  }
+  // a character carrying more marks than the client's reading keeps: a text that did not pass it
+  const stacked = overStackedAt(source)
+  if (stacked >= 0) {
+    const around = source.slice(Math.max(0, stacked - 30), stacked).replace(/[\p{Mn}\p{Me}]/gu, '').replace(/\s+/g, ' ')
+    found.push(`more than ${STACKED_MARKS_MAX} marks on one character: …${around}…`)
   }
   return found
 }

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { MISSING, ODD_VALUES, rawMarks, withEveryField, oddReplies, oddReplyRounds, screenText, stepLog } from './oddReplies'
+import { MISSING, ODD_VALUES, STACKED_MARK_VALUES, rawMarks, withEveryField, oddReplies, oddReplyRounds, screenText, stepLog } from './oddReplies'
 import { NO_VALUE_WORDS } from '@/core/utils/noValueWords'
 import { plainText } from '@/core/utils/textReads'
 
@@ -41,6 +41,15 @@ describe('odd replies', () => {
     ['[object Array]', ['[object Object]']], ['Financial Nanjing information infinite', []]
   ])('finds the raw marks in %j', (text, names) => {
     expect(rawMarks(text).map((hit) => hit.split(':')[0])).toEqual(names)
+  })
+
+  it('sends texts whose marks stack, and finds each on a page as sent, never as the text reader reads it', () => {
+    expect(ODD_VALUES).toEqual(expect.arrayContaining(STACKED_MARK_VALUES))
+    for (const [, text] of STACKED_MARK_VALUES) {
+      expect(rawMarks('名称 ' + text + ' 元').map((hit) => hit.split(':')[0])).toEqual(['more than 4 marks on one character'])
+      expect(rawMarks('名称 ' + plainText(text) + ' 元')).toEqual([])
+    }
+    expect(rawMarks('Tiếng Việt ệ'.normalize('NFD') + ' ड़ीं བསྒྲུབས 1️⃣ 👨‍👩‍👧‍👦 ' + 'a\u0301\u0301\u0301\u0301')).toEqual([])
   })
 
   it('reads what a user can read: texts, field values, titles, labels, placeholders, image texts', () => {

@@ -170,6 +170,20 @@ export function readableText (root) {
   return parts.filter(Boolean).join('\n')
 }
 
+// The texts of the page drawn longer than `max` characters, as "class: length" of the element
+// that holds each (its own text, its children's left out); [] when every one is cut to `max`. A
+// page of long reply texts draws its names, labels and table lines cut, so that only prose (the
+// elements `prose` names) may be longer.
+export function textsLongerThan (max, { prose = [] } = {}) {
+  const found = []
+  for (const el of document.body.querySelectorAll('*')) {
+    if (prose.length && el.closest(prose.join(', '))) continue
+    const own = [...el.childNodes].filter((node) => node.nodeType === 3).map((node) => node.data).join('').trim()
+    if (own.length > max) found.push(`${el.className || el.tagName.toLowerCase()}: ${own.length}`)
+  }
+  return found
+}
+
 // Lets promises and the given time pass on fake timers (or real time when none are faked).
 async function settle (ms = 0) {
   for (let i = 0; i < 12; i++) {

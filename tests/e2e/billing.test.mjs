@@ -5,7 +5,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
-import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
+import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults, pageHeight, tallerThanNormal } from './lib/oddSweep.mjs'
 import { dialogClosed } from './lib/pointer.mjs'
 
 const ORDER = '/api/billing/rmb/order/'
@@ -120,25 +120,36 @@ describe('billing', { timeout: 420000 }, () => {
       'GET /api/billing/rmb/orders': await serviceReply(dev, '/api/billing/rmb/orders?page=1&page_size=20', { token })
     }
     assert.ok(sample['GET /api/billing/rmb/orders'].data.items.length > 0)
-    // a price of 22 digits, one of 308 (1e307) and a long unbroken text stay within the window
+    // the heights of the products and the order list with the service's own replies
+    await dev.control.reset()
+    await openBilling({ width: 900 })
+    const normal = { products: await pageHeight(page) }
+    await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
+    await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
+    normal.orders = await pageHeight(page)
+    await browser.close()
+    // a price of 22 digits, one of 308 (1e307) and a long unbroken text stay within the window, the
+    // long text's page near its normal height
     const { faults, look } = sweepFaults()
     for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id', 'status', 'pay_mode', 'product_type'] })) {
       await dev.control.reset()
       await scriptReplies(dev, replies)
       await openBilling({ width: 900 })
       await look(page, label, 'the products')
+      if (label === 'long text') faults.push(...await tallerThanNormal(page, normal.products, `${label}, the products`))
       await page.click('.buy-credits')
       await page.waitForSelector('.billing-pay-modal .pay-body', { state: 'visible' })
       await waitFor(async () => (await orderReads(created.data.id)) >= 1, { message: 'the first poll' })
       await look(page, label, 'the payment dialog')
-      if (label === '1e21') await shot(page, 'billing-odd-1e21-dialog')
+      if (label === '1e21' || label === 'long text') await shot(page, `billing-odd-${label.replace(/\s+/g, '-')}-dialog`)
       await page.click('.billing-pay-modal .close-pay')
       await dialogClosed(page, '.billing-pay-modal')
       await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
       await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
       await sleep(350) // the tabs slide into place
       await look(page, label, 'the order list')
-      if (label === '1e21') await shot(page, 'billing-odd-1e21-orders')
+      if (label === 'long text') faults.push(...await tallerThanNormal(page, normal.orders, `${label}, the order list`))
+      if (label === '1e21' || label === 'long text') await shot(page, `billing-odd-${label.replace(/\s+/g, '-')}-orders`)
       faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))
       await browser.close()
     }

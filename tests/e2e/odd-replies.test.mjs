@@ -1,5 +1,6 @@
 // The workspace of the browser build with dev-service's own replies turned odd (every number and
-// text field a huge, tiny or noisy number, a record or a long unbroken text): the overview, the
+// text field a huge, tiny or noisy number, a record, a long unbroken text or a letter carrying
+// thousands of marks, whose ink must stay inside its box): the overview, the
 // watchlist, the calendar event and a history report with its chart show no raw value, nothing
 // sticks out of the window and the page logs no error; so do a second page of the history that
 // turns odd after a good first one, and the report of its row.
@@ -7,7 +8,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, shot } from './lib/workspace.mjs'
-import { withEveryField, screenText, MISSING, ODD_VALUES } from '../client/oddReplies.js'
+import { withEveryField, screenText, MISSING, ODD_VALUES, STACKED_MARK_VALUES } from '../client/oddReplies.js'
 import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
 import { dialogClosed } from './lib/pointer.mjs'
 
@@ -21,15 +22,16 @@ const READS = [
 ]
 // what makes a row a row: the envelope's code, the instruments, ids and states
 const KEEP = ['code', 'market', 'symbol', 'id', 'status']
-// the core's long unbroken text
+// the core's long unbroken text, and a letter carrying 2,000 marks above and below it
 const LONG_TEXT = ODD_VALUES.find(([label]) => label === 'long text')
+const STACKED_MARKS = STACKED_MARK_VALUES.find(([label]) => label === 'marks above and below')
 // the start page's tickers move their cards through their window on purpose
 const MOVING = ['.opp-track', '.index-track']
 
 const { dev, web, opened } = useBrowserSuite()
 
 describe('the workspace with odd replies', { timeout: 300000 }, () => {
-  for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}], ['NaN text', 'NaN'], LONG_TEXT]) {
+  for (const [label, value] of [['1e21', 1e21], ['float noise', 3.552713678800501e-15], ['record', {}], ['NaN text', 'NaN'], LONG_TEXT, STACKED_MARKS]) {
     it(`${label} in every field: no region, dialog or report shows a raw value or sticks out of the window`, async () => {
       const { token } = await dev.control.signInDemo()
       let reportRow = null

@@ -5,7 +5,7 @@ import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep, DEMO_PASSWORD } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
-import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults, widerThanWindow } from './lib/oddSweep.mjs'
+import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults, widerThanWindow, inkOutsideBoxes, stacksMarks, pageHeight, tallerThanNormal } from './lib/oddSweep.mjs'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -187,22 +187,38 @@ describe('account profile', { timeout: 420000 }, () => {
     }
     // every tab is measured below once it stands still, 1e307 too
     const { faults, look } = sweepFaults({ wide: false })
+    const tabs = () => page.locator('.profile-tabs .ant-tabs-tab')
+    // every tab's read starts at its first showing; the panes stay in the document afterwards
+    const openTabs = async () => {
+      await openProfile('#/profile', { ready: '.profile-page .edit-card', width: 900 })
+      const count = await tabs().count()
+      for (let i = 1; i < count; i++) await tabs().nth(i).click()
+      await waitFor(async () => (await dev.control.requests({ path: '/api/users/login-logs', method: 'GET' })).length > 0 &&
+        (await page.locator('.profile-page .ant-spin-spinning').count()) === 0, { message: 'the tabs to load' })
+      return count
+    }
+    // each tab's height with the service's own replies
+    await dev.control.reset()
+    const normal = []
+    for (let i = 0, count = await openTabs(); i < count; i++) {
+      await tabs().nth(i).click()
+      await sleep(350) // the tabs slide into place
+      normal.push(await pageHeight(page))
+    }
+    await browser.close()
     for (const [label, replies] of buildSweep(sample, { keep: ['code', 'id'] })) {
       await dev.control.reset()
       await scriptReplies(dev, replies)
-      await openProfile('#/profile', { ready: '.profile-page .edit-card', width: 900 })
-      // every tab's read starts at its first showing; the panes stay in the document afterwards
-      const tabs = page.locator('.profile-tabs .ant-tabs-tab')
-      const count = await tabs.count()
-      for (let i = 1; i < count; i++) await tabs.nth(i).click()
-      await waitFor(async () => (await dev.control.requests({ path: '/api/users/login-logs', method: 'GET' })).length > 0 &&
-        (await page.locator('.profile-page .ant-spin-spinning').count()) === 0, { message: 'the tabs to load' })
+      const count = await openTabs()
       await look(page, label, 'the cards and tabs')
       for (let i = 0; i < count; i++) {
-        await tabs.nth(i).click()
+        await tabs().nth(i).click()
         await sleep(350) // the tabs slide into place
+        const where = `${label}, the ${await tabs().nth(i).innerText()} tab`
         const wide = await widerThanWindow(page)
-        if (wide.length) faults.push(`${label}, the ${await tabs.nth(i).innerText()} tab | wider than the window: ${wide.join(', ')}`)
+        if (wide.length) faults.push(`${where} | wider than the window: ${wide.join(', ')}`)
+        if (label === 'long text') faults.push(...await tallerThanNormal(page, normal[i], where))
+        for (const ink of stacksMarks(label) ? await inkOutsideBoxes(page) : []) faults.push(`${where} | ${ink}`)
       }
       if (label === '1e21') await shot(page, 'profile-odd-1e21')
       faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))

@@ -1,6 +1,7 @@
 // The one reading of a reply's texts: what a text field shows, and which texts hold none.
 import { isNoValueWord } from './noValueWords'
 import { finiteNumber, plainNumber } from './numberReads'
+import { boundMarkStacks } from './markStacks'
 
 // A number written in exponent form, as some services write floats ("1e+21", "3.5e-15").
 const EXPONENT_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)e[+-]?\d+$/i
@@ -9,7 +10,8 @@ const EXPONENT_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)e[+-]?\d+$/i
 // figure the service sent as a number); `missing` ("" unless given) for anything else (null, a
 // record, a list, a boolean, NaN), a text that is only a word for no value ("NaN", "undefined",
 // "Invalid Date", see noValueWords) included. A text that is a number in exponent form shows in
-// plain digits, as the number would.
+// plain digits, as the number would. A character's stack of combining marks keeps its first few
+// (see markStacks): no box can hold the ink of more.
 export function plainText (value, missing = '') {
   if (typeof value === 'string') {
     if (isNoValueWord(value)) return missing
@@ -18,7 +20,7 @@ export function plainText (value, missing = '') {
       const n = finiteNumber(word)
       return n === null ? missing : plainNumber(n)
     }
-    return value
+    return boundMarkStacks(value)
   }
   if (typeof value === 'number' && Number.isFinite(value)) return plainNumber(value)
   return missing
@@ -44,9 +46,12 @@ export function withTexts (record, fields) {
 export const SHOWN_TEXT_MAX = 500
 
 // `text` as such a place draws it: a longer text cut to its first SHOWN_TEXT_MAX characters
-// followed by "…" (a character pair never split), anything else as it is.
-export function cutText (text, max = SHOWN_TEXT_MAX) {
-  if (typeof text !== 'string' || text.length <= max) return text
+// followed by "…" (a character pair never split), its stacks of marks first bounded as
+// `plainText` bounds them (a text may reach the place by another way); anything else as it is.
+export function cutText (value, max = SHOWN_TEXT_MAX) {
+  if (typeof value !== 'string') return value
+  const text = boundMarkStacks(value)
+  if (text.length <= max) return text
   const code = text.charCodeAt(max - 1)
   return text.slice(0, code >= 0xd800 && code <= 0xdbff ? max - 1 : max) + '…'
 }

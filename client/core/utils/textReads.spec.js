@@ -1,5 +1,6 @@
 import { describe, it, expect } from 'vitest'
 import { plainText, textField, cutText, SHOWN_TEXT_MAX } from './textReads'
+import { STACKED_MARKS_MAX } from './markStacks'
 import { textsOf, hasKey, recordsOf, withKeys } from './listReads'
 import { NO_VALUE_WORDS, isNoValueWord } from './noValueWords'
 import { replyMessage } from '@/core/envelope'
@@ -67,5 +68,45 @@ describe('cutText', () => {
     expect(shown).toHaveLength(501)
     expect(shown).toBe('字'.repeat(500) + '…')
     expect([cutText('a'.repeat(500)), cutText('a'.repeat(501))]).toEqual(['a'.repeat(500), 'a'.repeat(500) + '…'])
+  })
+})
+
+describe('stacks of combining marks', () => {
+  const acute = '\u0301'
+  const below = '\u0316'
+  // [what, text, shown]: the scripts' own stacks whole, a stack past four marks on one character cut to its first four
+  it.each([
+    ['accented Latin', 'café naïve Ångström', 'café naïve Ångström'],
+    ['Vietnamese, composed', 'Tiếng Việt ệ Ấ', 'Tiếng Việt ệ Ấ'],
+    ['Vietnamese, decomposed', 'Tiếng Việt ệ Ấ'.normalize('NFD'), 'Tiếng Việt ệ Ấ'.normalize('NFD')],
+    ['Devanagari with nukta, vowel sign and candrabindu', 'हिन्दी ड़ीं क्ष्म्य', 'हिन्दी ड़ीं क्ष्म्य'],
+    ['Thai vowels and tone marks', 'ที่นั่น กั้ ปั๊ม', 'ที่นั่น กั้ ปั๊ม'],
+    ['Tibetan stacks', 'བསྒྲུབས ཧཱུྃ ཀྵྨྱཱ', 'བསྒྲུབས ཧཱུྃ ཀྵྨྱཱ'],
+    ['pointed Hebrew', 'שָּׁלוֹם בְּרֵאשִׁית', 'שָּׁלוֹם בְּרֵאשִׁית'],
+    ['emoji: skin tones, joined sequences, keycaps, flags', '👩🏽‍💻 👨‍👩‍👧‍👦 🏳️‍🌈 👁️‍🗨️ 1️⃣ #️⃣ 🇨🇳 🏴󠁧󠁢󠁥󠁮󠁧󠁿', '👩🏽‍💻 👨‍👩‍👧‍👦 🏳️‍🌈 👁️‍🗨️ 1️⃣ #️⃣ 🇨🇳 🏴󠁧󠁢󠁥󠁮󠁧󠁿'],
+    ['Hangul, composed and in conjoining jamo', '한국어 \u1112\u1161\u11ab\u1100\u1173\u11af', '한국어 \u1112\u1161\u11ab\u1100\u1173\u11af'],
+    ['four marks on one letter', 'a' + acute.repeat(4), 'a' + acute.repeat(4)],
+    ['a mark at the start', acute + 'abc', acute + 'abc'],
+    ['marks after each of many letters', ('a' + acute + below).repeat(2000), ('a' + acute + below).repeat(2000)],
+    ['five marks on one letter', 'a' + acute.repeat(5) + 'b', 'a\u0301\u0301\u0301\u0301b'],
+    ['2,000 marks on one letter', 'a' + acute.repeat(2000), 'a\u0301\u0301\u0301\u0301'],
+    ['2,000 marks above and below', 'a' + (acute + below).repeat(1000) + 'z', 'a\u0301\u0316\u0301\u0316z'],
+    ['marks at the start', acute.repeat(2000) + 'abc', '\u0301\u0301\u0301\u0301abc'],
+    ['stacks on every letter', ('x' + acute.repeat(30)).repeat(3), 'x\u0301\u0301\u0301\u0301'.repeat(3)],
+    ['enclosing marks and variation selectors count too', '1' + '\u20e3\ufe0f'.repeat(10), '1\u20e3\ufe0f\u20e3\ufe0f'],
+    ['marks of the astral planes, each a character pair', 'a' + '\u{1d167}'.repeat(10) + 'b', 'a\u{1d167}\u{1d167}\u{1d167}\u{1d167}b'],
+    // what draws nothing or takes its own room does not end a stack: the marks after it still stack
+    ['marks parted by joiners', 'a' + (acute + '\u200c').repeat(6), 'a' + (acute + '\u200c').repeat(4) + '\u200c\u200c'],
+    ['marks parted by a spacing vowel sign', 'a' + (acute + '\u093e').repeat(6), 'a' + (acute + '\u093e').repeat(4) + '\u093e\u093e']
+  ])('%s', (what, text, shown) => {
+    expect(plainText(text)).toBe(shown)
+  })
+
+  it('is applied by every reading of a reply text and by the cut', () => {
+    const stacked = 'a' + '\u0301'.repeat(2000)
+    const bounded = 'a\u0301\u0301\u0301\u0301'
+    expect([plainText(stacked), textField(stacked), textsOf([stacked]), cutText(stacked), cutText('x'.repeat(SHOWN_TEXT_MAX - 1) + stacked)])
+      .toEqual([bounded, bounded, [bounded], bounded, 'x'.repeat(SHOWN_TEXT_MAX - 1) + 'a…'])
+    expect(STACKED_MARKS_MAX).toBe(4)
   })
 })

@@ -6,8 +6,8 @@ import { describe, it, expect, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@test/testKit'
-import { oddReplyRounds } from '@test/oddReplies'
-import { serveReplies, inTurn, onPage, pageSteps, sweepFrame } from '@test/replySweep'
+import { oddReplyRounds, withEveryField } from '@test/oddReplies'
+import { serveReplies, inTurn, onPage, pageSteps, sweepFrame, textsLongerThan } from '@test/replySweep'
 
 vi.mock('./qrImage', () => ({ qrDataUrl: async (text) => 'data:image/png;base64,' + String(text).length }))
 vi.mock('@/core/nativeClient', () => ({ openExternal: async () => {} }))
@@ -79,11 +79,8 @@ const SAMPLE = {
 const KEEPS = [['code', 'id', 'status', 'pay_mode', 'product_type'], ['code', 'id'], []]
 const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
-describe('the billing page with odd values in its replies', { timeout: 60000 }, () => {
-  const frame = sweepFrame({ date: false, consoleErrors: true })
-
-  it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
-    const served = serveReplies([
+function serveSample (replies) {
+  return serveReplies([
       ['get', '/api/billing/plans', replies.plans],
       ['post', '/api/billing/rmb/create', inTurn(replies.created, replies.redirect, replies.mockCreated)],
       ['get', /\/api\/billing\/rmb\/order\//, replies.read],
@@ -91,18 +88,28 @@ describe('the billing page with odd values in its replies', { timeout: 60000 }, 
       ['get', '/api/billing/rmb/orders', replies.orders],
       ['delete', /\/api\/billing\/rmb\/order\//, replies.deleteRefused],
       ['post', /\/api\/billing\/rmb\/refund\//, replies.refundRefused]
-    ])
+  ])
+}
 
-    const wrapper = onPage(mount(MarketPage, {
-      attachTo: document.body.appendChild(document.createElement('div')),
-      provide: kitProvide(),
-      mocks: {
-        $t: (key) => key,
-        $store: { getters: { isDarkTheme: false }, state: { app: { theme: 'light' } } },
-        $message: message,
-        $route: { query: {} }
-      }
-    }))
+function mountPage () {
+  return onPage(mount(MarketPage, {
+    attachTo: document.body.appendChild(document.createElement('div')),
+    provide: kitProvide(),
+    mocks: {
+      $t: (key) => key,
+      $store: { getters: { isDarkTheme: false }, state: { app: { theme: 'light' } } },
+      $message: message,
+      $route: { query: {} }
+    }
+  }))
+}
+
+describe('the billing page with odd values in its replies', { timeout: 60000 }, () => {
+  const frame = sweepFrame({ date: false, consoleErrors: true })
+
+  it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
+    const served = serveSample(replies)
+    const wrapper = mountPage()
     const { found, shown, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the products')
@@ -136,5 +143,30 @@ describe('the billing page with odd values in its replies', { timeout: 60000 }, 
       expect(list.orders).toHaveLength(5)
     }
     expect(frame.consoleErrors().filter((text) => !/failed/i.test(text))).toEqual([])
+  })
+})
+
+describe('the billing page with a text of 10,000 characters in every field', { timeout: 60000 }, () => {
+  sweepFrame({ date: false })
+
+  it('draws each channel\'s label, the rate, the order\'s subject and status and the list\'s cells cut at 500 characters, each whole on hover', async () => {
+    const long = 'W'.repeat(10000)
+    const cut = 'W'.repeat(500) + '…'
+    const replies = Object.fromEntries(Object.entries(SAMPLE).map(([name, reply]) => [name, withEveryField(reply, long, { keep: ['code', 'id'] })]))
+    serveSample(replies)
+    const wrapper = mountPage()
+    const { look } = pageSteps(wrapper)
+    await look('the products')
+    await wrapper.vm.startPay('credits')
+    await look('the payment dialog')
+    wrapper.vm.activeTab = 'orders'
+    await look('the order list')
+
+    expect(textsLongerThan(501)).toEqual([])
+    const lines = (selector) => [...document.querySelectorAll(selector)].map((el) => [el.textContent.trim(), el.title === long])
+    expect(lines('.pay-channels .cut-line')).toEqual(Array(6).fill([cut, true]))
+    expect([...lines('.credits-rate .rate-label'), ...lines('.pay-subject'), ...lines('.pay-status')]).toEqual(Array(3).fill([cut, true]))
+    // each row's product, channel and status, and its two times
+    expect(lines('.orders-table .ant-table-row .cut-line')).toEqual(Array(5 * 5).fill([cut, true]))
   })
 })

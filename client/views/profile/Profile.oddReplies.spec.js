@@ -6,8 +6,8 @@ import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@test/testKit'
-import { oddReplyRounds } from '@test/oddReplies'
-import { serveReplies, onPage, pageSteps, sweepFrame } from '@test/replySweep'
+import { oddReplyRounds, withEveryField } from '@test/oddReplies'
+import { serveReplies, onPage, pageSteps, sweepFrame, textsLongerThan } from '@test/replySweep'
 
 const { default: Profile } = await import('./Profile.vue')
 
@@ -74,11 +74,8 @@ const SAMPLE = {
 const KEEPS = [['code', 'id'], []]
 const TABLE = oddReplyRounds(SAMPLE, KEEPS)
 
-describe('the profile with odd values in its replies', { timeout: 60000 }, () => {
-  const frame = sweepFrame({ timers: false, consoleErrors: true })
-
-  it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
-    const served = serveReplies([
+function serveSample (replies) {
+  return serveReplies([
       ['get', '/api/users/profile', replies.profile],
       ['get', '/api/users/my-credits-log', replies.creditsLog],
       ['get', '/api/users/my-referrals', replies.referrals],
@@ -88,21 +85,31 @@ describe('the profile with odd values in its replies', { timeout: 60000 }, () =>
       ['post', '/api/users/notification-settings/test', replies.tested],
       ['put', '/api/users/profile/update', replies.updated],
       ['post', '/api/auth/send-code', replies.codeSent]
-    ])
+  ])
+}
 
-    const route = { path: '/profile', query: {} }
-    const wrapper = onPage(mount(Profile, {
-      attachTo: document.body.appendChild(document.createElement('div')),
-      provide: kitProvide(),
-      mocks: {
-        $t: (key) => key,
-        $route: route,
-        $router: { replace: (to) => { route.query = to.query; return Promise.resolve() }, push: () => Promise.resolve() },
-        $store: { state: { app: { theme: 'light' } }, getters: { isDarkTheme: false }, commit: () => {}, dispatch: () => Promise.resolve() },
-        $message: message
-      },
-      computed: { navTheme: () => 'light' }
-    }))
+function mountPage () {
+  const route = { path: '/profile', query: {} }
+  return onPage(mount(Profile, {
+    attachTo: document.body.appendChild(document.createElement('div')),
+    provide: kitProvide(),
+    mocks: {
+      $t: (key) => key,
+      $route: route,
+      $router: { replace: (to) => { route.query = to.query; return Promise.resolve() }, push: () => Promise.resolve() },
+      $store: { state: { app: { theme: 'light' } }, getters: { isDarkTheme: false }, commit: () => {}, dispatch: () => Promise.resolve() },
+      $message: message
+    },
+    computed: { navTheme: () => 'light' }
+  }))
+}
+
+describe('the profile with odd values in its replies', { timeout: 60000 }, () => {
+  const frame = sweepFrame({ timers: false, consoleErrors: true })
+
+  it.each(TABLE)('shows no raw value: %s', async (label, keep, replies) => {
+    const served = serveSample(replies)
+    const wrapper = mountPage()
     const { found, look } = pageSteps(wrapper)
     const { vm } = wrapper
     await look('the cards and the basic tab')
@@ -131,5 +138,32 @@ describe('the profile with odd values in its replies', { timeout: 60000 }, () =>
     // with the ids kept, every table drew its rows
     if (keep.includes('id')) expect(document.querySelectorAll('.history-table .ant-table-row').length).toBeGreaterThanOrEqual(4)
     expect(frame.consoleErrors().filter((text) => !/failed/i.test(text))).toEqual([])
+  })
+})
+
+describe('the profile with a text of 10,000 characters in every field', { timeout: 60000 }, () => {
+  sweepFrame({ timers: false })
+
+  it('draws the card\'s name, role and lines, the e-mail of the code and every table\'s texts cut at 500 characters, on hover too where the table reads them cut', async () => {
+    const long = 'W'.repeat(10000)
+    const cut = 'W'.repeat(500) + '…'
+    const replies = Object.fromEntries(Object.entries(SAMPLE).map(([name, reply]) => [name, withEveryField(reply, long, { keep: ['code', 'id'] })]))
+    serveSample(replies)
+    const wrapper = mountPage()
+    const { look } = pageSteps(wrapper)
+    await look('the cards')
+    const lines = (selector) => [...document.querySelectorAll(selector)].map((el) => [el.textContent.trim().replace(/^.*: /, ''), el.title])
+    expect([...lines('.profile-name'), ...lines('.role-tag'), ...lines('.info-line.cut-line')]).toEqual(Array(4).fill([cut, long]))
+    for (const tab of ['password', 'credits', 'referrals', 'loginLogs']) {
+      wrapper.vm.activeTab = tab
+      await look(`the ${tab} tab`)
+    }
+    expect(lines('.code-target')).toEqual([[cut, long]])
+    // the tables read their texts cut (readTableRows): the hover text is the cut one
+    const cells = (kind) => lines(`.${kind}-history .ant-table-row .cut-line`)
+    // the credits log's action and remark of two rows, the referral's names, the sign-in's method, device, place and address
+    expect([cells('credits'), cells('referrals'), cells('loginLogs')]).toEqual([Array(4).fill([cut, cut]), [[cut, cut], ['@' + cut, cut]], Array(4).fill([cut, cut])])
+    // a line's label before its text, the time zone's select drawing its value as the kit does
+    expect(textsLongerThan(540, { prose: ['.timezone-select'] })).toEqual([])
   })
 })

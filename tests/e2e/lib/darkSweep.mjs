@@ -96,9 +96,9 @@ export function pointAt (selector) {
   return { x: Math.round(r.left + Math.min(r.width / 2, 40)), y: Math.round(r.top + r.height / 2) }
 }
 
-// The tables, selects and pickers shown in the region `root` that the sweep has not handled yet
-// on this page: each is marked (`data-sweep-target`) and given back as a selector. A table gives
-// its first body row, which the sweep puts the pointer on.
+// The tables, selects, pickers and number boxes shown in the region `root` that the sweep has not
+// handled yet on this page: each is marked (`data-sweep-target`) and given back as a selector. A
+// table gives its first body row, which the sweep puts the pointer on, as on a number box.
 export function exploreTargets ({ root }) {
   const shown = (el) => {
     const r = el.getBoundingClientRect()
@@ -130,6 +130,10 @@ export function exploreTargets ({ root }) {
     }
     for (const picker of region.querySelectorAll('.ant-calendar-picker, .ant-time-picker')) {
       if (shown(picker) && !picker.querySelector('input[disabled]')) mark(picker, picker.matches('.ant-time-picker') ? 'time-picker' : 'date-picker')
+    }
+    // a number box shows its step buttons only under the pointer
+    for (const box of region.querySelectorAll('.ant-input-number:not(.ant-input-number-disabled)')) {
+      if (shown(box)) mark(box, 'number')
     }
   }
   return out
@@ -207,10 +211,11 @@ export function auditRegion ({ root, skip = [], lowContrast = [] }) {
     .some((s) => el.closest(s))
   const ownText = (el) => [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => n.textContent).join('').trim()
   const CONTROLS = 'input:not([type=radio]):not([type=checkbox]):not([type=hidden]), textarea, .ant-select-selection, .ant-btn, .ant-radio-inner, .ant-checkbox-inner, .ant-radio-button-wrapper, .ant-input-number, .ant-tag'
+  // the kit's parts that draw a surface of their own and hold no text: read for their surface only
+  const SURFACES = '.ant-input-number-handler-wrap, .ant-slider-rail, .ant-progress-inner, .ant-collapse-content'
   const tinted = (c) => Math.max(...c.slice(0, 3)) - Math.min(...c.slice(0, 3)) > 60
-  // the lightest of the element's drawn borders, over what is behind it
-  const lightestBorder = (el, bg) => {
-    const s = getComputedStyle(el)
+  // the lightest of the element's drawn borders (or those of its style `s`), over what is behind it
+  const lightestBorder = (el, bg, s = getComputedStyle(el)) => {
     let found = null
     for (const side of ['Top', 'Right', 'Bottom', 'Left']) {
       if (parseFloat(s['border' + side + 'Width']) <= 0 || s['border' + side + 'Style'] === 'none') continue
@@ -296,14 +301,57 @@ export function auditRegion ({ root, skip = [], lowContrast = [] }) {
     return null
   }
 
+  // What the element's ::before and ::after draw as lines and surfaces (the kit draws a button
+  // group's dividers, a step's line and a divider's rules so): each one generated and shown, with
+  // its fill (as its opacity lets it through) and the lightest of its borders over the element's
+  // backdrop. A turned one draws a mark (a check mark, a picker's arrows) and a round one a knob or
+  // a dot, which keep their light ink on a dark ground, as text does.
+  const turned = (transform) => {
+    const m = /^matrix\(([^)]+)\)$/.exec(transform)
+    if (!m) return /^matrix3d|rotate/.test(transform)
+    const [, b, c] = m[1].split(',').map(Number)
+    return Math.abs(b) > 0.01 || Math.abs(c) > 0.01
+  }
+  const pseudoParts = (el, bg) => {
+    const parts = []
+    for (const pseudo of ['::before', '::after']) {
+      const s = getComputedStyle(el, pseudo)
+      if (['none', 'normal'].includes(s.content) || s.display === 'none' || s.visibility === 'hidden' || Number(s.opacity) === 0) continue
+      const [w, h] = [parseFloat(s.width), parseFloat(s.height)]
+      if (turned(s.transform) || (w > 0 && h > 0 && parseFloat(s.borderTopLeftRadius) >= Math.min(w, h) * 0.4)) continue
+      const fill = parse(s.backgroundColor)
+      fill[3] *= Number(s.opacity)
+      const drawn = fill[3] > 0 && !(w === 0 || h === 0)
+      const shade = over(fill, bg)
+      const border = lightestBorder(el, bg, s)
+      if (!drawn && !border) continue
+      parts.push({ pseudo, fill: drawn ? shade : null, border })
+    }
+    return parts
+  }
+
   const items = []
   for (const el of regions.flatMap((r) => [r, ...r.querySelectorAll('*')])) {
     if (!shown(el) || skipped(el) || el.closest('svg')) continue
+    for (const part of pseudoParts(el, backdrop(el))) {
+      const lightFill = !!part.fill && !tinted(part.fill) && luminance(part.fill) > 0.3
+      const lightBorder = !!part.border && luminance(part.border) > 0.3
+      if (!lightFill && !lightBorder) continue
+      items.push({
+        what: describe(el) + part.pseudo,
+        text: '',
+        color: part.fill ? hex(part.fill) : '',
+        background: hex(backdrop(el)),
+        border: part.border ? hex(part.border) : '',
+        lightFill,
+        lightBorder
+      })
+    }
     const text = ownText(el) || (el.matches('input, textarea') ? el.value : '')
     const control = el.matches(CONTROLS)
     const bg = backdrop(el)
     const border = lightestBorder(el, bg)
-    if (!text && !control && !(border && luminance(border) > 0.3)) continue
+    if (!text && !control && !el.matches(SURFACES) && !(border && luminance(border) > 0.3)) continue
     const fg = over(parse(getComputedStyle(el).color), bg)
     const [a, b] = [luminance(fg), luminance(bg)].sort((x, y) => y - x)
     const cut = text || control ? cutAt(el) : null
@@ -364,7 +412,7 @@ export function paletteMisses ({ palette }) {
 // danger button, the market colours) keep the kit's white in either theme and are not read; nor
 // are texts whose low contrast a page's own colours give (`allowed`).
 export function darkFaults (items) {
-  return items.filter((i) => i.cutBy || i.lightBorder || (!i.tinted && (i.surface > 0.3 || (i.text && i.ratio < 4.5 && !i.allowed))))
+  return items.filter((i) => i.cutBy || i.lightBorder || i.lightFill || (!i.tinted && (i.surface > 0.3 || (i.text && i.ratio < 4.5 && !i.allowed))))
 }
 
 // The selectors of the exceptions of a page and its case: `skip` (left out of the read) and
@@ -405,6 +453,8 @@ const OPEN_PICKER = '.ant-calendar-picker-container:not(.slide-up-leave-active)'
 function probe (target) {
   const t = target.selector
   if (target.kind === 'row') return { open: [['hover', t]], root: t, close: [] }
+  // an empty number box holds no text: its surfaces and buttons are read
+  if (target.kind === 'number') return { open: [['hover', t]], root: t, close: [], textless: true }
   if (target.kind === 'select') {
     return {
       open: [['click', t + ' .ant-select-selection'], ['wait', OPEN_DROPDOWN],
@@ -430,16 +480,17 @@ function probe (target) {
 // Sweeps one page: opens it (`page.hash`, waiting for `page.ready`), reads the window (or
 // `page.root`), then each case in order (open, read its regions, check the colours its `palette`
 // gives, close), and at the end runs `page.close`. In every state read it also puts the pointer on
-// a row of each new table and opens each new select and picker of the region, reading what shows.
+// a row of each new table and on each new number box, and opens each new select and picker of the
+// region, reading what shows.
 // `io` is { run(fn, arg), pointer(x, y), shot(name) }; a screenshot is taken of the page and of
 // each case. Resolves with the faults by state: { 'case name': [item, ...] } (a table, select or
 // picker found in a state is named after it).
 export async function sweepPage (io, page) {
   const faults = {}
-  const read = async (state, root, owners) => {
+  const read = async (state, root, owners, textless = false) => {
     const items = await io.run(auditRegion, { root, skip: exceptions('skip', ...owners), lowContrast: exceptions('lowContrast', ...owners) })
     if (!items) throw new Error(`${page.name} ${state}: ${[].concat(root).join(', ')} is not shown`)
-    if (!items.some((i) => i.text)) throw new Error(`${page.name} ${state}: ${[].concat(root).join(', ')} shows no text`)
+    if (!textless && !items.some((i) => i.text)) throw new Error(`${page.name} ${state}: ${[].concat(root).join(', ')} shows no text`)
     const found = darkFaults(items)
     if (found.length) faults[state] = (faults[state] || []).concat(found)
   }
@@ -448,7 +499,7 @@ export async function sweepPage (io, page) {
       const p = probe(target)
       const name = `${state} > ${target.what}`
       await perform(io, p.open)
-      await read(name, p.root, owners)
+      await read(name, p.root, owners, p.textless)
       await perform(io, p.close)
     }
   }
@@ -475,6 +526,7 @@ export async function sweepPage (io, page) {
 export function describeFaults (faults) {
   const line = (i) => {
     if (i.selector) return i.missing ? `${i.selector} is not shown` : `${i.selector}: ` + ['background', 'border', 'color'].filter((k) => i[k]).map((k) => `${k} ${i[k]}`).join(', ')
+    if (i.lightFill || (i.lightBorder && /::(before|after)$/.test(i.what))) return `${i.what} draws ${i.lightFill ? 'a light fill ' + i.color : ''}${i.lightFill && i.lightBorder ? ' and ' : ''}${i.lightBorder ? 'a light border ' + i.border : ''} on ${i.background}`
     return `${i.what} "${i.text}" ` + (i.cutBy ? `cut by ${i.cutBy} (${i.cutPx} px)` : `${i.color} on ${i.background} (${i.ratio}:1)${i.lightBorder ? ' border ' + i.border : ''}`)
   }
   return Object.entries(faults).flatMap(([state, items]) => items.map((i) => `${state}: ${line(i)}`))
