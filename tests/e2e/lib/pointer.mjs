@@ -25,9 +25,10 @@ const LOOK_INTERVAL_MS = 50
 // Held: not in the page or without a box; it or a box around it in the kit's or Vue's opening or
 // closing (a class such as zoom-enter, slide-up-leave-active, fade-enter-to), in an animation or
 // transition that ends (endless ones, a spinner or a bobbing button, are no opening), or fully
-// transparent; with `enabled`, disabled or loading; with `onTop`, not what the pointer meets at its
-// middle (a mask, the header or an invisible layer over it).
-export function pointerReadiness (el, { onTop = true, enabled = false } = {}) {
+// transparent; with `enabled`, disabled or loading; with `inWindow`, its middle outside the window
+// (`outside` is then true); with `onTop`, not what the pointer meets at its middle (a mask, the
+// header or an invisible layer over it).
+export function pointerReadiness (el, { onTop = true, enabled = false, inWindow = onTop } = {}) {
   const describe = (n) => n ? n.tagName.toLowerCase() + [...n.classList].map((c) => '.' + c).join('') : 'nothing (outside the window)'
   const r = el.getBoundingClientRect()
   const look = (why) => ({ what: describe(el), box: [r.x, r.y, r.width, r.height].join(' '), why })
@@ -47,25 +48,56 @@ export function pointerReadiness (el, { onTop = true, enabled = false } = {}) {
     const off = el.closest('[disabled], [aria-disabled="true"], .ant-btn-loading, .ant-radio-wrapper-disabled, .ant-checkbox-wrapper-disabled')
     if (off) return look(`${describe(off)} is disabled or loading`)
   }
+  const [x, y] = [r.x + r.width / 2, r.y + r.height / 2]
+  if (inWindow && (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight)) return { ...look('its middle lies outside the window'), outside: true }
   if (onTop) {
-    const top = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2)
+    const top = document.elementFromPoint(x, y)
     if (!(top && (top === el || el.contains(top)))) return look('it is covered by ' + describe(top))
   }
   return look('')
 }
 
 // Resolves once `target` (a locator of one element) is ready for the pointer (pointerReadiness)
-// at two looks in a row, in the same place. Rejects after `timeout` ms with what held it. The
+// at two looks in a row, in the same place; with `reveal`, one that is ready but for lying outside
+// the window is scrolled to its middle first. Rejects after `timeout` ms with what held it. The
 // looks are taken from here, so a page whose own clock stands still is looked at all the same.
-export async function settled (target, { onTop = true, enabled = false, timeout = 15000 } = {}) {
+export async function settled (target, { onTop = true, enabled = false, reveal = false, inWindow = onTop || reveal, timeout = 15000 } = {}) {
   const end = Date.now() + timeout
   let last = null
   for (;;) {
-    const now = await target.evaluate(pointerReadiness, { onTop, enabled }, { timeout: Math.max(1, end - Date.now()) })
+    // a look waits for the element to be in the page, within what is left of the time (but long
+    // enough for a busy page to answer)
+    const now = await target.evaluate(pointerReadiness, { onTop, enabled, inWindow }, { timeout: Math.max(5000, end - Date.now()) })
     if (!now.why && last && !last.why && now.box === last.box) return
+    if (now.outside && reveal) await target.evaluate((el) => el.scrollIntoView({ block: 'center', inline: 'nearest', behavior: 'instant' }))
     const why = now.why || (last && now.box !== last.box ? 'it moves' : '')
     if (Date.now() > end) throw new Error(`${now.what} did not settle in ${timeout} ms${why ? ': ' + why : ''}`)
     last = now
+    await sleep(LOOK_INTERVAL_MS)
+  }
+}
+
+// Page-side: the animations and transitions that end and still run (or are about to) on what
+// `selector` matches or anything inside it, as "name of element".
+export function runningWithin (selector) {
+  const describe = (n) => n.tagName.toLowerCase() + [...n.classList].map((c) => '.' + c).join('')
+  const roots = [...document.querySelectorAll(selector)]
+  return document.getAnimations()
+    .filter((a) => (a.playState === 'running' || a.pending) && a.effect && a.effect.target &&
+      a.effect.getComputedTiming().iterations !== Infinity && roots.some((root) => root.contains(a.effect.target)))
+    .map((a) => `${a.animationName || a.transitionProperty || 'animation'} of ${describe(a.effect.target)}`)
+}
+
+// Waits until nothing that ends still moves or changes colour on what `selector` matches or inside
+// it (a drawer sliding in, a menu's colours fading to the theme's), at two looks in a row.
+export async function stillWithin (page, selector, { timeout = 15000 } = {}) {
+  const end = Date.now() + timeout
+  let quietBefore = false
+  for (;;) {
+    const running = await page.evaluate(runningWithin, selector)
+    if (!running.length && quietBefore) return
+    if (Date.now() > end) throw new Error(`${selector} did not come to rest in ${timeout} ms: ${running.join(', ')}`)
+    quietBefore = !running.length
     await sleep(LOOK_INTERVAL_MS)
   }
 }
@@ -79,11 +111,12 @@ export async function centred (target, options) {
 
 let witnesses = 0
 
-// Clicks `target` (a locator) once it has settled and is enabled, once (twice for `double`), and
-// checks that the click reached it: a click the page sent elsewhere fails here with where it went,
-// and nothing is tried again. Other options go to Playwright's click.
+// Clicks `target` (a locator) once it has settled and is enabled (brought into the window unless
+// `scroll` is 'none'), once (twice for `double`), and checks that the click reached it: a click the
+// page sent elsewhere fails here with where it went, and nothing is tried again. Other options go
+// to Playwright's click.
 export async function clickSettled (target, { onTop = true, timeout = 15000, double = false, ...options } = {}) {
-  await settled(target, { onTop, enabled: true, timeout })
+  await settled(target, { onTop, enabled: true, inWindow: true, reveal: options.scroll !== 'none', timeout })
   const key = '__e2eClickWitness' + (++witnesses)
   await target.evaluate((el, key) => {
     const describe = (n) => n && n.tagName ? n.tagName.toLowerCase() + [...n.classList].map((c) => '.' + c).join('') : String(n)
