@@ -26,7 +26,7 @@ const LOOK_INTERVAL_MS = 50
 // closing (a class such as zoom-enter, slide-up-leave-active, fade-enter-to), in an animation or
 // transition that ends (endless ones, a spinner or a bobbing button, are no opening), or fully
 // transparent; with `enabled`, disabled or loading; with `inWindow`, its middle outside the window
-// (`outside` is then true); with `onTop`, not what the pointer meets at its middle (a mask, the
+// or outside what a box that scrolls or clips it shows (`outside` is then true); with `onTop`, not what the pointer meets at its middle (a mask, the
 // header or an invisible layer over it).
 export function pointerReadiness (el, { onTop = true, enabled = false, inWindow = onTop } = {}) {
   const describe = (n) => n ? n.tagName.toLowerCase() + [...n.classList].map((c) => '.' + c).join('') : 'nothing (outside the window)'
@@ -49,7 +49,16 @@ export function pointerReadiness (el, { onTop = true, enabled = false, inWindow 
     if (off) return look(`${describe(off)} is disabled or loading`)
   }
   const [x, y] = [r.x + r.width / 2, r.y + r.height / 2]
-  if (inWindow && (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight)) return { ...look('its middle lies outside the window'), outside: true }
+  if (inWindow) {
+    if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return { ...look('its middle lies outside the window'), outside: true }
+    // a box that scrolls or clips it (a dialog's body, a table's) shows another part of it
+    for (let n = el.parentElement; n && n !== document.body; n = n.parentElement) {
+      const style = getComputedStyle(n)
+      if (style.overflowX === 'visible' && style.overflowY === 'visible') continue
+      const c = n.getBoundingClientRect()
+      if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return { ...look(`its middle lies outside what ${describe(n)} shows`), outside: true }
+    }
+  }
   if (onTop) {
     const top = document.elementFromPoint(x, y)
     if (!(top && (top === el || el.contains(top)))) return look('it is covered by ' + describe(top))
