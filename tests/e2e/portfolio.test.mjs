@@ -13,7 +13,7 @@ const MONITORS = '/api/portfolio/monitors'
 const SCHEDULE = '.monitor-schedule-modal:not(.monitor-batch-modal)'
 const BATCH = '.monitor-batch-modal'
 const POSITION = '.virtual-position-modal'
-// the kit's own labels of a dialog's buttons, and the task list's delete question's
+// the kit's own labels of a dialog's buttons (the task delete question's OK is the same)
 const OK = '确定'
 const CANCEL = '取消'
 
