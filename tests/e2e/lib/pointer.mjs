@@ -26,8 +26,8 @@ const LOOK_INTERVAL_MS = 50
 // closing (a class such as zoom-enter, slide-up-leave-active, fade-enter-to), in an animation or
 // transition that ends (endless ones, a spinner or a bobbing button, are no opening), or fully
 // transparent; with `enabled`, disabled or loading; with `inWindow`, its middle outside the window
-// or outside what a box that scrolls or clips it shows (`outside` is then true); with `onTop`, not what the pointer meets at its middle (a mask, the
-// header or an invisible layer over it).
+// or outside what a box that scrolls or clips it shows (`outside` is then true); with `onTop`, not
+// what the pointer meets at its middle (a mask, the header or an invisible layer over it).
 export function pointerReadiness (el, { onTop = true, enabled = false, inWindow = onTop } = {}) {
   const describe = (n) => n ? n.tagName.toLowerCase() + [...n.classList].map((c) => '.' + c).join('') : 'nothing (outside the window)'
   const r = el.getBoundingClientRect()
@@ -51,9 +51,16 @@ export function pointerReadiness (el, { onTop = true, enabled = false, inWindow 
   const [x, y] = [r.x + r.width / 2, r.y + r.height / 2]
   if (inWindow) {
     if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) return { ...look('its middle lies outside the window'), outside: true }
-    // a box that scrolls or clips it (a dialog's body, a table's) shows another part of it
-    for (let n = el.parentElement; n && n !== document.body; n = n.parentElement) {
+    // a box that scrolls or clips it (a dialog's body, a table's) shows another part of it: only
+    // the boxes it is laid out in clip it (a pop-up placed absolutely inside a header that clips
+    // is drawn past the header's edge)
+    let position = getComputedStyle(el).position
+    for (let n = el.parentElement; n && n !== document.body && n !== document.documentElement; n = n.parentElement) {
       const style = getComputedStyle(n)
+      const holdsPlaced = style.transform !== 'none' || style.filter !== 'none' || style.perspective !== 'none'
+      if (position === 'fixed' && !holdsPlaced) continue
+      if (position === 'absolute' && style.position === 'static' && !holdsPlaced) continue
+      position = style.position
       if (style.overflowX === 'visible' && style.overflowY === 'visible') continue
       const c = n.getBoundingClientRect()
       if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return { ...look(`its middle lies outside what ${describe(n)} shows`), outside: true }
