@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
 import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults, pageHeight, tallerThanNormal } from './lib/oddSweep.mjs'
-import { dialogClosed } from './lib/pointer.mjs'
+import { clickDialogButton, clickSettled, dialogClosed, settled } from './lib/pointer.mjs'
 
 const ORDER = '/api/billing/rmb/order/'
 
@@ -74,7 +74,7 @@ describe('billing', { timeout: 420000 }, () => {
     await page.waitForSelector('.billing-pay-modal .mock-confirm', { state: 'visible' })
     const [created] = await dev.control.requests({ path: '/api/billing/rmb/create', method: 'POST' })
     assert.deepEqual(created.body, { product_type: 'monthly', channel: 'mock' })
-    await page.click('.billing-pay-modal .mock-confirm')
+    await clickSettled(page.locator('.billing-pay-modal .mock-confirm'))
     await page.waitForSelector('.billing-pay-modal .pay-success', { state: 'visible' })
     await page.waitForSelector('.balance-card .vip-tag', { state: 'visible' })
     assert.match(await page.locator('.balance-card').innerText(), /到期时间: \d{4}\/\d{1,2}\/\d{1,2}/)
@@ -103,8 +103,8 @@ describe('billing', { timeout: 420000 }, () => {
     await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
     const row = page.locator('.orders-table .ant-table-row', { hasText: 'RMB20261215S…' })
     await row.waitFor({ state: 'visible' })
-    await row.locator('.order-refund').click()
-    await page.click('.ant-popover:not(.ant-popover-hidden) .ant-popover-buttons .ant-btn-primary')
+    await clickSettled(row.locator('.order-refund'))
+    await clickDialogButton(page, '.ant-popover:not(.ant-popover-hidden)', '确定')
     await waitFor(async () => /当前积分不足（已使用），无法退款/.test(await messages(page)), { message: 'the refusal text' })
     assert.match(await row.innerText(), /已支付/)
     await shot(page, 'billing-orders-refused')
@@ -126,6 +126,7 @@ describe('billing', { timeout: 420000 }, () => {
     const normal = { products: await pageHeight(page) }
     await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
     await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
+    await settled(page.locator('.orders-table'), { onTop: false })
     normal.orders = await pageHeight(page)
     await browser.close()
     // a price of 22 digits, one of 308 (1e307) and a long unbroken text stay within the window, the
@@ -142,11 +143,12 @@ describe('billing', { timeout: 420000 }, () => {
       await waitFor(async () => (await orderReads(created.data.id)) >= 1, { message: 'the first poll' })
       await look(page, label, 'the payment dialog')
       if (label === '1e21' || label === 'long text') await shot(page, `billing-odd-${label.replace(/\s+/g, '-')}-dialog`)
-      await page.click('.billing-pay-modal .close-pay')
+      await clickSettled(page.locator('.billing-pay-modal .close-pay'))
       await dialogClosed(page, '.billing-pay-modal')
       await page.click('.market-tabs .ant-tabs-tab:nth-child(2)')
       await page.waitForSelector('.orders-table .ant-table-row', { state: 'visible' })
-      await sleep(350) // the tabs slide into place
+      // the tabs slid into place
+      await settled(page.locator('.orders-table'), { onTop: false })
       await look(page, label, 'the order list')
       if (label === 'long text') faults.push(...await tallerThanNormal(page, normal.orders, `${label}, the order list`))
       if (label === '1e21' || label === 'long text') await shot(page, `billing-odd-${label.replace(/\s+/g, '-')}-orders`)

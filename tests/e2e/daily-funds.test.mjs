@@ -97,12 +97,17 @@ describe('sector money flow', { timeout: 600000 }, () => {
 
   it('drops the industry reply still in flight when the user switches to concepts', async () => {
     await dev.control.nextReply({ path: OVERVIEW, delay_ms: 1500 })
-    browser = await opened(launchDailyFunds(dev, web, { clock: T0, pauseAt: PAUSED_AT }))
+    let industryReply
+    const beforeOpen = (p) => {
+      industryReply = p.waitForResponse((r) => r.url().includes(OVERVIEW) && new URL(r.url()).searchParams.get('kind') === 'industry', { timeout: 30000 })
+    }
+    browser = await opened(launchDailyFunds(dev, web, { clock: T0, pauseAt: PAUSED_AT, beforeOpen }))
     page = browser.page
     await readsSoFar(1, 'the industry read')
     await page.click('.kind-tab[data-kind="concept"]')
     await page.waitForSelector('.funds-panels', { state: 'visible' })
-    await sleep(1800) // the industry reply has arrived by now
+    // the industry reply has reached the page whole
+    await (await industryReply).finished()
     assert.deepEqual((await overviewReads(dev)).map((r) => r.kind), ['industry', 'concept'])
     assert.equal((await page.textContent('.kind-tab.active')).trim(), '概念板块')
     assert.equal(await page.getAttribute('.kind-tab[data-kind="concept"]', 'aria-selected'), 'true')

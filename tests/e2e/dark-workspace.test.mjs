@@ -7,7 +7,7 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite } from './lib/harness.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
-import { launchWorkspace, pick, SHOTS } from './lib/workspace.mjs'
+import { launchWorkspace, startRun, startAnalysis, SHOTS } from './lib/workspace.mjs'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -37,11 +37,8 @@ describe('workspace at narrow widths', { timeout: 300000 }, () => {
   it('shows the forecast chart\'s price labels whole at 900 and 575 px', async () => {
     browser = await opened(launchWorkspace(dev, web, { theme: 'dark', width: 900, height: 640 }))
     page = browser.page
-    await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
-    await page.click('button.analyze-button')
-    await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
-    await page.click('.position-modal-wrap .position-no')
-    await page.locator('.position-modal-wrap .ant-modal-footer .ant-btn-primary').click()
+    await startRun(page)
+    await startAnalysis(page)
     await page.waitForSelector('.quant-forecast-chart .qfc-svg', { state: 'visible', timeout: 30000 })
     for (const width of [900, 575]) {
       await page.setViewportSize({ width, height: 640 })

@@ -8,7 +8,7 @@ import path from 'node:path'
 import {
   ROOT, useBrowserSuite, withBrowser, seedStorage, waitFor, sleep
 } from './lib/harness.mjs'
-import { clickShownOnHover } from './lib/pointer.mjs'
+import { clickDialogButton, clickSettled, clickShownOnHover, settled, stillWithin } from './lib/pointer.mjs'
 
 const SHOTS = path.join(ROOT, '.tmp/layout-shots')
 const WELCOME_KEY = 'orvanti_welcome_closing_scan_20261109_dismissed'
@@ -77,8 +77,7 @@ test('weak colours survive a reload and the drawer shows the choice', { timeout:
   await freshBrowser(async ({ page }) => {
     await openFrame(page, { width: 1300 })
     await page.click('.setting-drawer-trigger')
-    await page.waitForSelector('.setting-weak-switch', { state: 'visible' })
-    await page.click('.setting-weak-switch')
+    await clickSettled(page.locator('.setting-weak-switch'))
     await page.waitForFunction(() => document.getElementById('app').classList.contains('colorWeak'))
     assert.equal(await page.evaluate(() => localStorage.getItem('weak')), 'true')
 
@@ -141,7 +140,8 @@ test('575 px shows the menu drawer and 576 px the top menu', { timeout: 90000 },
   await freshBrowser(async ({ page }) => {
     await openFrame(page, { width: 575, height: 800 })
     await page.waitForSelector('.ant-drawer-left.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu-item')
-    await sleep(500)
+    // the drawer slid fully in
+    await settled(page.locator('.ant-drawer-left.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu-item').first(), { onTop: false })
     assert.equal(await page.$('.ant-pro-top-nav-header-menu'), null)
     assert.ok(await page.$('.header-refresh-icon'), 'the refresh icon shows in the narrow header')
     await page.screenshot({ path: path.join(SHOTS, 'narrow-575.png') })
@@ -188,8 +188,8 @@ test('the frame in the light and the dark theme', { timeout: 120000 }, async () 
       await page.screenshot({ path: path.join(SHOTS, `frame-${theme}.png`) })
 
       await page.click('.header-notice')
-      await page.waitForSelector('.header-notice-wrapper .notice-item')
-      await sleep(400)
+      // the list fully open
+      await settled(page.locator('.header-notice-wrapper .notice-item').first(), { onTop: false })
       await page.screenshot({ path: path.join(SHOTS, `notices-${theme}.png`) })
     })
   }
@@ -197,9 +197,11 @@ test('the frame in the light and the dark theme', { timeout: 120000 }, async () 
 
 // What the menu looks like: the entries' text and ground, and the header's controls and avatar.
 async function menuLook (page, narrow) {
+  const menu = narrow ? '.ant-drawer-left.ant-drawer-open' : '.ant-pro-top-nav-header'
   if (narrow) await page.waitForSelector('.ant-drawer-left.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu-item')
   else await page.waitForSelector('.ant-pro-top-nav-header-menu .ant-menu-item')
-  await sleep(500)
+  // the drawer in place and every colour of the menu and the header come to rest
+  await stillWithin(page, narrow ? `${menu}, .ant-pro-global-header` : menu)
   return page.evaluate((narrow) => {
     const style = (el, ...props) => el ? props.map((p) => getComputedStyle(el)[p]).join(' ') : null
     const menu = document.querySelector(narrow ? '.ant-drawer-open .ant-pro-sider-menu-sider .ant-menu' : '.ant-pro-top-nav-header-menu .ant-menu')
@@ -241,9 +243,10 @@ test('a report keeps its styling to itself and loses its scripts', { timeout: 90
     const before = await colour(page, 'body', 'backgroundColor')
     await page.click('.header-notice')
     await page.waitForSelector('.header-notice-wrapper .notice-item')
-    await page.click('.header-notice-wrapper .notice-item:has-text("策略周报")')
+    await clickSettled(page.locator('.header-notice-wrapper .notice-item:has-text("策略周报")'))
     await page.waitForSelector('.notice-detail-report .tv-report')
-    await sleep(300)
+    // the report's dialog fully open
+    await settled(page.locator('.notice-detail-report'), { onTop: false })
     assert.equal(await colour(page, 'body', 'backgroundColor'), before)
     assert.equal(await colour(page, '.notice-detail-report', 'backgroundColor'), 'rgb(255, 251, 230)')
     assert.equal(await colour(page, '.notice-detail-report .tv-report p', 'fontWeight'), '700')
@@ -287,7 +290,7 @@ test('signing out asks first and ends on the sign-in page', { timeout: 90000 }, 
     await clickShownOnHover(page.locator('.ant-pro-account-avatar'), page.locator('.ant-pro-drop-down .ant-dropdown-menu-item:has-text("Logout")'))
     await page.waitForSelector('.ant-modal-confirm-body-wrapper')
     assert.match(await page.textContent('.ant-modal-confirm-body-wrapper'), /Are you sure you would like to logout\?/)
-    await page.click('.ant-modal-confirm-body-wrapper .ant-btn-primary')
+    await clickDialogButton(page, '.ant-modal-confirm', 'OK')
     await page.waitForFunction(() => location.hash.startsWith('#/user/login'))
     await page.waitForSelector('#userLayout')
     assert.equal(await page.evaluate(() => localStorage.getItem('Access-Token')), null)
@@ -303,7 +306,7 @@ test('clearing while the service is unreachable keeps the list and says so', { t
     await page.click('.header-notice')
     await page.waitForSelector('.header-notice-wrapper .notice-item')
     const count = await page.$$eval('.header-notice-wrapper .notice-item', (items) => items.length)
-    await page.click('.header-notice-wrapper .notice-clear')
+    await clickSettled(page.locator('.header-notice-wrapper .notice-clear'))
     await page.waitForSelector('.ant-message-error')
     assert.match(await page.textContent('.ant-message-error'), /Could not clear the notifications|清空通知失败/)
     await page.click('.header-notice')

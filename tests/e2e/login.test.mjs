@@ -7,6 +7,7 @@ import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { useBrowserSuite, waitFor, sleep, ROOT, DEMO_PASSWORD } from './lib/harness.mjs'
 import { auditRegion } from './lib/darkSweep.mjs'
+import { clickSettled, settled } from './lib/pointer.mjs'
 
 const CHALLENGE_SCRIPT = 'https://challenges.cloudflare.com/turnstile/v0/api.js*'
 const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
@@ -63,11 +64,13 @@ async function openLogin (hash = '#/user/login', stored = []) {
     sessionStorage.clear()
     for (const [k, v] of entries) localStorage.setItem(k, JSON.stringify(v))
   }, stored)
+  const configRead = page.waitForResponse((r) => new URL(r.url()).pathname === '/api/auth/security-config', { timeout: 30000 })
   await page.goto(`${web.origin}/${hash}`)
   await page.waitForSelector('[data-test="password-form"]', { state: 'attached' })
-  // the security configuration has arrived when its request is recorded and answered
+  // the security configuration has arrived when its request is recorded and its reply has
+  // reached the page whole (the page takes it in as the reply ends)
   await waitFor(async () => (await dev.control.requests({ path: '/api/auth/security-config' })).length > 0, { message: 'security config request' })
-  await sleep(150)
+  await (await configRead).finished()
 }
 
 async function fillPassword (username, password) {
@@ -188,8 +191,8 @@ describe('sign-in page', { timeout: 180000 }, () => {
     await page.waitForSelector('[data-test="reset-step-1"]')
     assert.equal((await look('.login-light .ant-modal-content')).bg, 'rgb(255, 255, 255)')
     assert.equal((await look('#resetForm_email')).bg, 'rgb(255, 255, 255)')
-    // let the dialog's opening animation end before the picture
-    await sleep(600)
+    // the dialog's opening ended before the picture
+    await settled(page.locator('[data-test="reset-step-1"]'), { onTop: false })
     await shot('login-dark-theme-reset')
   })
 
@@ -236,12 +239,16 @@ describe('sign-in page', { timeout: 180000 }, () => {
     await page.fill('#codeLoginForm_email', 'newcomer@example.com')
     await page.click('[data-test="code-login-send"]')
     await waitFor(async () => /^\d+s$/.test((await page.textContent('[data-test="code-login-send"]')).trim()), { message: 'countdown' })
-    const first = Number((await page.textContent('[data-test="code-login-send"]')).trim().replace('s', ''))
+    const seconds = async () => Number((await page.textContent('[data-test="code-login-send"]')).trim().replace('s', ''))
+    const first = await seconds()
+    const firstSeen = Date.now()
     assert.ok(first >= 59 && first <= 60, `countdown starts at 60, saw ${first}`)
     assert.ok(await page.isDisabled('[data-test="code-login-send"]'))
-    await sleep(2100)
-    const later = Number((await page.textContent('[data-test="code-login-send"]')).trim().replace('s', ''))
+    // two steps down, each a second of the page's: looked at as they come, however busy the page
+    const later = await waitFor(async () => { const s = await seconds(); return s <= first - 2 && s }, { timeout: 15000, interval: 100, message: 'two steps of the countdown' })
     assert.ok(later <= first - 2 && later >= first - 3, `counting down: ${first} -> ${later}`)
+    // two steps span at least one whole second (less the time the first look took to come back)
+    assert.ok(Date.now() - firstSeen >= 900, `two steps take a second or more (${Date.now() - firstSeen} ms)`)
     const [send] = await dev.control.requests({ path: '/api/auth/send-code', method: 'POST' })
     assert.deepEqual(send.body, { email: 'newcomer@example.com', type: 'login', turnstile_token: null })
 
@@ -268,7 +275,7 @@ describe('sign-in page', { timeout: 180000 }, () => {
 
     // a wrong answer keeps the dialog open with a new image and an empty field
     await page.fill('[data-test="captcha-modal-input"]', 'QQQQ')
-    await page.click('[data-test="captcha-modal-confirm"]')
+    await clickSettled(page.locator('[data-test="captcha-modal-confirm"]'))
     await waitFor(async () => (await control('/__dev__/auth/captcha/captcha-2')).answer, { message: 'second captcha' })
     await waitFor(async () => (await page.inputValue('[data-test="captcha-modal-input"]')) === '', { message: 'answer emptied' })
     assert.ok(await page.isVisible('[data-test="captcha-modal"] .ant-alert-error'))
@@ -310,18 +317,18 @@ describe('sign-in page', { timeout: 180000 }, () => {
     await page.click('[data-test="forgot-password"]')
     await page.waitForSelector('[data-test="reset-step-1"]')
     await page.fill('#resetForm_email', 'demo@orvanti.local')
-    await page.click('[data-test="reset-send"]')
+    await clickSettled(page.locator('[data-test="reset-send"]'))
     await waitFor(async () => (await control('/__dev__/auth/codes')).codes['reset_password:demo@orvanti.local'], { message: 'reset code' })
     const { codes } = await control('/__dev__/auth/codes')
     await page.fill('#resetForm_code', codes['reset_password:demo@orvanti.local'])
-    await page.click('[data-test="reset-next"]')
+    await clickSettled(page.locator('[data-test="reset-next"]'))
     await page.waitForSelector('[data-test="reset-step-2"]')
     await page.fill('#resetPwdForm_new_password', 'brand-new-pw')
     await page.fill('#resetPwdForm_confirm_password', 'brand-new-pw')
     await shot('reset-step-2')
-    await page.click('[data-test="reset-submit"]')
+    await clickSettled(page.locator('[data-test="reset-submit"]'))
     await page.waitForSelector('[data-test="reset-step-3"]')
-    await page.click('[data-test="reset-go-login"]')
+    await clickSettled(page.locator('[data-test="reset-go-login"]'))
     await page.waitForSelector('[data-test="reset-modal"]', { state: 'detached' })
 
     await fillPassword('demo', DEMO_PASSWORD)

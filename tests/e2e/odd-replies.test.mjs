@@ -10,7 +10,7 @@ import { useBrowserSuite } from './lib/harness.mjs'
 import { launchWorkspace, workspaceControl, shot } from './lib/workspace.mjs'
 import { withEveryField, screenText, MISSING, ODD_VALUES, STACKED_MARK_VALUES } from '../client/oddReplies.js'
 import { serviceReply, sweepFaults } from './lib/oddSweep.mjs'
-import { dialogClosed } from './lib/pointer.mjs'
+import { clickSettled, dialogClosed, settled } from './lib/pointer.mjs'
 
 const GM = '/api/global-market'
 // the reads of the page, with the query each is asked with
@@ -53,15 +53,17 @@ describe('the workspace with odd replies', { timeout: 300000 }, () => {
       await page.click('.calendar-row')
       await page.waitForSelector('.calendar-detail-wrap .calendar-insight-body')
       await look(page, label, 'calendar event')
-      await page.click('.calendar-detail-wrap .ant-modal-close')
+      await clickSettled(page.locator('.calendar-detail-wrap .ant-modal-close'))
       await dialogClosed(page, '.calendar-detail-wrap')
       await page.click('.history-button')
       await page.waitForSelector('.history-modal .history-row')
       await look(page, label, 'history')
-      await page.click(`.history-modal .history-row[data-id="${reportRow.id}"] .history-view`)
+      await clickSettled(page.locator(`.history-modal .history-row[data-id="${reportRow.id}"] .history-view`))
       // candles of a positive number are drawable, so the chart then draws them
       await page.waitForSelector(typeof value === 'number' ? '.far-result .qfc-svg' : '.far-result .quant-forecast-chart', { state: 'visible' })
-      await page.waitForTimeout(500)
+      // the history closed and the report in place
+      await dialogClosed(page, '.history-modal')
+      await settled(page.locator('.far-result .quant-forecast-chart'), { onTop: false })
       if (typeof value === 'number') await page.hover('.qfc-candle')
       await look(page, label, 'report')
       // a page of long texts wrapped is too tall to be taken whole
@@ -88,7 +90,7 @@ describe('the history with a second page turned odd after a good first one', { t
       await page.click('.history-button')
       await page.waitForSelector('.history-modal .history-row')
       await dev.control.nextReply({ path: HISTORY, times: 0, body: withEveryField(second, value, { keep: ['code', 'id', 'status'] }) })
-      await page.click('.history-modal .ant-pagination-item-2')
+      await clickSettled(page.locator('.history-modal .ant-pagination-item-2'))
       const id = second.data.list[0].id
       await page.waitForSelector(`.history-modal .history-row[data-id="${id}"]`)
       const { faults, look } = sweepFaults({ exempt: MOVING })
@@ -97,10 +99,11 @@ describe('the history with a second page turned odd after a good first one', { t
         for (const m of (await page.evaluate(screenText)).matchAll(/dashboard\.[\w.]+/g)) faults.push(`${label}, ${step} | catalogue key ${m[0]}`)
       }
       await read('page 2')
-      await page.click(`.history-modal .history-row[data-id="${id}"] .history-view`)
+      await clickSettled(page.locator(`.history-modal .history-row[data-id="${id}"] .history-view`))
       await page.locator('.history-modal .ant-modal').waitFor({ state: 'hidden' })
       await page.waitForSelector('.far-result', { state: 'visible' })
-      await page.waitForTimeout(300)
+      await dialogClosed(page, '.history-modal')
+      await settled(page.locator('.far-result').first(), { onTop: false })
       await read('report')
       await shot(page, 'odd-history-page-2-' + label)
       assert.deepEqual(faults, [])

@@ -7,10 +7,15 @@ import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
 import { shot, serviceCall, pick } from './lib/workspace.mjs'
 import { openStartPage } from './lib/quickTrade.mjs'
-import { clickShownOnHover, dialogClosed } from './lib/pointer.mjs'
+import { clickDialogButton, clickSettled, clickShownOnHover, dialogClosed } from './lib/pointer.mjs'
 
 const MONITORS = '/api/portfolio/monitors'
 const SCHEDULE = '.monitor-schedule-modal:not(.monitor-batch-modal)'
+const BATCH = '.monitor-batch-modal'
+const POSITION = '.virtual-position-modal'
+// the kit's own labels of a dialog's buttons (the task delete question's OK is the same)
+const OK = '确定'
+const CANCEL = '取消'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -46,23 +51,23 @@ const monitorWrites = async (method) => (await dev.control.requests({ method }))
 const messages = () => page.locator('.ant-message').innerText().catch(() => '')
 
 async function openDrawer () {
-  await page.click('.watchlist-tasks')
+  await clickSettled(page.locator('.watchlist-tasks'))
   await page.waitForSelector('.monitor-task-drawer .task-card', { state: 'visible' })
 }
 
 describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
   it('creates a batch one by one, skips a stock removed meanwhile and reports (2/3)', async () => {
     await open({ setUp: () => api('/api/market/watchlist/add', 'POST', { market: 'CNStock', symbol: '000001', name: '平安银行' }) })
-    await page.click('.watchlist-batch-toggle')
-    await page.locator('.batch-select-all').click()
+    await clickSettled(page.locator('.watchlist-batch-toggle'))
+    await clickSettled(page.locator('.batch-select-all'))
     assert.match(await page.locator('.batch-schedule').innerText(), /3$/)
     await cardButton('CNStock:000001', '.watchlist-remove')
     await card('CNStock:000001').waitFor({ state: 'detached' })
-    await page.click('.batch-schedule')
-    const dialog = page.locator('.monitor-batch-modal')
+    await clickSettled(page.locator('.batch-schedule'))
+    const dialog = page.locator(BATCH)
     await dialog.locator('.ms-symbols .ant-tag').first().waitFor()
     assert.deepEqual(await dialog.locator('.ms-symbols .ant-tag').allInnerTexts(), ['600519', '00700', '000001'])
-    await dialog.locator('.ant-modal-footer .ant-btn-primary').click()
+    await clickDialogButton(page, BATCH, OK)
     await waitFor(async () => /\(2\/3\)/.test(await messages()), { message: 'the batch message' })
     const posts = await monitorWrites('POST')
     assert.deepEqual(posts.map((r) => r.body.config.symbol), ['600519', '00700'])
@@ -75,7 +80,7 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     await cardButton('CNStock:600519', '.watchlist-task-add')
     const dialog = page.locator(SCHEDULE)
     await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
-    await dialog.locator('.ant-modal-footer .ant-btn-primary').dblclick()
+    await clickDialogButton(page, SCHEDULE, OK, { double: true })
     await waitFor(async () => (await monitorWrites('POST')).length === 1, { message: 'the creation' })
     await dialogClosed(page, SCHEDULE)
     const [post] = await monitorWrites('POST')
@@ -87,10 +92,10 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     assert.equal((await monitorWrites('POST')).length, 1)
 
     await cardButton('CNStock:600519', '.watchlist-position-add')
-    const positionDialog = page.locator('.virtual-position-modal')
+    const positionDialog = page.locator(POSITION)
     await positionDialog.locator('.vp-quantity input').fill('10')
     await positionDialog.locator('.vp-entry input').fill('1600')
-    await positionDialog.locator('.ant-modal-footer .ant-btn-primary').dblclick()
+    await clickDialogButton(page, POSITION, OK, { double: true })
     await waitFor(async () => (await card('CNStock:600519').locator('.watchlist-position-line').count()) === 1, { message: 'the position line' })
     assert.equal((await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })).length, 1)
     assert.match(await card('CNStock:600519').locator('.watchlist-position-line').innerText(), /10\.0000 @ 1,?600/)
@@ -102,10 +107,10 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     const dialog = page.locator(SCHEDULE)
     await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
     await pick(page, '.monitor-schedule-modal .ms-interval', { hasText: /^每 1 小时$/ })
-    await dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周三' }).click()
-    await dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周五' }).click()
-    await dialog.locator('.ms-channel-email').click()
-    await dialog.locator('.ant-modal-footer .ant-btn-primary').click()
+    await clickSettled(dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周三' }))
+    await clickSettled(dialog.locator('.ms-days .ant-checkbox-wrapper', { hasText: '周五' }))
+    await clickSettled(dialog.locator('.ms-channel-email'))
+    await clickDialogButton(page, SCHEDULE, OK)
     await waitFor(async () => (await monitorWrites('POST')).length === 1, { message: 'the creation' })
     const [post] = await monitorWrites('POST')
     assert.equal(post.body.config.run_interval_minutes, 60)
@@ -116,15 +121,14 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     await cardButton('CNStock:600519', '.watchlist-task-add')
     await dialog.locator('.ms-interval').waitFor({ state: 'visible' })
     assert.equal(await dialog.locator('.ms-days .ant-checkbox-wrapper-checked').count(), 0)
-    await dialog.locator('.ant-modal-footer .ant-btn').first().click()
-    await dialogClosed(page, SCHEDULE)
+    await clickDialogButton(page, SCHEDULE, CANCEL, { closes: true })
 
     await cardButton('CNStock:600519', '.watchlist-position-add')
-    const positionDialog = page.locator('.virtual-position-modal')
-    await positionDialog.locator('.vp-side .ant-radio-button-wrapper', { hasText: /空|short/i }).click()
+    const positionDialog = page.locator(POSITION)
+    await clickSettled(positionDialog.locator('.vp-side .ant-radio-button-wrapper', { hasText: /空|short/i }))
     await positionDialog.locator('.vp-quantity input').fill('2.5')
     await positionDialog.locator('.vp-entry input').fill('1700')
-    await positionDialog.locator('.ant-modal-footer .ant-btn-primary').click()
+    await clickDialogButton(page, POSITION, OK)
     await waitFor(async () => (await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })).length === 1, { message: 'the position' })
     const [added] = await dev.control.requests({ path: '/api/portfolio/positions', method: 'POST' })
     assert.deepEqual(added.body, { market: 'CNStock', symbol: '600519', name: '贵州茅台', side: 'short', quantity: 2.5, entry_price: 1700 })
@@ -143,7 +147,7 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     await badge.waitFor()
     assert.match(await badge.innerText(), /运行中|running/i)
     assert.match(await page.locator('.watchlist-task-count').innerText(), /3/)
-    await badge.click()
+    await clickSettled(badge)
     await waitFor(async () => (await monitorWrites('PUT')).length === 2, { message: 'the two updates' })
     await waitFor(async () => (await badge.getAttribute('class')).includes('monitor-badge--paused'), { message: 'the paused badge' })
     const puts = await monitorWrites('PUT')
@@ -158,16 +162,15 @@ describe('virtual positions and monitor tasks', { timeout: 240000 }, () => {
     })
     await openDrawer()
     await shot(page, 'task-drawer-light')
-    await page.click('.monitor-task-drawer .task-delete')
-    await page.locator('.task-delete-confirm .ant-btn-primary').click()
+    await clickSettled(page.locator('.monitor-task-drawer .task-delete'))
+    await clickDialogButton(page, '.task-delete-confirm', OK)
     await waitFor(async () => /任务运行中，无法删除/.test(await messages()), { message: 'the refusal' })
     assert.equal(await page.locator('.monitor-task-drawer .task-card').count(), 1)
     assert.equal((await dev.control.requests({ path: MONITORS, method: 'GET' })).length, 1)
 
-    await page.click('.monitor-task-drawer .task-edit')
-    await page.locator('.monitor-edit-modal .edit-interval').click()
-    await page.locator('.ant-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', { hasText: /12/ }).click()
-    await page.locator('.monitor-edit-modal .ant-modal-footer .ant-btn-primary').click()
+    await clickSettled(page.locator('.monitor-task-drawer .task-edit'))
+    await pick(page, '.monitor-edit-modal .edit-interval', { hasText: /12/ })
+    await clickDialogButton(page, '.monitor-edit-modal', OK)
     await waitFor(async () => (await monitorWrites('PUT')).length === 1, { message: 'the edit' })
     const [put] = await monitorWrites('PUT')
     assert.deepEqual(put.body.config, { run_interval_minutes: 720, symbol: '600519', market: 'CNStock', language: 'zh-CN', run_start_time: '09:30' })

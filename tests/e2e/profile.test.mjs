@@ -3,9 +3,10 @@
 // without history entries, and a test notification whose channels report their own outcome.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { useBrowserSuite, waitFor, sleep, DEMO_PASSWORD } from './lib/harness.mjs'
+import { useBrowserSuite, waitFor, DEMO_PASSWORD } from './lib/harness.mjs'
 import { launchAccountPage, control, messages, shot } from './lib/account.mjs'
 import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults, widerThanWindow, inkOutsideBoxes, stacksMarks, pageHeight, tallerThanNormal } from './lib/oddSweep.mjs'
+import { settled } from './lib/pointer.mjs'
 
 const { dev, web, opened } = useBrowserSuite()
 let browser
@@ -202,7 +203,8 @@ describe('account profile', { timeout: 420000 }, () => {
     const normal = []
     for (let i = 0, count = await openTabs(); i < count; i++) {
       await tabs().nth(i).click()
-      await sleep(350) // the tabs slide into place
+      // the tabs slid into place
+      await settled(page.locator('.profile-tabs .ant-tabs-tabpane-active'), { onTop: false })
       normal.push(await pageHeight(page))
     }
     await browser.close()
@@ -213,7 +215,8 @@ describe('account profile', { timeout: 420000 }, () => {
       await look(page, label, 'the cards and tabs')
       for (let i = 0; i < count; i++) {
         await tabs().nth(i).click()
-        await sleep(350) // the tabs slide into place
+        // the tabs slid into place
+        await settled(page.locator('.profile-tabs .ant-tabs-tabpane-active'), { onTop: false })
         const where = `${label}, the ${await tabs().nth(i).innerText()} tab`
         const wide = await widerThanWindow(page)
         if (wide.length) faults.push(`${where} | wider than the window: ${wide.join(', ')}`)

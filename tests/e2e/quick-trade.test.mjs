@@ -6,8 +6,8 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
-import { shot } from './lib/workspace.mjs'
-import { dialogClosed } from './lib/pointer.mjs'
+import { pick, shot } from './lib/workspace.mjs'
+import { clickDialogButton, clickSettled } from './lib/pointer.mjs'
 import { openQuickTrade, tradingControl, requestsOf, balanceShown, PAIR, DRAWER, ACCOUNT_DIALOG } from './lib/quickTrade.mjs'
 
 const POSITION = '/api/quick-trade/position'
@@ -28,8 +28,7 @@ const drawer = (selector, options) => page.locator(`${DRAWER} ${selector}`, opti
 const dialog = (selector) => page.locator(`${ACCOUNT_DIALOG} ${selector}`)
 
 async function pickVenue (name) {
-  await dialog('.exchange-select .ant-select-selection').click()
-  await page.locator('.profile-exchange-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', { hasText: new RegExp('^' + name + '$') }).click()
+  await pick(page, `${ACCOUNT_DIALOG} .exchange-select`, { hasText: new RegExp('^' + name + '$') }, '.profile-exchange-select-dropdown')
 }
 
 // The page's own clock, stopped just ahead of now: from here only runFor moves it.
@@ -42,21 +41,20 @@ describe('quick trade', { timeout: 420000 }, () => {
   it('adds an account in the panel, then places and closes a position on it', async () => {
     await tradingControl(dev, '/credentials/accounts', { items: [] })
     await open()
-    await drawer('.qt-add-account-button').click()
+    await clickSettled(drawer('.qt-add-account-button'))
     await page.waitForSelector(`${ACCOUNT_DIALOG} .exchange-select`, { state: 'visible' })
     await pickVenue('OKX')
     await waitFor(async () => (await dialog('.whitelist-v4 .whitelist-address').innerText()) === '203.0.113.10', { message: 'the IPv4 address' })
     await dialog('.field-api-key input').fill('bad-key-0001')
     await dialog('.field-secret-key input').fill('secret-0001')
     await dialog('.field-passphrase input').fill('pass-0001')
-    await dialog('.test-connection').click()
+    await clickSettled(dialog('.test-connection'))
     await waitFor(async () => (await dialog('.test-result').count()) > 0, { message: 'the test result' })
     assert.equal(await dialog('.test-result-text').innerText(), '连接失败: API key rejected 请确认密钥未过期且已开启交易权限')
 
     await dialog('.field-api-key input').fill('good-key-0001')
     await dialog('input.field-name').fill('  Desk  ')
-    await dialog('.ant-modal-footer .ant-btn-primary').click()
-    await dialogClosed(page, ACCOUNT_DIALOG)
+    await clickDialogButton(page, ACCOUNT_DIALOG, '保存', { closes: true })
     const [created] = await requestsOf(dev, '/api/credentials/create', 'POST')
     assert.deepEqual(created.body, { exchange_id: 'okx', name: 'Desk', api_key: 'good-key-0001', secret_key: 'secret-0001', passphrase: 'pass-0001' })
     await waitFor(async () => (await drawer('.qt-account-select .ant-select-selection-selected-value').innerText().catch(() => '')).startsWith('OKX · Desk (0001)'), { message: 'the new account chosen' })
@@ -64,9 +62,9 @@ describe('quick trade', { timeout: 420000 }, () => {
     assert.equal(await drawer('.qt-balance-swap .qt-balance-amount').innerText(), '1,234.56 USDT')
     assert.equal(await drawer('.qt-last-price').innerText(), '65,432')
 
-    await drawer('.qt-short').click()
-    await drawer('.qt-pct', { hasText: /^\s*10%\s*$/ }).click()
-    await drawer('.qt-submit').click()
+    await clickSettled(drawer('.qt-short'))
+    await clickSettled(drawer('.qt-pct', { hasText: /^\s*10%\s*$/ }))
+    await clickSettled(drawer('.qt-submit'))
     await waitFor(async () => (await drawer('.qt-position').count()) === 1, { message: 'the new position' })
     const [order] = await requestsOf(dev, PLACE, 'POST')
     assert.deepEqual(order.body, {
@@ -76,11 +74,11 @@ describe('quick trade', { timeout: 420000 }, () => {
     assert.match(await drawer('.qt-position-side').innerText(), /做空/)
     await shot(page, 'quick-trade-light')
 
-    await drawer('.qt-close-position').click()
+    await clickSettled(drawer('.qt-close-position'))
     await waitFor(async () => (await drawer('.qt-no-position').count()) === 1, { message: 'the position gone' })
     const [close] = await requestsOf(dev, '/api/quick-trade/close-position', 'POST')
     assert.deepEqual(close.body, { credential_id: order.body.credential_id, symbol: PAIR, market_type: 'swap', size: 0, close_scope: 'full', position_side: 'short', source: 'manual' })
-    await drawer('.qt-history-head').click()
+    await clickSettled(drawer('.qt-history-head'))
     assert.deepEqual(await drawer('.qt-trade .qt-row:first-child .ant-tag').allInnerTexts(), ['LONG', 'SHORT'])
   })
 
@@ -88,7 +86,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     await tradingControl(dev, '/quickTrade/refuse', { action: 'place-order', status: 429, msg: 'Too Many Requests', error_hint: 'quickTrade.errorHints.rateLimit' })
     await open()
     await balanceShown(page)
-    await drawer('.qt-submit').click()
+    await clickSettled(drawer('.qt-submit'))
     const note = page.locator('.ant-notification-notice')
     await note.waitFor({ state: 'visible' })
     assert.equal(await note.locator('.ant-notification-notice-message').innerText(), '下单失败')
@@ -98,11 +96,11 @@ describe('quick trade', { timeout: 420000 }, () => {
   it('refuses a limit order without a price and sends nothing', async () => {
     await open()
     await balanceShown(page)
-    await drawer('.qt-order-type .ant-radio-button-wrapper', { hasText: '限价' }).click()
+    await clickSettled(drawer('.qt-order-type .ant-radio-button-wrapper', { hasText: '限价' }))
     const field = drawer('.qt-limit-price input')
     await field.fill('')
     await field.blur()
-    await drawer('.qt-submit').click()
+    await clickSettled(drawer('.qt-submit'))
     await page.locator('.ant-message-warning').waitFor({ state: 'visible' })
     assert.equal((await requestsOf(dev, PLACE, 'POST')).length, 0)
   })
@@ -114,7 +112,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     await leverage.fill('20')
     await leverage.fill('')
     await drawer('.qt-amount input').fill('')
-    await drawer('.qt-submit').click()
+    await clickSettled(drawer('.qt-submit'))
     await waitFor(async () => (await requestsOf(dev, PLACE, 'POST')).length === 1, { message: 'the order' })
     const [order] = await requestsOf(dev, PLACE, 'POST')
     assert.deepEqual([order.body.leverage, order.body.amount, order.body.margin_mode], [20, 100, 'cross'])
@@ -128,7 +126,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     await drawer('.qt-add-account-button').waitFor({ state: 'visible' })
     assert.equal(await drawer('.qt-add-account-link').count(), 1)
     assert.equal(await drawer('.qt-balance').count(), 0)
-    await drawer('.qt-account-select .ant-select-selection').click()
+    await clickSettled(drawer('.qt-account-select .ant-select-selection'))
     const empty = page.locator('.qt-dropdown:not(.ant-select-dropdown-hidden)')
     await empty.waitFor({ state: 'visible' })
     assert.match(await empty.innerText(), /暂无加密交易所账户/)
@@ -142,7 +140,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     await waitFor(async () => (await requestsOf(dev, HISTORY, 'GET')).length > 0, { message: 'the opening reads' })
     await pauseClock()
     const [{ seq: before }] = (await dev.control.requests()).slice(-1)
-    await drawer('.qt-submit').click()
+    await clickSettled(drawer('.qt-submit'))
     const reads = () => requestsOf(dev, POSITION, 'GET', before)
     await waitFor(async () => (await reads()).length === 1, { message: 'the first read' })
     await page.clock.runFor(1990)
@@ -164,7 +162,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     const [{ seq: before }] = (await dev.control.requests()).slice(-1)
     await page.clock.runFor(10000)
     await waitFor(async () => (await requestsOf(dev, PRICE, 'GET', before)).length === 1, { message: 'the refresh' })
-    await page.locator(`${DRAWER} .qt-close`).click()
+    await clickSettled(page.locator(`${DRAWER} .qt-close`))
     await page.clock.runFor(1000)
     const [{ seq: closed }] = (await dev.control.requests()).slice(-1)
     await page.clock.runFor(30000)
@@ -181,7 +179,7 @@ describe('quick trade', { timeout: 420000 }, () => {
     const bg = await page.$eval(`${DRAWER} .qt-panel`, (el) => getComputedStyle(el).backgroundColor)
     assert.equal(bg, 'rgb(20, 20, 20)')
     await shot(page, 'quick-trade-dark')
-    await drawer('.qt-add-account-link').click()
+    await clickSettled(drawer('.qt-add-account-link'))
     await page.waitForSelector(`${ACCOUNT_DIALOG}.profile-exchange-modal--dark .exchange-select`, { state: 'visible' })
     await pickVenue('Bitget')
     await dialog('.field-api-key input').waitFor({ state: 'visible' })

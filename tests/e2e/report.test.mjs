@@ -9,8 +9,8 @@ import { promisify } from 'node:util'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { useBrowserSuite, waitFor } from './lib/harness.mjs'
-import { launchWorkspace, workspaceControl, pick, shot, SHOTS } from './lib/workspace.mjs'
-import { dialogClosed } from './lib/pointer.mjs'
+import { launchWorkspace, workspaceControl, pick, shot, SHOTS, startRun as answerRun, startAnalysis } from './lib/workspace.mjs'
+import { clickSettled, dialogClosed } from './lib/pointer.mjs'
 
 const run = promisify(execFile)
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]
@@ -27,18 +27,15 @@ async function openWorkspace (options) {
 }
 
 async function startRun () {
-  await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: /^600519$/ }) })
-  await page.click('button.analyze-button')
-  await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
-  await page.click('.position-modal-wrap .position-no')
-  await page.locator('.position-modal-wrap .ant-modal-footer .ant-btn-primary').click()
+  await answerRun(page)
+  await startAnalysis(page)
 }
 
 async function exportAs (itemClass) {
-  await page.click('.far-export')
+  await clickSettled(page.locator('.far-export'))
   const item = page.locator(`.far-export-menu ${itemClass}`)
-  await item.waitFor({ state: 'visible' })
-  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30000 }), item.click()])
+  // the menu slid fully open before the click
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 30000 }), clickSettled(item)])
   const file = path.join(downloads, download.suggestedFilename())
   await download.saveAs(file)
   return { name: download.suggestedFilename(), file }
@@ -94,11 +91,11 @@ describe('analysis report', { timeout: 240000 }, () => {
   it('opens a history row whose result holds 50,000 candles as the full report, its chart at every history length', async () => {
     await workspaceControl(dev, '/history', { rows: 3, history_bars: 50000 })
     await openWorkspace()
-    await page.click('.history-button')
+    await clickSettled(page.locator('.history-button'))
     await page.locator('.history-modal .history-row').nth(2).waitFor({ timeout: 60000 })
     const first = page.locator('.history-modal .history-row').first()
     assert.equal((await first.locator('.history-symbol').innerText()).trim(), '600519')
-    await first.locator('.history-view').click()
+    await clickSettled(first.locator('.history-view'))
     await page.waitForSelector('.far-result', { state: 'visible', timeout: 30000 })
     await dialogClosed(page, '.history-modal')
     const text = await page.locator('.far-result').innerText()

@@ -4,7 +4,7 @@
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
-import { launchWorkspace, pick, shot } from './lib/workspace.mjs'
+import { launchWorkspace, pick, shot, answerNoPosition, startAnalysis } from './lib/workspace.mjs'
 import {
   OVERVIEW, EVENT_DETAIL, ANALYZE, globalMarketControl, lastSeq, requestsSince, addToWatchlist, visibleCard
 } from './lib/start-page.mjs'
@@ -164,9 +164,8 @@ describe('start page', { timeout: 240000 }, () => {
     const card = await visibleCard(page, 'CNStock')
     const key = await card.getAttribute('data-key')
     await card.click({ scroll: 'none' })
-    await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
-    await page.click('.position-modal-wrap .position-no')
-    await page.click('.position-modal-wrap .ant-modal-footer .ant-btn-primary')
+    await answerNoPosition(page)
+    await startAnalysis(page)
     await waitFor(async () => (await dev.control.requests({ path: ANALYZE, method: 'POST' })).length === 1, { message: 'the analysis' })
     const [run] = await dev.control.requests({ path: ANALYZE, method: 'POST' })
     assert.equal(run.body.market + ':' + run.body.symbol, key)

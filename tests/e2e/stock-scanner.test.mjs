@@ -11,7 +11,7 @@ import { shot } from './lib/workspace.mjs'
 import { launchScanner, scannerControl } from './lib/scanner.mjs'
 import { buildSweep, serviceReply, scriptReplies, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
 import { rawMarks } from '../client/oddReplies.js'
-import { dialogClosed } from './lib/pointer.mjs'
+import { clickSettled, dialogClosed } from './lib/pointer.mjs'
 
 const SCAN = '/api/stock-scanner/scan'
 
@@ -186,7 +186,7 @@ describe('stock scanner', { timeout: 480000 }, () => {
       }), selector)
       assert.ok(await inside('.scanner-signal-notice .ant-notification-notice-description'), 'the code stays inside the notice')
       await shot(page, `scanner-odd-notice-${theme}-${width}`)
-      await page.click('.scanner-signal-notice .ant-notification-notice-description')
+      await clickSettled(page.locator('.scanner-signal-notice .ant-notification-notice-description'))
       await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
       const dialog = await page.locator('.signal-detail-modal .ant-modal-content').boundingBox()
       assert.ok(dialog.width <= 640 + 1, `the dialog keeps its width (${dialog.width})`)
@@ -212,7 +212,7 @@ describe('stock scanner', { timeout: 480000 }, () => {
         await page.waitForSelector('.ant-drawer-open', { state: 'detached', timeout: 5000 })
         await dialogClosed(page, '.ant-drawer')
       }
-      await page.click('.signal-table .ant-table-fixed-right .signal-detail-link')
+      await clickSettled(page.locator('.signal-table .ant-table-fixed-right .signal-detail-link').first())
       await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
       await shot(page, `scanner-detail-${theme}-${width}`)
     })
@@ -282,7 +282,7 @@ describe('stock scanner', { timeout: 480000 }, () => {
       await waitFor(async () => /扫描失败：/.test(await page.locator('.ant-message').innerText().catch(() => '')), { message: 'the job\'s end' })
       await look(page, label, 'a live signal, a log line and a job\'s end')
       // a signal without a readable code, name or score has a notice of its title alone
-      await page.click('.scanner-signal-notice .ant-notification-notice-message')
+      await clickSettled(page.locator('.scanner-signal-notice .ant-notification-notice-message'))
       await page.waitForSelector('.signal-detail-modal .signal-detail', { state: 'visible' })
       await look(page, label, 'the detail dialog')
       if (label === '1e21') await shot(page, 'scanner-odd-1e21-detail')

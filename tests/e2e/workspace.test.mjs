@@ -6,9 +6,9 @@
 // smallest size.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
-import { useBrowserSuite, waitFor, sleep } from './lib/harness.mjs'
-import { launchWorkspace, workspaceControl, serviceCall, pick, shot, SHOTS } from './lib/workspace.mjs'
-import { dialogClosed } from './lib/pointer.mjs'
+import { useBrowserSuite, waitFor, never, sleep } from './lib/harness.mjs'
+import { launchWorkspace, workspaceControl, serviceCall, shot, SHOTS, startRun as answerRun, startAnalysis } from './lib/workspace.mjs'
+import { clickDialogButton, clickSettled, dialogClosed, settled } from './lib/pointer.mjs'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 
@@ -28,15 +28,14 @@ async function openWorkspace (options) {
 }
 
 // Picks the instrument and timeframe, presses analyse and answers "no position".
-async function startRun ({ symbol = '600519', timeframe = '1D' } = {}) {
-  await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: new RegExp('^' + symbol + '$') }) })
-  await pick(page, '.timeframe-select', { has: page.locator('.timeframe-code', { hasText: new RegExp('^' + timeframe + '$') }) }, '.timeframe-dropdown')
-  await page.click('button.analyze-button')
-  await page.waitForSelector('.position-modal-wrap .position-choice', { state: 'visible' })
-  await page.click('.position-modal-wrap .position-no')
+function startRun ({ symbol = '600519', timeframe = '1D' } = {}) {
+  return answerRun(page, { symbol, timeframe })
 }
 
-const positionOk = () => page.locator('.position-modal-wrap .ant-modal-footer .ant-btn-primary')
+// the credits confirmation of a paid run and its buttons
+const CONFIRM = '.ant-modal-confirm'
+const CONFIRM_OK = '确认并分析'
+const CONFIRM_CANCEL = '取消'
 
 async function analyzeRequests () {
   return dev.control.requests({ path: ANALYZE, method: 'POST' })
@@ -52,10 +51,10 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await openWorkspace()
     assert.match(await page.locator('button.analyze-button').innerText(), /-10/)
     await startRun()
-    await positionOk().click()
+    await startAnalysis(page)
     await page.waitForSelector('.ant-modal-confirm-btns', { state: 'visible' })
     assert.match(await page.locator('.ant-modal-confirm-body').innerText(), /10 积分/)
-    await page.click('.ant-modal-confirm .ant-modal-confirm-btns .ant-btn-primary')
+    await clickDialogButton(page, CONFIRM, CONFIRM_OK)
     await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
 
     const runs = await analyzeRequests()
@@ -78,9 +77,9 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await workspaceControl(dev, '/pace', { pending_reads: 2, processing_reads: 1 })
     await openWorkspace()
     await startRun({ timeframe: '4H' })
-    await positionOk().click()
+    await startAnalysis(page)
     await waitFor(async () => (await analyzeRequests()).length === 1, { message: 'the analysis request' })
-    await page.click('.watchlist-card[data-key="HKStock:00700"]')
+    await clickSettled(page.locator('.watchlist-card[data-key="HKStock:00700"]'))
     assert.match(await page.locator('.symbol-select').innerText(), /00700/)
     await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
     assert.match(await page.locator(RESULT).first().innerText(), /600519/)
@@ -92,7 +91,7 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await workspaceControl(dev, '/pace', { pending_reads: 100000 })
     await openWorkspace({ fakeClock: true })
     await startRun()
-    await positionOk().click()
+    await startAnalysis(page)
     await waitFor(async () => (await analyzeRequests()).length === 1, { message: 'the analysis request' })
     await waitFor(async () => (await dev.control.requests({ path: HISTORY, method: 'GET' })).length >= 1, { message: 'the first poll' })
     assert.equal(await page.locator('button.analyze-button.ant-btn-loading').count(), 1)
@@ -106,7 +105,7 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await openWorkspace()
     await dev.control.nextReply({ path: ANALYZE, method: 'POST', status: 429, body: { code: 429, msg: 'busy', data: { in_progress: true } } })
     await startRun()
-    await positionOk().click()
+    await startAnalysis(page)
     await page.waitForSelector(ERROR, { state: 'visible' })
     const panel = page.locator(ERROR).first()
     assert.match(await panel.innerText(), /该标的当前有分析正在进行/)
@@ -119,11 +118,11 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await workspaceControl(dev, '/entitlements', { remaining_free: 0 })
     await openWorkspace()
     await startRun()
-    await positionOk().click()
-    await page.waitForSelector('.ant-modal-confirm-btns', { state: 'visible' })
-    await page.click('.ant-modal-confirm .ant-modal-confirm-btns .ant-btn:not(.ant-btn-primary)')
+    await startAnalysis(page)
+    // the confirmation fully open and its cancel button still before the press, then gone
+    await clickDialogButton(page, CONFIRM, CONFIRM_CANCEL, { closes: true })
     await page.waitForSelector('.ant-modal-confirm-btns', { state: 'hidden' })
-    await sleep(500)
+    await never(async () => (await analyzeRequests()).length, { during: 1000, message: 'an analysis request' })
     assert.equal((await analyzeRequests()).length, 0)
     assert.equal(await page.locator('.position-modal-wrap .position-choice').isVisible(), true)
   })
@@ -132,10 +131,10 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await workspaceControl(dev, '/entitlements', { remaining_free: 0 })
     await openWorkspace()
     await startRun()
-    await positionOk().dblclick()
+    await startAnalysis(page, { double: true })
     await page.waitForSelector('.ant-modal-confirm-btns', { state: 'visible' })
     assert.equal(await page.locator('.ant-modal-confirm-btns').count(), 1)
-    await page.locator('.ant-modal-confirm .ant-modal-confirm-btns .ant-btn-primary').dblclick()
+    await clickDialogButton(page, CONFIRM, CONFIRM_OK, { double: true })
     await page.waitForSelector(RESULT, { state: 'visible', timeout: 20000 })
     assert.equal((await analyzeRequests()).length, 1)
   })
@@ -147,13 +146,13 @@ describe('AI analysis workspace', { timeout: 480000 }, () => {
     await page.waitForSelector('.add-stock-hot .add-stock-item', { state: 'visible' })
     // no hot instruments for the futures tab: the empty state shows its text without a picture
     await dev.control.nextReply({ path: '/api/market/symbols/hot', method: 'GET', status: 200, body: { code: 1, msg: 'ok', data: [] } })
-    await page.locator('.add-stock-tabs .ant-tabs-tab').nth(2).click()
+    await clickSettled(page.locator('.add-stock-tabs .ant-tabs-tab').nth(2))
     await page.waitForSelector('.add-stock-no-hot', { state: 'visible' })
     assert.match(await page.locator('.add-stock-no-hot').innerText(), /暂无热门标的/)
     assert.equal(await page.locator('.add-stock-no-hot .ant-empty-image').isVisible(), false)
     await page.fill('.add-stock-search input', 'ag0')
     await page.waitForSelector('.add-stock-results .add-stock-item', { state: 'visible' })
-    await page.click('.add-stock-modal .ant-modal-footer .ant-btn-primary')
+    await clickDialogButton(page, '.add-stock-modal', '确定')
     const card = page.locator('.watchlist-card[data-key="CNFutures:AG0"]')
     await card.locator('.watchlist-price').waitFor({ state: 'visible' })
     assert.match(await card.innerText(), /AG0/)
@@ -268,10 +267,10 @@ describe('watchlist, task drawer and radar with long lists, long names and narro
         }
         assert.equal(await page.getAttribute(`${long} .watchlist-symbol`, 'title'), LONG_CODE)
 
-        await page.click('.watchlist-tasks')
+        await clickSettled(page.locator('.watchlist-tasks'))
         const card = '.monitor-task-drawer .task-card'
-        await page.waitForSelector(card, { state: 'visible' })
-        await page.waitForTimeout(400)
+        // the drawer slid fully in
+        await settled(page.locator(card).first(), { onTop: false })
         assert.equal(await page.getAttribute(`${card} .task-name`, 'title'), LONG_NAME)
         for (const part of ['.task-name', '.task-state', '.task-actions']) {
           assert.ok(inside(await overhang(`${card} ${part}`, card)), `${part} leaves the task card at ${width} px`)
@@ -295,19 +294,19 @@ describe('watchlist, task drawer and radar with long lists, long names and narro
           await page.locator('.monitor-task-drawer .ant-drawer-content').screenshot({ path: path.join(SHOTS, `workspace-task-drawer-${theme}.png`) })
 
           // the 5-minute task's edit dialog shows its interval in words and offers the four choices
-          await page.locator(`${card} .task-edit`).first().click()
+          await clickSettled(page.locator(`${card} .task-edit`).first())
           const select = '.monitor-edit-modal .edit-interval'
           await page.waitForSelector(select, { state: 'visible' })
           assert.equal((await page.locator(`${select} .ant-select-selection-selected-value`).innerText()).trim(), '每 5 分钟')
-          await page.click(`${select} .ant-select-selection`)
+          await clickSettled(page.locator(`${select} .ant-select-selection`))
           const offered = page.locator('.edit-interval-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item:visible')
           await offered.first().waitFor({ state: 'visible' })
           assert.deepEqual((await offered.allInnerTexts()).map((t) => t.trim()), ['每 1 小时', '每 4 小时', '每 12 小时', '每 24 小时'])
           await page.keyboard.press('Escape')
-          await page.click('.monitor-edit-modal .ant-modal-close')
+          await clickSettled(page.locator('.monitor-edit-modal .ant-modal-close'))
           await dialogClosed(page, '.monitor-edit-modal')
         }
-        await page.click('.monitor-task-drawer .ant-drawer-close')
+        await clickSettled(page.locator('.monitor-task-drawer .ant-drawer-close'))
         await dialogClosed(page, '.monitor-task-drawer')
       }
     })

@@ -27,8 +27,9 @@ export async function fundsControl (dev, p, body) {
 
 // Opens "/daily-funds" in a fresh browser in Chinese and waits for the page's root. Resolves with
 // the browser (closed again on failure). `clock`: a time for the page's fake clock (installed
-// before the page's scripts run), standing still from `pauseAt` on; `reducedMotion`: the user's system asks for reduced motion.
-export async function launchDailyFunds (dev, web, { width = 1440, height = 900, clock, pauseAt, reducedMotion = false, theme } = {}) {
+// before the page's scripts run), standing still from `pauseAt` on; `reducedMotion`: the user's system asks for reduced motion;
+// `beforeOpen(page)`: called before the page is opened (to watch its first requests).
+export async function launchDailyFunds (dev, web, { width = 1440, height = 900, clock, pauseAt, reducedMotion = false, theme, beforeOpen } = {}) {
   const browser = await launchBrowser()
   const { page } = browser
   try {
@@ -39,6 +40,7 @@ export async function launchDailyFunds (dev, web, { width = 1440, height = 900, 
     await seedStorage(page, entries)
     if (clock !== undefined) await page.clock.install({ time: clock })
     if (clock !== undefined && pauseAt !== undefined) await page.clock.pauseAt(pauseAt)
+    if (beforeOpen) await beforeOpen(page)
     await page.goto(`${web.origin}/#/daily-funds`)
     await page.waitForSelector('.funds-page', { state: 'visible' })
   } catch (e) {

@@ -48,6 +48,18 @@ export async function waitFor (probe, { timeout = 10000, interval = 100, message
   throw new Error(`timed out after ${timeout} ms waiting for ${message}${last instanceof Error ? ': ' + last.message : ''}`)
 }
 
+// The bounded wait that something never comes: looks every `interval` ms for `during` ms and
+// fails at the first look that finds it (what `probe` resolves to, named by `message`).
+export async function never (probe, { during = 1000, interval = 100, message = 'it' } = {}) {
+  const end = Date.now() + during
+  for (;;) {
+    const found = await probe()
+    if (found) throw new Error(`${message} came within ${during} ms: ${typeof found === 'object' ? JSON.stringify(found) : found}`)
+    if (Date.now() >= end) return
+    await sleep(Math.min(interval, Math.max(0, end - Date.now())))
+  }
+}
+
 async function fetchJson (url, init = {}, timeout = 5000) {
   const res = await fetch(url, { ...init, signal: AbortSignal.timeout(timeout) })
   const text = await res.text()

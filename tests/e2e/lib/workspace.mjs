@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { mkdir } from 'node:fs/promises'
 import path from 'node:path'
 import { launchBrowser, seedStorage, ROOT } from './harness.mjs'
-import { settled } from './pointer.mjs'
+import { clickDialogButton, clickSettled } from './pointer.mjs'
 
 export const SHOTS = path.join(ROOT, '.tmp/e2e-shots')
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
@@ -68,14 +68,39 @@ export async function launchWorkspace (dev, web, { signedIn = true, hash = '#/ai
   return browser
 }
 
-// Opens the select and clicks the first item of its open dropdown that matches the filter.
+// Opens the select (in the page or in an open dialog) and clicks the first item of its open
+// dropdown that matches the filter.
 export async function pick (page, selectClass, filter, dropdownClass = '') {
-  await page.click(`${selectClass} .ant-select-selection`)
+  await clickSettled(page.locator(`${selectClass} .ant-select-selection`).first())
   const option = page.locator(`.ant-select-dropdown${dropdownClass}:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item`, filter).first()
   // the list hangs in the page, not in a dialog: a click while it still slides open would be
   // retried with the page behind scrolled
-  await settled(option, { onTop: false })
-  await option.click()
+  await clickSettled(option, { onTop: false })
+}
+
+// The question a run asks first, "do you hold a position?", and its start button.
+export const POSITION_DIALOG = '.position-modal-wrap'
+export const START_ANALYSIS = '开始分析'
+
+// Answers the position question "no" once its dialog has opened, and waits for the hint the answer
+// shows above the footer (it moves the start button down).
+export async function answerNoPosition (page) {
+  await clickSettled(page.locator(`${POSITION_DIALOG} .position-no`))
+  await page.waitForSelector(`${POSITION_DIALOG} .ant-alert`, { state: 'visible' })
+}
+
+// Picks the instrument (and the timeframe, when given), presses analyse and answers the position
+// question "no"; the start button is the caller's.
+export async function startRun (page, { symbol = '600519', timeframe } = {}) {
+  await pick(page, '.symbol-select', { has: page.locator('.option-symbol', { hasText: new RegExp('^' + symbol + '$') }) })
+  if (timeframe) await pick(page, '.timeframe-select', { has: page.locator('.timeframe-code', { hasText: new RegExp('^' + timeframe + '$') }) }, '.timeframe-dropdown')
+  await clickSettled(page.locator('button.analyze-button'))
+  await answerNoPosition(page)
+}
+
+// Presses the position question's start button as a user does (clickDialogButton).
+export function startAnalysis (page, options) {
+  return clickDialogButton(page, POSITION_DIALOG, START_ANALYSIS, options)
 }
 
 export async function shot (page, name) {

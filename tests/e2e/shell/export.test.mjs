@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { missingPrerequisite, until } from './harness.mjs';
-import { clickUntil, clickWhenStill, startShellWithService } from './pageActions.mjs';
+import { clickWhenStill, startShellWithService } from './pageActions.mjs';
 
 const skip = missingPrerequisite({ automation: true });
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
@@ -37,14 +37,11 @@ describe('report export in the shell', { skip: skip ?? false, timeout: 300000 },
     await clickOn('.ant-select-dropdown:not(.ant-select-dropdown-hidden) .ant-select-dropdown-menu-item', '600519');
     await clickOn('button.analyze-button');
     // The choice shows a hint above the footer, which moves the start button down: the start
-    // button is clicked once the hint is there, and again only while the dialog still waits for
-    // it and no run was asked for.
+    // button is clicked once the hint is there and the button stands still again.
+    await clickOn('.position-modal-wrap .position-no');
     const hinted = () => driver.execute("return !!document.querySelector('.position-modal-wrap .ant-alert')");
-    assert.ok(await clickUntil(driver, '.position-modal-wrap .position-no', hinted), 'the "no position" choice took');
-    const started = async () => (await dev.control.requests({ path: '/api/fast-analysis/analyze' })).length > 0;
-    const waiting = () => driver.execute(`const b = document.querySelector('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
-      return !!b && b.offsetParent !== null && !b.classList.contains('ant-btn-loading');`);
-    await clickUntil(driver, '.position-modal-wrap .ant-modal-footer .ant-btn-primary', async () => await started() || !await waiting());
+    assert.ok(await until('the no-position hint', hinted, { timeout: 15000 }).catch(() => false), 'the "no position" choice took');
+    await clickOn('.position-modal-wrap .ant-modal-footer .ant-btn-primary');
     await until('the report', () => driver.execute("return !!document.querySelector('.far-result')"), { timeout: 60000 })
       .catch(async (error) => {
         // how far the run got, for the report

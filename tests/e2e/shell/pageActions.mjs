@@ -1,8 +1,9 @@
 // What the page-level shell suites do in the driven window: start it with the service the embedded
-// client was built against, and click an element with real input once it stands still.
+// client was built against, and click an element with real input once a user could.
 import assert from 'node:assert/strict';
 import { startDrivenShell, until } from './harness.mjs';
 import { startDevService } from '../lib/harness.mjs';
+import { pointerReadiness } from '../lib/pointer.mjs';
 
 // The service origin in the entry page's policy: the one the embedded client was built against.
 export async function builtServicePort(driver) {
@@ -28,30 +29,23 @@ export async function startShellWithService({ binary, gtkSettings } = {}) {
   return { ...shell, dev, stop: async () => { try { await shell.stop(); } finally { await dev.stop(); } } };
 }
 
-// Clicks the first visible element matching `selector` (and holding `text`) once it stands still:
-// a click while a dialog still zooms in can land on its mask and close it.
+// Clicks the first visible element matching `selector` (and holding `text`) once, as a user does:
+// once it is ready for the pointer at two looks in a row in the same place (pointerReadiness, as in
+// the browser suites: a dialog fully open, nothing moving around it or lying over it, enabled), one
+// outside the window or its scrolling box scrolled to the middle first. A click while a dialog
+// still opens can land on its mask, or reach nothing while the press reaches the button.
 export async function clickWhenStill(driver, selector, text = '') {
-  let last = '';
-  const element = await until(`${selector} ${text}`, async () => {
+  let last = null;
+  const element = await until(`${selector} ${text} to be ready for a click`, async () => {
     const found = await driver.execute(`const e = [...document.querySelectorAll(arguments[0])]
         .find((x) => x.offsetParent !== null && x.textContent.includes(arguments[1]));
       if (!e) return null;
-      const r = e.getBoundingClientRect();
-      return { element: e, box: [r.x, r.y, r.width, r.height].join(' ') };`, selector, text);
-    const still = found && found.box === last;
-    last = found ? found.box : '';
-    return still ? found.element : null;
+      const look = (${pointerReadiness})(e, { onTop: true, enabled: true });
+      if (look.outside) e.scrollIntoView({ block: 'center', inline: 'nearest' });
+      return { element: e, look };`, selector, text);
+    const ready = found && !found.look.why && last && !last.why && found.look.box === last.box;
+    last = found ? found.look : null;
+    return ready ? found.element : null;
   }, { timeout: 30000 });
   await driver.click(Object.values(element)[0]);
-}
-
-// Clicks `selector` once it stands still, until `done()` holds: at most `tries` clicks, each given
-// `wait` ms to take effect. Resolves to whether `done()` held.
-export async function clickUntil(driver, selector, done, { tries = 3, wait = 5000 } = {}) {
-  for (let k = 0; k < tries; k++) {
-    if (await done()) return true;
-    await clickWhenStill(driver, selector);
-    if (await until(`${selector} to take effect`, done, { timeout: wait }).catch(() => false)) return true;
-  }
-  return false;
 }
