@@ -15,6 +15,7 @@ import MonitorScheduleDialog from '@/views/ai-asset-analysis/portfolio/MonitorSc
 import { emptyScheduleForm } from '@/views/ai-asset-analysis/portfolio/portfolioModel'
 import AccountPicker from '@/views/quick-trade/parts/AccountPicker.vue'
 import HistoryTable from '@/views/profile/parts/HistoryTable.vue'
+import { readTableRows } from '@/views/profile/profileModel'
 import FundsSectorTable from '@/views/daily-funds/parts/FundsSectorTable.vue'
 import ScannerLogPanel from '@/views/stock-scanner/parts/ScannerLogPanel.vue'
 import SignalDetailDialog from '@/views/stock-scanner/parts/SignalDetailDialog.vue'
@@ -43,6 +44,13 @@ function hoverText (el) {
   return null
 }
 
+// The profile's histories take their rows as the page reads them (their texts cut, each whole kept).
+const history = (kind, row) => ({
+  kind,
+  rows: readTableRows({ [kind === 'referrals' ? 'list' : 'items']: [{ id: 1, ...row }] }, kind === 'referrals' ? 'list' : 'items', kind),
+  pagination: { current: 1, pageSize: 10, total: 1 },
+  formatTime: (t) => t
+})
 const scheduleForm = () => ({ ...emptyScheduleForm(), run_days_of_week: [], notify_channels: [] })
 const CASES = [
   ['the header\'s account name', AvatarDropdown, { currentUser: { name: NAME, avatar: '' } }, '.ant-pro-account-name', NAME],
@@ -68,10 +76,13 @@ const CASES = [
   ['a symbol of the batch schedule', MonitorScheduleDialog, { visible: true, batch: true, form: scheduleForm(), symbols: [NAME] }, '.ms-symbols .ant-tag', NAME],
   ['a balance refusal, cut in the text itself', AccountPicker,
     { credentials: [{ id: 1, exchange_id: 'okx', name: 'Main' }], credentialId: 1, balance: { error: NAME, swap: {}, spot: {} }, loaded: true, popupMount: () => document.body }, '.qt-balance-error', NAME],
-  ['a credits log remark', HistoryTable,
-    { kind: 'credits', rows: [{ id: 1, remark: NAME, amount: 1 }], pagination: { current: 1, pageSize: 10, total: 1 }, formatTime: (t) => t }, '.one-line', NAME],
-  ['a sign-in\'s device', HistoryTable,
-    { kind: 'loginLogs', rows: [{ id: 1, device: NAME, location: OTHER }], pagination: { current: 1, pageSize: 10, total: 1 }, formatTime: (t) => t }, '.one-line', null],
+  ['a credits log remark', HistoryTable, history('credits', { remark: NAME, amount: 1 }), 'td:nth-child(5) .cut-line', NAME],
+  ['a credits log action of no known kind', HistoryTable, history('credits', { action: NAME, remark: OTHER }), 'td:nth-child(2) .cut-line', NAME],
+  ['a sign-in\'s device', HistoryTable, history('loginLogs', { device: NAME, location: OTHER }), 'td:nth-child(3) .cut-line', NAME],
+  ['a sign-in\'s method', HistoryTable, history('loginLogs', { method: NAME, device: OTHER }), 'td:nth-child(2) .cut-line', NAME],
+  ['a sign-in\'s place', HistoryTable, history('loginLogs', { device: NAME, location: OTHER }), 'td:nth-child(4) .cut-line', OTHER],
+  ['a sign-in\'s address', HistoryTable, history('loginLogs', { device: NAME, ip_address: OTHER }), 'td:nth-child(5) .cut-line', OTHER],
+  ['a referral\'s name', HistoryTable, history('referrals', { username: OTHER, nickname: NAME }), '.referral-name', NAME],
   ['a sector\'s name in the table', FundsSectorTable, { rows: [{ code: 'BK1', name: NAME, main_net: 1, change_pct: 1 }] }, '.sector-link', NAME],
   ['a scanner log line\'s level', ScannerLogPanel, { entries: [{ id: 1, timeStr: '09:30:00', level: OTHER, logger: NAME, message: 'm' }] }, '.log-level', OTHER],
   ['a scanner log line\'s logger', ScannerLogPanel, { entries: [{ id: 1, timeStr: '09:30:00', level: 'INFO', logger: NAME, message: 'm' }] }, '.log-logger', NAME],
