@@ -12,6 +12,7 @@ import CalendarPanel from '@/views/ai-asset-analysis/market-overview/CalendarPan
 import WatchlistPanel from '@/views/ai-asset-analysis/parts/WatchlistPanel.vue'
 import AnalysisToolbar from '@/views/ai-asset-analysis/parts/AnalysisToolbar.vue'
 import OpportunityRadar from '@/views/ai-asset-analysis/radar/OpportunityRadar.vue'
+import TaskDrawer from '@/views/ai-asset-analysis/portfolio/TaskDrawer.vue'
 import MonitorScheduleDialog from '@/views/ai-asset-analysis/portfolio/MonitorScheduleDialog.vue'
 import { emptyScheduleForm } from '@/views/ai-asset-analysis/portfolio/portfolioModel'
 import AccountPicker from '@/views/quick-trade/parts/AccountPicker.vue'
@@ -106,6 +107,10 @@ const CASES = [
     '.notice-item-title', NAME],
   ['an index\'s flag', MarketBar, { indices: [{ symbol: 'SH', name_cn: NAME, flag: OTHER, price: 1, change: 1 }] }, '.index-flag', OTHER],
   ['an index\'s name', MarketBar, { indices: [{ symbol: 'SH', name_cn: NAME, flag: OTHER, price: 1, change: 1 }] }, '.index-name', NAME],
+  ['an index\'s change', MarketBar, { indices: [{ symbol: 'SH', name_cn: 'A', price: 1, change: 1e20 }] }, '.index-change', null],
+  ['a sentiment figure', MarketBar, { profile: 'global', fearGreed: 1e20, vix: 1e20, dxy: 1e20 }, '.sentiment-value', null],
+  ['a calendar event\'s date', CalendarPanel, { events: [{ id: 1, date: NAME, time: '09:30', name: 'n', importance: 'high' }] }, '.calendar-date', NAME],
+  ['a monitor task\'s name', TaskDrawer, { visible: true, tasks: [{ id: 1, name: NAME, is_active: 1 }], nextRunText: () => '', editForm: {} }, '.task-name', NAME],
   ['an index\'s price', MarketBar, { indices: [{ symbol: 'SH', name_cn: 'A', price: 123456789012345678, change: 1 }] }, '.index-price', null],
   ['a calendar event\'s name on its row', CalendarPanel,
     { events: [{ id: 1, date: '2026-12-14', time: OTHER, name: NAME, importance: 'high', forecast: '1', previous: '2' }] }, '.calendar-name', NAME],
