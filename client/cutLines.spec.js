@@ -114,6 +114,8 @@ const CASES = [
   ['an index\'s price', MarketBar, { indices: [{ symbol: 'SH', name_cn: 'A', price: 123456789012345678, change: 1 }] }, '.index-price', null],
   ['a calendar event\'s name on its row', CalendarPanel,
     { events: [{ id: 1, date: '2026-12-14', time: OTHER, name: NAME, importance: 'high', forecast: '1', previous: '2' }] }, '.calendar-name', NAME],
+  ['a calendar event\'s region', CalendarPanel,
+    { events: [{ id: 1, date: '2026-12-14', time: '09:30', name: 'n', country: NAME, importance: 'high' }] }, '.calendar-region', NAME],
   ['a calendar event\'s time', CalendarPanel,
     { events: [{ id: 1, date: '2026-12-14', time: OTHER, name: NAME, importance: 'high' }] }, '.calendar-time', OTHER],
   ['a calendar event\'s figures', CalendarPanel,
