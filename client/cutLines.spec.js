@@ -3,7 +3,7 @@
 // is that whole text. One row a place; each mounts the part that draws the line, as its page
 // hands it the values.
 import { describe, it, expect, vi } from 'vitest'
-import { mountAsClient, sweepFrame } from '@test/replySweep'
+import { mountAsClient, sweepFrame, sweepStore } from '@test/replySweep'
 import { SHOWN_TEXT_MAX } from '@/core/utils/textReads'
 import AvatarDropdown from '@/layouts/components/AvatarDropdown.vue'
 import NoticeBell from '@/layouts/notice/NoticeBell.vue'
@@ -33,7 +33,6 @@ import { readEventCalendar, groupEventsBySector } from '@/views/event-driven/eve
 import PayChannelRow from '@/views/billing/parts/PayChannelRow.vue'
 import UserLayout from '@/layouts/UserLayout.vue'
 import BasicLayout from '@/layouts/BasicLayout.vue'
-import { sweepStore } from '@test/replySweep'
 
 const billing = vi.hoisted(() => ({ getRmbOrders: vi.fn(), deleteRmbOrder: vi.fn(), refundRmbOrder: vi.fn() }))
 vi.mock('@/views/billing/billingApi', () => billing)
@@ -62,12 +61,10 @@ function hoverText (el) {
 }
 
 // The profile's histories take their rows as the page reads them (their texts cut, each whole kept).
-const history = (kind, row) => ({
-  kind,
-  rows: readTableRows({ [kind === 'referrals' ? 'list' : 'items']: [{ id: 1, ...row }] }, kind === 'referrals' ? 'list' : 'items', kind),
-  pagination: { current: 1, pageSize: 10, total: 1 },
-  formatTime: (t) => t
-})
+const history = (kind, row) => {
+  const list = kind === 'referrals' ? 'list' : 'items'
+  return { kind, rows: readTableRows({ [list]: [{ id: 1, ...row }] }, list, kind), pagination: { current: 1, pageSize: 10, total: 1 }, formatTime: (t) => t }
+}
 // An event as the page reads it from the calendar reply: the given fields and analysis over a
 // plain event with one scenario, one effect and one sample stock.
 const calendarEvent = (fields = {}, { stock = {}, effect = {}, scenario = {}, ...analysis } = {}) => readEventCalendar({
