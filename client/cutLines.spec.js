@@ -3,7 +3,8 @@
 // is that whole text. One row a place; each mounts the part that draws the line, as its page
 // hands it the values.
 import { describe, it, expect, vi } from 'vitest'
-import { mountAsClient, sweepFrame } from '@test/replySweep'
+import { mountAsClient, sweepFrame, sweepStore } from '@test/replySweep'
+import { SHOWN_TEXT_MAX } from '@/core/utils/textReads'
 import AvatarDropdown from '@/layouts/components/AvatarDropdown.vue'
 import NoticeBell from '@/layouts/notice/NoticeBell.vue'
 import MarketBar from '@/views/ai-asset-analysis/market-overview/MarketBar.vue'
@@ -11,18 +12,34 @@ import CalendarPanel from '@/views/ai-asset-analysis/market-overview/CalendarPan
 import WatchlistPanel from '@/views/ai-asset-analysis/parts/WatchlistPanel.vue'
 import AnalysisToolbar from '@/views/ai-asset-analysis/parts/AnalysisToolbar.vue'
 import OpportunityRadar from '@/views/ai-asset-analysis/radar/OpportunityRadar.vue'
+import TaskDrawer from '@/views/ai-asset-analysis/portfolio/TaskDrawer.vue'
 import MonitorScheduleDialog from '@/views/ai-asset-analysis/portfolio/MonitorScheduleDialog.vue'
 import { emptyScheduleForm } from '@/views/ai-asset-analysis/portfolio/portfolioModel'
 import AccountPicker from '@/views/quick-trade/parts/AccountPicker.vue'
 import HistoryTable from '@/views/profile/parts/HistoryTable.vue'
+import { readTableRows } from '@/views/profile/profileModel'
 import FundsSectorTable from '@/views/daily-funds/parts/FundsSectorTable.vue'
 import ScannerLogPanel from '@/views/stock-scanner/parts/ScannerLogPanel.vue'
 import SignalDetailDialog from '@/views/stock-scanner/parts/SignalDetailDialog.vue'
 import SignalSection from '@/views/stock-scanner/parts/SignalSection.vue'
+import HeatmapPanel from '@/views/ai-asset-analysis/market-overview/HeatmapPanel.vue'
+import FundsPanels from '@/views/daily-funds/parts/FundsPanels.vue'
+import FundsFlowPicture from '@/views/daily-funds/parts/FundsFlowPicture.vue'
+import SectorFundsHeatmap from '@/views/daily-funds/parts/SectorFundsHeatmap.vue'
+import EventTimeline from '@/views/event-driven/parts/EventTimeline.vue'
+import EventIndustry from '@/views/event-driven/parts/EventIndustry.vue'
+import EventBrief from '@/views/event-driven/parts/EventBrief.vue'
+import { readEventCalendar, groupEventsBySector } from '@/views/event-driven/eventModel'
+import PayChannelRow from '@/views/billing/parts/PayChannelRow.vue'
+import UserLayout from '@/layouts/UserLayout.vue'
+import BasicLayout from '@/layouts/BasicLayout.vue'
 
 const billing = vi.hoisted(() => ({ getRmbOrders: vi.fn(), deleteRmbOrder: vi.fn(), refundRmbOrder: vi.fn() }))
 vi.mock('@/views/billing/billingApi', () => billing)
 const { default: BillingOrders } = await import('@/views/billing/parts/BillingOrders.vue')
+const calendar = vi.hoisted(() => ({ getEventCalendar: vi.fn() }))
+vi.mock('@/views/event-driven/eventDrivenApi', () => calendar)
+const { default: EventDriven } = await import('@/views/event-driven/EventDriven.vue')
 
 sweepFrame({ timers: false })
 
@@ -43,6 +60,42 @@ function hoverText (el) {
   return null
 }
 
+// The profile's histories take their rows as the page reads them (their texts cut, each whole kept).
+const history = (kind, row) => {
+  const list = kind === 'referrals' ? 'list' : 'items'
+  return { kind, rows: readTableRows({ [list]: [{ id: 1, ...row }] }, list, kind), pagination: { current: 1, pageSize: 10, total: 1 }, formatTime: (t) => t }
+}
+// An event as the page reads it from the calendar reply: the given fields and analysis over a
+// plain event with one scenario, one effect and one sample stock.
+const calendarEvent = (fields = {}, { stock = {}, effect = {}, scenario = {}, ...analysis } = {}) => readEventCalendar({
+  events: [{
+    id: 'wscn-1', date: '2026-12-14', time: '09:30', name: 'n', country: 'CN', unit: '', status: 'upcoming', ...fields,
+    analysis: {
+      category: 'c', matched: true, reference_sources: [{ title: 't', url: '' }], ...analysis,
+      scenarios: [{ label: 's', condition: 'c', ...scenario, effects: [{ sector: 'x', direction: 'benefit', ...effect, stocks: [{ symbol: '600519', name: 'A', ...stock }] }] }]
+    }
+  }]
+}).events[0]
+const timeline = (fields, analysis) => ({ events: [calendarEvent(fields, analysis)] })
+const industry = (fields, analysis) => ({ groups: groupEventsBySector([calendarEvent(fields, analysis)]) })
+const brief = (fields, analysis) => ({ event: calendarEvent(fields, analysis) })
+
+// A sector of money flow as the page reads it, and the panels the page draws of its lists.
+const sector = (name, main = 1e8) => ({ code: 'BK' + main, name, main_net: main, change_pct: 1 })
+const panels = (inflow, outflow) => ({
+  rows: [inflow, outflow], heatRows: [], excluded: [], inflows: [inflow], outflows: [outflow], structure: [], filteredRows: [], kind: 'industry',
+  rankings: [{ key: 'in', title: 'in', rows: [inflow] }, { key: 'out', title: 'out', rows: [outflow] }]
+})
+
+// The frame on the page's store with the operator's brand configuration over the defaults; the pro
+// layout drawn as its footer only.
+const ProLayout = { name: 'ProLayout', functional: true, render: (h, ctx) => h('footer', ctx.slots().footerRender) }
+const withBrand = (brand) => () => {
+  const store = sweepStore()
+  store.commit('SET_BRAND_CONFIG', { ...store.state.brand.config, ...brand })
+  return { store, stubs: { RouterView: true, ProLayout, RightContent: true, WelcomeIntroModal: true } }
+}
+
 const scheduleForm = () => ({ ...emptyScheduleForm(), run_days_of_week: [], notify_channels: [] })
 const CASES = [
   ['the header\'s account name', AvatarDropdown, { currentUser: { name: NAME, avatar: '' } }, '.ant-pro-account-name', NAME],
@@ -51,9 +104,15 @@ const CASES = [
     '.notice-item-title', NAME],
   ['an index\'s flag', MarketBar, { indices: [{ symbol: 'SH', name_cn: NAME, flag: OTHER, price: 1, change: 1 }] }, '.index-flag', OTHER],
   ['an index\'s name', MarketBar, { indices: [{ symbol: 'SH', name_cn: NAME, flag: OTHER, price: 1, change: 1 }] }, '.index-name', NAME],
+  ['an index\'s change', MarketBar, { indices: [{ symbol: 'SH', name_cn: 'A', price: 1, change: 1e20 }] }, '.index-change', null],
+  ['a sentiment figure', MarketBar, { profile: 'global', fearGreed: 1e20, vix: 1e20, dxy: 1e20 }, '.sentiment-value', null],
+  ['a calendar event\'s date', CalendarPanel, { events: [{ id: 1, date: NAME, time: '09:30', name: 'n', importance: 'high' }] }, '.calendar-date', NAME],
+  ['a monitor task\'s name', TaskDrawer, { visible: true, tasks: [{ id: 1, name: NAME, is_active: 1 }], nextRunText: () => '', editForm: {} }, '.task-name', NAME],
   ['an index\'s price', MarketBar, { indices: [{ symbol: 'SH', name_cn: 'A', price: 123456789012345678, change: 1 }] }, '.index-price', null],
   ['a calendar event\'s name on its row', CalendarPanel,
     { events: [{ id: 1, date: '2026-12-14', time: OTHER, name: NAME, importance: 'high', forecast: '1', previous: '2' }] }, '.calendar-name', NAME],
+  ['a calendar event\'s region', CalendarPanel,
+    { events: [{ id: 1, date: '2026-12-14', time: '09:30', name: 'n', country: NAME, importance: 'high' }] }, '.calendar-region', NAME],
   ['a calendar event\'s time', CalendarPanel,
     { events: [{ id: 1, date: '2026-12-14', time: OTHER, name: NAME, importance: 'high' }] }, '.calendar-time', OTHER],
   ['a calendar event\'s figures', CalendarPanel,
@@ -68,20 +127,57 @@ const CASES = [
   ['a symbol of the batch schedule', MonitorScheduleDialog, { visible: true, batch: true, form: scheduleForm(), symbols: [NAME] }, '.ms-symbols .ant-tag', NAME],
   ['a balance refusal, cut in the text itself', AccountPicker,
     { credentials: [{ id: 1, exchange_id: 'okx', name: 'Main' }], credentialId: 1, balance: { error: NAME, swap: {}, spot: {} }, loaded: true, popupMount: () => document.body }, '.qt-balance-error', NAME],
-  ['a credits log remark', HistoryTable,
-    { kind: 'credits', rows: [{ id: 1, remark: NAME, amount: 1 }], pagination: { current: 1, pageSize: 10, total: 1 }, formatTime: (t) => t }, '.one-line', NAME],
-  ['a sign-in\'s device', HistoryTable,
-    { kind: 'loginLogs', rows: [{ id: 1, device: NAME, location: OTHER }], pagination: { current: 1, pageSize: 10, total: 1 }, formatTime: (t) => t }, '.one-line', null],
+  ['a credits log remark', HistoryTable, history('credits', { remark: NAME, amount: 1 }), 'td:nth-child(5) .cut-line', NAME],
+  ['a credits log action of no known kind', HistoryTable, history('credits', { action: NAME, remark: OTHER }), 'td:nth-child(2) .cut-line', NAME],
+  ['a sign-in\'s device', HistoryTable, history('loginLogs', { device: NAME, location: OTHER }), 'td:nth-child(3) .cut-line', NAME],
+  ['a sign-in\'s method', HistoryTable, history('loginLogs', { method: NAME, device: OTHER }), 'td:nth-child(2) .cut-line', NAME],
+  ['a sign-in\'s place', HistoryTable, history('loginLogs', { device: NAME, location: OTHER }), 'td:nth-child(4) .cut-line', OTHER],
+  ['a sign-in\'s address', HistoryTable, history('loginLogs', { device: NAME, ip_address: OTHER }), 'td:nth-child(5) .cut-line', OTHER],
+  ['a referral\'s name', HistoryTable, history('referrals', { username: OTHER, nickname: NAME }), '.referral-name', NAME],
   ['a sector\'s name in the table', FundsSectorTable, { rows: [{ code: 'BK1', name: NAME, main_net: 1, change_pct: 1 }] }, '.sector-link', NAME],
   ['a scanner log line\'s level', ScannerLogPanel, { entries: [{ id: 1, timeStr: '09:30:00', level: OTHER, logger: NAME, message: 'm' }] }, '.log-level', OTHER],
   ['a scanner log line\'s logger', ScannerLogPanel, { entries: [{ id: 1, timeStr: '09:30:00', level: 'INFO', logger: NAME, message: 'm' }] }, '.log-logger', NAME],
   ['a scanner log line\'s message', ScannerLogPanel, { entries: [{ id: 1, timeStr: '09:30:00', level: 'INFO', logger: 'l', message: OTHER }] }, '.log-message', OTHER],
-  ['a signal\'s heading in its detail', SignalDetailDialog, { visible: true, signal: { symbol: '600519', name: NAME } }, '.signal-detail-title', null]
+  ['a signal\'s heading in its detail', SignalDetailDialog, { visible: true, signal: { symbol: '600519', name: NAME } }, '.signal-detail-title', null],
+  ['a radar card\'s change', OpportunityRadar, { opportunities: [{ symbol: 'A', market: 'Crypto', price: 1, change_24h: 1e20, signal: 'x' }] }, '.opp-change', null],
+  ['a market heatmap cell\'s name', HeatmapPanel, { heatmap: { cn_stocks: [{ name_cn: NAME, name: OTHER, value: 1 }] }, type: 'cn_stocks' }, '.heatmap-name', NAME],
+  ['the top inflow\'s name under the summary', FundsPanels, panels(sector(NAME), sector(OTHER, -1e8)), '.summary-card:nth-child(3) .summary-foot', NAME],
+  ['the top outflow\'s name under the summary', FundsPanels, panels(sector(NAME), sector(OTHER, -1e8)), '.summary-card:nth-child(4) .summary-foot', OTHER],
+  ['a ranking\'s sector name', FundsPanels, panels(sector(NAME), sector(NAME, -1e8)), '.ranking-name', NAME],
+  ['a node of the flow picture', FundsFlowPicture, { inflows: [sector(NAME)], outflows: [sector(NAME, -1e8)] }, '.node-name', NAME],
+  ['a label board left out of the heatmap', SectorFundsHeatmap, { rows: [], excluded: [{ code: 'BK1', name: NAME, exclusion_reason: 'index' }] }, '.chip-name', NAME],
+  ['an event row\'s time', EventTimeline, timeline({ time: NAME }), '.event-time', NAME],
+  ['an event row\'s region', EventTimeline, timeline({ country: NAME }), '.event-country', NAME],
+  ['an event row\'s category', EventTimeline, timeline({}, { category: NAME }), '.event-category', NAME],
+  ['an event row\'s name', EventTimeline, timeline({ name: NAME }), '.event-name', NAME],
+  ['an event row\'s values', EventTimeline, timeline({ previous: NAME, forecast: NAME, actual: NAME }), '.event-value', NAME],
+  ['an event row\'s sector', EventTimeline, timeline({}, { effect: { sector: NAME } }), '.sector-chip', NAME],
+  ['a sector card\'s name', EventIndustry, industry({}, { effect: { sector: NAME } }), '.industry-title strong', NAME],
+  ['a sector card\'s event time', EventIndustry, industry({ time: NAME }), '.industry-event-time span', NAME],
+  ['a sector card\'s event name', EventIndustry, industry({ name: NAME }), '.industry-event-name', NAME],
+  ['a sector card\'s stock name', EventIndustry, industry({}, { stock: { name: NAME } }), '.industry-stock-name', NAME],
+  ['a sector card\'s stock code', EventIndustry, industry({}, { stock: { symbol: NAME } }), '.industry-stock small', NAME],
+  ['an event brief\'s name', EventBrief, brief({ name: NAME }), '.brief-name', NAME],
+  ['an event brief\'s time', EventBrief, brief({ time: NAME }), '.brief-time', NAME],
+  ['an event brief\'s region', EventBrief, brief({ country: NAME }), '.brief-country', NAME],
+  ['an event brief\'s values', EventBrief, brief({ previous: NAME, forecast: NAME, actual: NAME }), '.brief-values strong', NAME],
+  ['an event brief\'s period', EventBrief, brief({ observation_date: NAME, period: OTHER }), '.brief-observed', NAME],
+  ['an event brief\'s span', EventBrief, brief({ observation_date: NAME, period: OTHER }), '.brief-span', OTHER],
+  ['a scenario\'s label', EventBrief, brief({}, { scenario: { label: NAME } }), '.scenario-label', NAME],
+  ['an effect\'s sector', EventBrief, brief({}, { effect: { sector: NAME } }), '.effect-sector', NAME],
+  ['a sample stock\'s name', EventBrief, brief({}, { stock: { name: NAME } }), '.stock-name', NAME],
+  ['a sample stock\'s code', EventBrief, brief({}, { stock: { symbol: NAME } }), '.stock-code', NAME],
+  ['a sample stock\'s exposure', EventBrief, brief({}, { stock: { exposure: NAME } }), '.stock-exposure', NAME],
+  ['a reference source of the brief', EventBrief, brief({}, { reference_sources: [{ title: NAME, url: '' }] }), '.reference-links a', NAME],
+  ['a payment channel\'s label', PayChannelRow, { channels: [{ code: 'mock', label: NAME }], value: 'mock' }, '.cut-line', NAME],
+  ['the footer\'s filing number', BasicLayout, {}, '.icp-footer a', NAME, withBrand({ icp_filing_number: NAME })],
+  ['the sign-in page\'s copyright', UserLayout, {}, '.copyright-line', NAME, withBrand({ copyright: NAME })],
+  ['the sign-in page\'s filing number', UserLayout, {}, '.filing-line a', NAME, withBrand({ icp_filing_number: NAME })]
 ]
 
 describe('a cut line offers its whole text on hover', () => {
-  it.each(CASES)('%s', async (_, component, propsData, selector, whole) => {
-    mountAsClient(component, { propsData })
+  it.each(CASES)('%s', async (_, component, propsData, selector, whole, options = () => ({})) => {
+    mountAsClient(component, { propsData, ...options() })
     await flush()
     const lines = [...document.querySelectorAll(selector)]
     expect(lines.length).toBeGreaterThan(0)
@@ -114,6 +210,22 @@ describe('a cut line offers its whole text on hover', () => {
     const number = document.querySelector('.order-no')
     expect(hoverText(number)).toBe(NAME)
     expect(NAME.startsWith(number.textContent.trim().replace(/…$/, ''))).toBe(true)
+  })
+
+  it('a region and a category among the events page\'s filter options, and the one chosen', async () => {
+    const events = [{ id: 'wscn-1', date: '2026-12-14', time: '09:30', name: 'n', country: NAME, analysis: { category: OTHER } }]
+    calendar.getEventCalendar.mockResolvedValue({ code: 1, data: { events, meta: { today: '2026-12-14' } } })
+    mountAsClient(EventDriven)
+    await flush()
+    for (const [select, whole] of [['.country-select', NAME], ['.category-select', OTHER]]) {
+      document.querySelector(select + ' .ant-select-selection').click()
+      await flush()
+      const option = [...document.querySelectorAll('.events-dropdown .ant-select-dropdown-menu-item')].find((li) => li.textContent.startsWith(whole.slice(0, 20)))
+      expect([hoverText(option), option.textContent.trim()]).toEqual([whole, whole.slice(0, SHOWN_TEXT_MAX) + '…'])
+      option.click()
+      await flush()
+      expect(hoverText(document.querySelector(select + ' .ant-select-selection-selected-value'))).toBe(whole)
+    }
   })
 
   it('a signal\'s first reason in the scanner\'s list, every reason whole in its tooltip', async () => {

@@ -55,3 +55,36 @@ export function cutText (value, max = SHOWN_TEXT_MAX) {
   const code = text.charCodeAt(max - 1)
   return text.slice(0, code >= 0xd800 && code <= 0xdbff ? max - 1 : max) + '…'
 }
+
+// What a line drawn cut (`cutText`) shows on hover: the whole text, its stacks of marks bounded as
+// the cut bounds them (a tooltip holds their ink no better than a line does); anything else as it
+// is.
+export function wholeText (value) {
+  return typeof value === 'string' ? boundMarkStacks(value) : value
+}
+
+// The whole texts of the records a view model cut for their lines, beside each record (its fields
+// keep only what the line draws): what the line's hover shows.
+const WHOLE_TEXTS = new WeakMap()
+
+// A copy of `record` whose named fields, where present, are texts by `plainText`, cut as their lines
+// draw them; the whole of each stays beside the copy, for `wholeTextOf`.
+export function withCutTexts (record, fields) {
+  const out = { ...record }
+  const whole = {}
+  for (const field of fields) {
+    if (!(field in record)) continue
+    whole[field] = plainText(record[field])
+    out[field] = cutText(whole[field])
+  }
+  WHOLE_TEXTS.set(out, whole)
+  return out
+}
+
+// The hover text of the line of `record`'s `field`: the whole text `withCutTexts` cut, else the
+// field's own text whole (`wholeText`).
+export function wholeTextOf (record, field) {
+  if (record === null || typeof record !== 'object') return undefined
+  const whole = WHOLE_TEXTS.get(record)
+  return whole && Object.prototype.hasOwnProperty.call(whole, field) ? whole[field] : wholeText(record[field])
+}

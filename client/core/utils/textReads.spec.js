@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { plainText, textField, cutText, SHOWN_TEXT_MAX } from './textReads'
+import { plainText, textField, cutText, SHOWN_TEXT_MAX, wholeText, withCutTexts, wholeTextOf } from './textReads'
 import { STACKED_MARKS_MAX } from './markStacks'
 import { textsOf, hasKey, recordsOf, withKeys } from './listReads'
 import { NO_VALUE_WORDS, isNoValueWord } from './noValueWords'
@@ -68,6 +68,27 @@ describe('cutText', () => {
     expect(shown).toHaveLength(501)
     expect(shown).toBe('字'.repeat(500) + '…')
     expect([cutText('a'.repeat(500)), cutText('a'.repeat(501))]).toEqual(['a'.repeat(500), 'a'.repeat(500) + '…'])
+  })
+})
+
+describe('the whole text of a cut line, for its hover', () => {
+  const long = 'W'.repeat(100000)
+  const stacked = 'a' + '\u0301'.repeat(2000)
+
+  it('keeps a record\'s cut texts whole beside it, read and bounded as the line\'s, and no field more', () => {
+    const record = { id: 1, remark: long, name: 1e21, note: stacked + long, code: long, empty: null }
+    const out = withCutTexts(record, ['remark', 'name', 'note', 'empty', 'absent'])
+    expect(out).toEqual({ id: 1, remark: cutText(long), name: '1000000000000000000000', note: cutText('a\u0301\u0301\u0301\u0301' + long), code: long, empty: '' })
+    expect(['remark', 'name', 'note', 'empty', 'code', 'absent'].map((field) => wholeTextOf(out, field)))
+      .toEqual([long, '1000000000000000000000', 'a\u0301\u0301\u0301\u0301' + long, '', long, undefined])
+    // the record given is left as it was, and holds no whole text of its own
+    expect(record.remark).toBe(long)
+    expect(wholeTextOf({ ...out }, 'remark')).toBe(cutText(long))
+  })
+
+  it('reads a text without a record whole, its marks bounded; anything else as it is', () => {
+    expect([wholeText(long), wholeText(stacked), wholeText(12), wholeText(null), wholeTextOf(null, 'a'), wholeTextOf({ a: stacked }, 'a')])
+      .toEqual([long, 'a\u0301\u0301\u0301\u0301', 12, null, undefined, 'a\u0301\u0301\u0301\u0301'])
   })
 })
 

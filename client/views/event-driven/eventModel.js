@@ -4,7 +4,7 @@ import { readJson, writeJson } from '@/core/utils/browserStorage'
 import { isPlainRecord, isSet } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys, distinctBy } from '@/core/utils/listReads'
 import { countOf, plainNumber } from '@/core/utils/numberReads'
-import { plainText, cutText, withTexts } from '@/core/utils/textReads'
+import { plainText, cutText, wholeText, withTexts } from '@/core/utils/textReads'
 import { serverTimeMs, zonedDateTimeFields } from '@/core/utils/userTime'
 
 export const BOOKMARKS_KEY = 'event-driven.bookmarks.v1'
@@ -225,10 +225,14 @@ const COUNTRY_NAMES = {
   AT: '奥地利', CH: '瑞士', SG: '新加坡', SA: '沙特阿拉伯', NZ: '新西兰', VN: '越南', IN: '印度', RU: '俄罗斯', UA: '乌克兰'
 }
 
-// A region's name, or its code as the service sent it (cut past the core's limit, as every list,
-// row and filter option draws it).
+// A region's name, or its code as the service sent it: whole (`regionName`, a line's hover text),
+// or cut past the core's limit, as every list, row and filter option draws it (`countryName`).
+export function regionName (code) {
+  return Object.prototype.hasOwnProperty.call(COUNTRY_NAMES, code) ? COUNTRY_NAMES[code] : wholeText(code)
+}
+
 export function countryName (code) {
-  return Object.prototype.hasOwnProperty.call(COUNTRY_NAMES, code) ? COUNTRY_NAMES[code] : cutText(code)
+  return cutText(regionName(code))
 }
 
 const IMPORTANCE = { high: '重要', medium: '中等', low: '一般' }
@@ -249,11 +253,16 @@ export function directionLabel (value) {
   return own(DIRECTION, value) ? DIRECTION[value] : '待验证'
 }
 
-// A value with its unit, cut past the core's limit where the service sent a long text.
-export function formatValue (value, unit) {
+// A value with its unit: whole (`valueText`, its line's hover text), or cut past the core's limit
+// where the service sent a long text (`formatValue`, as the rows and the brief draw it).
+export function valueText (value, unit) {
   const text = plainText(value)
   if (text === '') return '—'
-  return cutText(unit && !text.endsWith(unit) ? text + unit : text)
+  return unit && !text.endsWith(unit) ? text + unit : text
+}
+
+export function formatValue (value, unit) {
+  return cutText(valueText(value, unit))
 }
 
 export function surpriseLabel (event) {

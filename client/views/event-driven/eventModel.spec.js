@@ -2,8 +2,8 @@ import { describe, it, expect } from 'vitest'
 import {
   todayInChina, addDaysIso, isStartAllowed, canMoveBack, canMoveForward, readEventBookmarks, toggledBookmarks,
   writeEventBookmarks, collectEventStocks, filterEvents, groupEventsBySector, defaultEventFilters, windowDays,
-  eventCountries, eventCategories, countEventStocks, countryName, importanceLabel, statusLabel, directionLabel,
-  formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY,
+  eventCountries, eventCategories, countEventStocks, countryName, regionName, importanceLabel, statusLabel, directionLabel,
+  valueText, formatValue, surpriseLabel, fullDate, fetchedLabel, sectorNames, eventNotice, webAddress, BOOKMARKS_KEY,
   readEventCalendar
 } from './eventModel'
 import { describeListReads } from '@test/listReadTable'
@@ -188,6 +188,13 @@ describe('display words', () => {
     [formatValue, [49.8, ''], '49.8'],
     [formatValue, ['W'.repeat(SHOWN_TEXT_MAX), '%'], 'W'.repeat(SHOWN_TEXT_MAX) + '…'],
     [countryName, ['W'.repeat(SHOWN_TEXT_MAX + 1)], 'W'.repeat(SHOWN_TEXT_MAX) + '…'],
+    // the whole of a region and a value, for their lines' hover
+    [regionName, ['US'], '美国'],
+    [regionName, ['W'.repeat(SHOWN_TEXT_MAX + 1)], 'W'.repeat(SHOWN_TEXT_MAX + 1)],
+    [regionName, ['a' + '\u0301'.repeat(2000)], 'a\u0301\u0301\u0301\u0301'],
+    [valueText, [null, '%'], '—'],
+    [valueText, [5.2, '%'], '5.2%'],
+    [valueText, ['W'.repeat(SHOWN_TEXT_MAX), '%'], 'W'.repeat(SHOWN_TEXT_MAX) + '%'],
     [fullDate, ['2025-01-02'], '01月02日'],
     [fetchedLabel, [{ fetched_at: '2025-01-02T02:03:04Z' }], '采集于 01-02 10:03:04'],
     [fetchedLabel, [{}], '等待数据源更新'],

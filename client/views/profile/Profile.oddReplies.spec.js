@@ -144,7 +144,7 @@ describe('the profile with odd values in its replies', { timeout: 60000 }, () =>
 describe('the profile with a text of 10,000 characters in every field', { timeout: 60000 }, () => {
   sweepFrame({ timers: false })
 
-  it('draws the card\'s name, role and lines, the e-mail of the code and every table\'s texts cut at 500 characters, on hover too where the table reads them cut', async () => {
+  it('draws the card\'s name, role and lines, the e-mail of the code and every table\'s texts cut at 500 characters, each whole on hover', async () => {
     const long = 'W'.repeat(10000)
     const cut = 'W'.repeat(500) + '…'
     const replies = Object.fromEntries(Object.entries(SAMPLE).map(([name, reply]) => [name, withEveryField(reply, long, { keep: ['code', 'id'] })]))
@@ -159,10 +159,10 @@ describe('the profile with a text of 10,000 characters in every field', { timeou
       await look(`the ${tab} tab`)
     }
     expect(lines('.code-target')).toEqual([[cut, long]])
-    // the tables read their texts cut (readTableRows): the hover text is the cut one
+    // the tables read their texts cut (readTableRows), the whole text kept for the hover
     const cells = (kind) => lines(`.${kind}-history .ant-table-row .cut-line`)
     // the credits log's action and remark of two rows, the referral's names, the sign-in's method, device, place and address
-    expect([cells('credits'), cells('referrals'), cells('loginLogs')]).toEqual([Array(4).fill([cut, cut]), [[cut, cut], ['@' + cut, cut]], Array(4).fill([cut, cut])])
+    expect([cells('credits'), cells('referrals'), cells('loginLogs')]).toEqual([Array(4).fill([cut, long]), [[cut, long], ['@' + cut, long]], Array(4).fill([cut, long])])
     // a line's label before its text, the time zone's select drawing its value as the kit does
     expect(textsLongerThan(540, { prose: ['.timezone-select'] })).toEqual([])
   })

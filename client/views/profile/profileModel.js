@@ -6,7 +6,7 @@ import { isPlainRecord, ownValue } from '@/core/utils/valueShape'
 import { recordsOf, textsOf, withKeys } from '@/core/utils/listReads'
 import { countOf, finiteNumber, groupedDigits, plainNumber, upToDigits } from '@/core/utils/numberReads'
 import { dateFromMsOrText } from '@/core/utils/userTime'
-import { plainText, cutText, textField } from '@/core/utils/textReads'
+import { plainText, textField, withCutTexts } from '@/core/utils/textReads'
 
 export const PROFILE_TABS = ['basic', 'password', 'credits', 'notifications', 'referrals', 'loginLogs']
 
@@ -158,14 +158,14 @@ const ROW_FIELDS = {
 
 // The rows of one page of a table reply (credits log and login log under `items`, referrals under
 // `list`): the records with an id, the tables' row key, with the fields the `kind` of table shows
-// read by their kind: a text as the table draws it (`cutText`), an address whole.
+// read by their kind: a text as the table draws it (cut, its whole text kept beside the row for the
+// cell's hover: `wholeTextOf`), an address whole.
 export function readTableRows (data, field = 'items', kind) {
   const rows = recordsOf(isPlainRecord(data) ? data[field] : null, withKeys('id'))
   const fields = ownValue(ROW_FIELDS, kind)
   if (!fields) return rows
   return rows.map((row) => {
-    const out = { ...row }
-    for (const f of fields.texts) if (f in row) out[f] = cutText(plainText(row[f]))
+    const out = withCutTexts(row, fields.texts)
     for (const f of fields.addresses || []) if (f in row) out[f] = plainText(row[f])
     for (const f of fields.numbers) if (f in row) out[f] = finiteNumber(row[f])
     return out
