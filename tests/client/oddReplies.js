@@ -129,6 +129,11 @@ export function withEveryField (sample, value, { keep = [] } = {}) {
   return walk(sample)
 }
 
+// A page's table of replies ({ name: reply }) with withEveryField applied to each.
+export function withEveryFieldOfEach (replies, value, options) {
+  return Object.fromEntries(Object.entries(replies).map(([name, reply]) => [name, withEveryField(reply, value, options)]))
+}
+
 // The table of a page's sweep: [label, reply] for each odd value, every field at once.
 export function oddReplies (sample, options) {
   return ODD_VALUES.map(([label, value]) => [label, withEveryField(sample, value, options)])

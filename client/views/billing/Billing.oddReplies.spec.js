@@ -6,7 +6,7 @@ import { describe, it, expect, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@test/testKit'
-import { oddReplyRounds, withEveryField } from '@test/oddReplies'
+import { oddReplyRounds, withEveryFieldOfEach } from '@test/oddReplies'
 import { serveReplies, inTurn, onPage, pageSteps, sweepFrame, textsLongerThan } from '@test/replySweep'
 
 vi.mock('./qrImage', () => ({ qrDataUrl: async (text) => 'data:image/png;base64,' + String(text).length }))
@@ -152,7 +152,7 @@ describe('the billing page with a text of 10,000 characters in every field', { t
   it('draws each channel\'s label, the rate, the order\'s subject and status and the list\'s cells cut at 500 characters, each whole on hover', async () => {
     const long = 'W'.repeat(10000)
     const cut = 'W'.repeat(500) + '…'
-    const replies = Object.fromEntries(Object.entries(SAMPLE).map(([name, reply]) => [name, withEveryField(reply, long, { keep: ['code', 'id'] })]))
+    const replies = withEveryFieldOfEach(SAMPLE, long, { keep: ['code', 'id'] })
     serveSample(replies)
     const wrapper = mountPage()
     const { look } = pageSteps(wrapper)

@@ -6,7 +6,7 @@ import { describe, it, expect } from 'vitest'
 import { mount } from '@vue/test-utils'
 import message from 'ant-design-vue/es/message'
 import { kitProvide } from '@test/testKit'
-import { oddReplyRounds, withEveryField } from '@test/oddReplies'
+import { oddReplyRounds, withEveryFieldOfEach } from '@test/oddReplies'
 import { serveReplies, onPage, pageSteps, sweepFrame, textsLongerThan } from '@test/replySweep'
 
 const { default: Profile } = await import('./Profile.vue')
@@ -147,7 +147,7 @@ describe('the profile with a text of 10,000 characters in every field', { timeou
   it('draws the card\'s name, role and lines, the e-mail of the code and every table\'s texts cut at 500 characters, each whole on hover', async () => {
     const long = 'W'.repeat(10000)
     const cut = 'W'.repeat(500) + '…'
-    const replies = Object.fromEntries(Object.entries(SAMPLE).map(([name, reply]) => [name, withEveryField(reply, long, { keep: ['code', 'id'] })]))
+    const replies = withEveryFieldOfEach(SAMPLE, long, { keep: ['code', 'id'] })
     serveSample(replies)
     const wrapper = mountPage()
     const { look } = pageSteps(wrapper)
