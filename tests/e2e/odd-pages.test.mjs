@@ -82,7 +82,10 @@ const PAGES = [
     // what makes an instrument, a news item or a linkage an entry, and a fresh quote
     keep: ['code', 'symbol', 'id', 'date', 'chain', 'title', 'quote_status', 'quote_at'],
     // its tiles, table and detail still draw an instrument's name whole: its height is not held
-    steps: [['a tile', '.heat-tile'], ['news', '.research-tab:has(.tab-count)'], ['a watched tile', '.heat-tile .heat-star'], ['a watch row', '.watch-row']]
+    steps: [
+      ['a tile', '.heat-tile'], ['news', '.research-tab:has(.tab-count)'], ['a watched tile', '.heat-tile .heat-star'], ['a watch row', '.watch-row'],
+      ['the exchanges', '.exchange-select .ant-select-selection'], ['the instruments to compare', '.compare-select .ant-select-selection']
+    ]
   },
   {
     name: 'events',
@@ -129,7 +132,7 @@ const PAGES = [
     heightHeld: true,
     // the start page's tickers move their cards through their window on purpose
     exempt: ['.opp-track', '.index-track'],
-    steps: [['the pair', PAIR_CARD], ['the panel', '.quick-trade-fab', { force: true }]]
+    steps: [['the pair', PAIR_CARD], ['the panel', '.quick-trade-fab', { force: true }], ['the accounts', '.qt-account-select .ant-select-selection']]
   }
 ]
 
