@@ -38,6 +38,7 @@ import { readEventCalendar, groupEventsBySector } from '@/views/event-driven/eve
 import PayChannelRow from '@/views/billing/parts/PayChannelRow.vue'
 import UserLayout from '@/layouts/UserLayout.vue'
 import BasicLayout from '@/layouts/BasicLayout.vue'
+import SettingDrawer from '@/layouts/components/SettingDrawer.vue'
 
 const billing = vi.hoisted(() => ({ getRmbOrders: vi.fn(), deleteRmbOrder: vi.fn(), refundRmbOrder: vi.fn() }))
 vi.mock('@/views/billing/billingApi', () => billing)
@@ -121,6 +122,9 @@ const withStock = (stock) => () => {
 // The workspace's quota lines for these counts, as the page writes them.
 const quota = (watchlist, ai) => ({ entitlements: { is_vip: false, credits: 1, watchlist: { limit: 20, ...watchlist }, ai_analysis: { daily_limit: 10, remaining_free: 0, overflow_credits: 10, ...ai } }, signedIn: true, timeframe: '1D', watchlist: [] })
 const quotaText = (key, values) => () => i18n.t('aiAssetAnalysis.quota.' + key, values)
+
+// The settings drawer open on the store with the operator's brand configuration.
+const openDrawer = (brand) => () => ({ ...withBrand(brand)(), data: () => ({ visible: true }) })
 
 const scheduleForm = () => ({ ...emptyScheduleForm(), run_days_of_week: [], notify_channels: [] })
 
@@ -230,7 +234,9 @@ const CASES = [
   ['a payment channel\'s label', PayChannelRow, { channels: [{ code: 'mock', label: NAME }], value: 'mock' }, '.cut-line', NAME],
   ['the footer\'s filing number', BasicLayout, {}, '.icp-footer a', NAME, withBrand({ icp_filing_number: NAME })],
   ['the sign-in page\'s copyright', UserLayout, {}, '.copyright-line', NAME, withBrand({ copyright: NAME })],
-  ['the sign-in page\'s filing number', UserLayout, {}, '.filing-line a', NAME, withBrand({ icp_filing_number: NAME })]
+  ['the sign-in page\'s filing number', UserLayout, {}, '.filing-line a', NAME, withBrand({ icp_filing_number: NAME })],
+  ['the settings drawer\'s contact address', SettingDrawer, {}, '.contact-email', NAME, openDrawer({ contact: { email: NAME } })],
+  ['a social account\'s name in the settings drawer', SettingDrawer, {}, '.social-link-name', NAME, openDrawer({ social_accounts: [{ name: NAME, icon: 'weibo', url: 'https://a.example/' }] })]
 ]
 
 describe('a cut line offers its whole text on hover', () => {
