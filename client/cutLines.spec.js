@@ -20,6 +20,10 @@ import AccountPicker from '@/views/quick-trade/parts/AccountPicker.vue'
 import PairPicker from '@/views/quick-trade/parts/PairPicker.vue'
 import { formatCredentialLabel } from '@/views/quick-trade/trading'
 import FuturesMarketPanel from '@/views/domestic-futures/parts/FuturesMarketPanel.vue'
+import FuturesSidePanels from '@/views/domestic-futures/parts/FuturesSidePanels.vue'
+import FuturesLinkages from '@/views/domestic-futures/parts/FuturesLinkages.vue'
+import FuturesResearchTabs from '@/views/domestic-futures/parts/FuturesResearchTabs.vue'
+import { num, timestamp } from '@/views/domestic-futures/futuresModel'
 import HistoryTable from '@/views/profile/parts/HistoryTable.vue'
 import { readTableRows } from '@/views/profile/profileModel'
 import FundsSectorTable from '@/views/daily-funds/parts/FundsSectorTable.vue'
@@ -139,6 +143,9 @@ const withFutures = (items) => () => {
   futures.getFuturesNews.mockResolvedValue({ code: 1, data: { items: [], meta: {} } })
   return { stubs: { FuturesChart: true } }
 }
+// The futures market panel over these instruments (every exchange shown), its heat map or table.
+const market = (items, more = {}) => ({ items, exchanges: [], filters: { ...FUTURES_FILTERS, exchange: '' }, now: 0, ...more })
+const linkage = (stock) => ({ links: [{ direction: '上涨', chain: 'c', condition: 'c', stocks: [{ name: 'A', symbol: '600519', exchange: 'SH', ...stock }] }], threshold: 1, now: 0 })
 const SELECTS = [
   ['quick trade\'s account', AccountPicker, { credentials: [ACCOUNT], credentialId: 1, balance: { swap: {}, spot: {} }, loaded: true, popupMount: () => document.body },
     '.qt-account-select', formatCredentialLabel(ACCOUNT) + ' · ' + OTHER],
@@ -204,6 +211,24 @@ const CASES = [
   ['the stocks card\'s trade date', SectorStocksCard, { ...STOCKS_CARD, code: '', tradeDate: NAME }, '.stocks-foot', NAME + ' · 等待行情 · 价格单位：元'],
   ['money flow\'s trade date', DailyFunds, {}, '.trade-date', NAME, withOverview({ trade_date: NAME })],
   ['money flow\'s source line', DailyFunds, {}, '.source-text', OTHER + ' · 等待数据更新', withOverview({ source: OTHER })],
+  ['a futures group tab', FuturesMarketPanel, market([], { groups: [NAME] }), '.group-tab:nth-child(2)', NAME],
+  ['a futures tile\'s name', FuturesMarketPanel, market([instrument('CU0', NAME)]), '.heat-title', NAME],
+  ['a futures tile\'s code', FuturesMarketPanel, market([instrument(OTHER, 'n')]), '.heat-code', OTHER],
+  ['a futures tile\'s last price with its unit', FuturesMarketPanel, market([{ ...instrument('CU0', 'n'), unit: OTHER }]), '.heat-last', () => num(1) + ' ' + OTHER],
+  ['a futures table row\'s name', FuturesMarketPanel, market([instrument('CU0', NAME)], { display: 'table' }), '.table-name', NAME],
+  ['a futures table row\'s code and exchange', FuturesMarketPanel, market([{ ...instrument('CU0', 'n'), exchange_name: OTHER }], { display: 'table' }), 'td:nth-child(2) .table-sub', 'CU0 · ' + OTHER],
+  ['a futures table row\'s last price with its unit', FuturesMarketPanel, market([{ ...instrument('CU0', 'n'), unit: NAME }], { display: 'table' }), '.table-last', () => num(1) + ' ' + NAME],
+  ['the futures detail\'s instrument name', DomesticFutures, {}, '.detail-name', NAME, withFutures([instrument('CU0', NAME)])],
+  ['the futures detail\'s exchange, unit and quote time', DomesticFutures, {}, '.detail-line', () => [OTHER, 'u', timestamp()].join(' · '),
+    withFutures([{ ...instrument('CU0', 'n'), exchange_name: OTHER }])],
+  ['a futures mover\'s name', FuturesSidePanels, { movers: [instrument('CU0', NAME)], threshold: 1, now: 0 }, '.mover-row strong', NAME],
+  ['a futures mover\'s code and group', FuturesSidePanels, { movers: [{ ...instrument('CU0', 'n'), group: OTHER }], threshold: 1, now: 0 }, '.mover-row small', 'CU0 · ' + OTHER],
+  ['a watched instrument\'s name', FuturesSidePanels, { watched: [instrument('CU0', NAME)], threshold: 1, now: 0 }, '.watch-row strong', NAME],
+  ['a watched instrument\'s code', FuturesSidePanels, { watched: [instrument(OTHER, 'n')], threshold: 1, now: 0 }, '.watch-row small', OTHER],
+  ['a company linked to an instrument', FuturesLinkages, linkage({ name: NAME }), '.stock-head strong', NAME],
+  ['a linked company\'s code', FuturesLinkages, linkage({ symbol: OTHER }), '.stock-head span', OTHER + '.SH'],
+  ['a futures news item\'s source', FuturesResearchTabs, { active: 'news', newsItems: [{ id: 1, source: NAME, title: 't', tags: [] }] }, '.news-meta a', NAME],
+  ['a futures news item\'s tag', FuturesResearchTabs, { active: 'news', newsItems: [{ id: 1, source: 's', title: 't', tags: [OTHER] }] }, '.news-tags .ant-tag', OTHER],
   ['the workspace\'s watchlist quota', AnalysisToolbar, quota({ count: NAME }, {}), '.quota-watchlist .quota-text',
     quotaText('watchlistLine', { used: NAME, limit: 20, tier: i18n.t('aiAssetAnalysis.quota.nonMember') })],
   ['the workspace\'s analysis quota', AnalysisToolbar, quota({ count: 1 }, { used_today: OTHER }), '.quota-ai .quota-text',
