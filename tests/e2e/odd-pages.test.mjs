@@ -81,7 +81,8 @@ const PAGES = [
     ready: '.futures-panel.market-panel',
     // what makes an instrument, a news item or a linkage an entry, and a fresh quote
     keep: ['code', 'symbol', 'id', 'date', 'chain', 'title', 'quote_status', 'quote_at'],
-    // its tiles, table and detail still draw an instrument's name whole: its height is not held
+    // its names, labels and table lines are cut, but its linkages, research notes and news are
+    // prose, which wraps whole (some ten times the page's height): its height is not held
     steps: [
       ['a tile', '.heat-tile'], ['news', '.research-tab:has(.tab-count)'], ['a watched tile', '.heat-tile .heat-star'], ['a watch row', '.watch-row'],
       ['the exchanges', '.exchange-select .ant-select-selection'], ['the instruments to compare', '.compare-select .ant-select-selection']
