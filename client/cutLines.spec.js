@@ -5,6 +5,7 @@
 import { describe, it, expect, vi } from 'vitest'
 import { mountAsClient, sweepFrame, sweepStore } from '@test/replySweep'
 import { SHOWN_TEXT_MAX } from '@/core/utils/textReads'
+import { i18n } from '@/core/i18n'
 import AvatarDropdown from '@/layouts/components/AvatarDropdown.vue'
 import NoticeBell from '@/layouts/notice/NoticeBell.vue'
 import MarketBar from '@/views/ai-asset-analysis/market-overview/MarketBar.vue'
@@ -16,9 +17,17 @@ import TaskDrawer from '@/views/ai-asset-analysis/portfolio/TaskDrawer.vue'
 import MonitorScheduleDialog from '@/views/ai-asset-analysis/portfolio/MonitorScheduleDialog.vue'
 import { emptyScheduleForm } from '@/views/ai-asset-analysis/portfolio/portfolioModel'
 import AccountPicker from '@/views/quick-trade/parts/AccountPicker.vue'
+import PairPicker from '@/views/quick-trade/parts/PairPicker.vue'
+import { formatCredentialLabel } from '@/views/quick-trade/trading'
+import FuturesMarketPanel from '@/views/domestic-futures/parts/FuturesMarketPanel.vue'
+import FuturesSidePanels from '@/views/domestic-futures/parts/FuturesSidePanels.vue'
+import FuturesLinkages from '@/views/domestic-futures/parts/FuturesLinkages.vue'
+import FuturesResearchTabs from '@/views/domestic-futures/parts/FuturesResearchTabs.vue'
+import { num, timestamp } from '@/views/domestic-futures/futuresModel'
 import HistoryTable from '@/views/profile/parts/HistoryTable.vue'
 import { readTableRows } from '@/views/profile/profileModel'
 import FundsSectorTable from '@/views/daily-funds/parts/FundsSectorTable.vue'
+import SectorStocksCard from '@/views/daily-funds/parts/SectorStocksCard.vue'
 import ScannerLogPanel from '@/views/stock-scanner/parts/ScannerLogPanel.vue'
 import SignalDetailDialog from '@/views/stock-scanner/parts/SignalDetailDialog.vue'
 import SignalSection from '@/views/stock-scanner/parts/SignalSection.vue'
@@ -33,6 +42,7 @@ import { readEventCalendar, groupEventsBySector } from '@/views/event-driven/eve
 import PayChannelRow from '@/views/billing/parts/PayChannelRow.vue'
 import UserLayout from '@/layouts/UserLayout.vue'
 import BasicLayout from '@/layouts/BasicLayout.vue'
+import SettingDrawer from '@/layouts/components/SettingDrawer.vue'
 
 const billing = vi.hoisted(() => ({ getRmbOrders: vi.fn(), deleteRmbOrder: vi.fn(), refundRmbOrder: vi.fn() }))
 vi.mock('@/views/billing/billingApi', () => billing)
@@ -40,6 +50,12 @@ const { default: BillingOrders } = await import('@/views/billing/parts/BillingOr
 const calendar = vi.hoisted(() => ({ getEventCalendar: vi.fn() }))
 vi.mock('@/views/event-driven/eventDrivenApi', () => calendar)
 const { default: EventDriven } = await import('@/views/event-driven/EventDriven.vue')
+const funds = vi.hoisted(() => ({ getSectorFundsOverview: vi.fn(), getSectorStocks: vi.fn() }))
+vi.mock('@/views/daily-funds/dailyFundsApi', () => funds)
+const { default: DailyFunds } = await import('@/views/daily-funds/DailyFunds.vue')
+const futures = vi.hoisted(() => ({ getFuturesOverview: vi.fn(), getFuturesDetail: vi.fn(), getFuturesNews: vi.fn() }))
+vi.mock('@/views/domestic-futures/domesticFuturesApi', () => futures)
+const { default: DomesticFutures } = await import('@/views/domestic-futures/DomesticFutures.vue')
 
 sweepFrame({ timers: false })
 
@@ -96,7 +112,48 @@ const withBrand = (brand) => () => {
   return { store, stubs: { RouterView: true, ProLayout, RightContent: true, WelcomeIntroModal: true } }
 }
 
+// Money flow's page on an overview reply of one sector over the given fields, and a sector's stocks
+// card on a reply of one stock.
+const withOverview = (fields) => () => {
+  funds.getSectorFundsOverview.mockResolvedValue({ code: 1, data: { phase: 'closed', status: 'fresh', rows: [sector('n')], ...fields } })
+  return {}
+}
+const STOCKS_CARD = { code: 'BK1', name: 'n', kind: 'industry', tradeDate: '2026-12-14' }
+const withStock = (stock) => () => {
+  funds.getSectorStocks.mockResolvedValue({ code: 1, data: { board_code: 'BK1', kind: 'industry', trade_date: '2026-12-14', status: 'fresh', rows: [{ symbol: '600519', name: 'A', price: 1, change_pct: 1, ...stock }] } })
+  return {}
+}
+// The workspace's quota lines for these counts, as the page writes them.
+const quota = (watchlist, ai) => ({ entitlements: { is_vip: false, credits: 1, watchlist: { limit: 20, ...watchlist }, ai_analysis: { daily_limit: 10, remaining_free: 0, overflow_credits: 10, ...ai } }, signedIn: true, timeframe: '1D', watchlist: [] })
+const quotaText = (key, values) => () => i18n.t('aiAssetAnalysis.quota.' + key, values)
+
+// The settings drawer open on the store with the operator's brand configuration.
+const openDrawer = (brand) => () => ({ ...withBrand(brand)(), data: () => ({ visible: true }) })
+
 const scheduleForm = () => ({ ...emptyScheduleForm(), run_days_of_week: [], notify_channels: [] })
+
+// The kit's selects whose options show a reply's text: [place, component, props, select, option's
+// whole text, mount options]. The option is the one whose letters start as its whole text's do.
+const ACCOUNT = { id: 1, exchange_id: 'okx', name: NAME, market_type: OTHER }
+const FUTURES_FILTERS = { group: '', search: '', exchange: 'SHFE', sort: 'desc', favorites: false }
+const instrument = (symbol, name) => ({ symbol, name, group: 'g', exchange: 'SHFE', exchange_name: 'e', unit: 'u', quote_status: 'ready', quote: { last: 1, change_pct: 1 } })
+const withFutures = (items) => () => {
+  futures.getFuturesOverview.mockResolvedValue({ code: 1, data: { items, meta: {} } })
+  futures.getFuturesDetail.mockImplementation((symbol) => Promise.resolve({ code: 1, data: { instrument: items.find((i) => i.symbol === symbol), bars: [], technical: {}, fundamental: {}, linkages: [], meta: {} } }))
+  futures.getFuturesNews.mockResolvedValue({ code: 1, data: { items: [], meta: {} } })
+  return { stubs: { FuturesChart: true } }
+}
+// The futures market panel over these instruments (every exchange shown), its heat map or table.
+const market = (items, more = {}) => ({ items, exchanges: [], filters: { ...FUTURES_FILTERS, exchange: '' }, now: 0, ...more })
+const linkage = (stock) => ({ links: [{ direction: '上涨', chain: 'c', condition: 'c', stocks: [{ name: 'A', symbol: '600519', exchange: 'SH', ...stock }] }], threshold: 1, now: 0 })
+const SELECTS = [
+  ['quick trade\'s account', AccountPicker, { credentials: [ACCOUNT], credentialId: 1, balance: { swap: {}, spot: {} }, loaded: true, popupMount: () => document.body },
+    '.qt-account-select', formatCredentialLabel(ACCOUNT) + ' · ' + OTHER],
+  ['quick trade\'s pair', PairPicker, { symbol: 'BTC/USDT', suggestions: [{ value: 'BTC/USDT', symbol: 'BTC/USDT', name: NAME }], popupMount: () => document.body },
+    '.qt-symbol-select', 'BTC/USDT ' + NAME],
+  ['a futures exchange', FuturesMarketPanel, { items: [], exchanges: [{ code: 'SHFE', name: NAME }], filters: FUTURES_FILTERS, now: 0 }, '.exchange-select', NAME],
+  ['a futures instrument to compare with', DomesticFutures, {}, '.compare-select', '对比 ' + NAME + ' AL0', withFutures([instrument('CU0', 'n'), instrument('AL0', NAME)])]
+]
 const CASES = [
   ['the header\'s account name', AvatarDropdown, { currentUser: { name: NAME, avatar: '' } }, '.ant-pro-account-name', NAME],
   ['a notice\'s title in the list', NoticeBell,
@@ -146,6 +203,40 @@ const CASES = [
   ['a ranking\'s sector name', FundsPanels, panels(sector(NAME), sector(NAME, -1e8)), '.ranking-name', NAME],
   ['a node of the flow picture', FundsFlowPicture, { inflows: [sector(NAME)], outflows: [sector(NAME, -1e8)] }, '.node-name', NAME],
   ['a label board left out of the heatmap', SectorFundsHeatmap, { rows: [], excluded: [{ code: 'BK1', name: NAME, exclusion_reason: 'index' }] }, '.chip-name', NAME],
+  ['the chosen sector\'s name in its structure', FundsPanels, { ...panels(sector('n'), sector('o', -1e8)), selected: sector(NAME) }, '.structure-name', NAME],
+  ['the chosen sector\'s quote time in its structure', FundsPanels, { ...panels(sector('n'), sector('o', -1e8)), selected: { ...sector('n'), quoted_at: OTHER } }, '.structure-time', '行情时间 ' + OTHER],
+  ['the stocks card\'s sector name', SectorStocksCard, { ...STOCKS_CARD, name: NAME }, '.stocks-card .panel-subtitle', NAME + ' · 涨幅从高到低'],
+  ['a stock\'s name in its sector\'s card', SectorStocksCard, STOCKS_CARD, '.stocks-table .stock-name', NAME, withStock({ name: NAME })],
+  ['a stock\'s code in its sector\'s card', SectorStocksCard, STOCKS_CARD, '.stocks-table .stock-symbol', OTHER, withStock({ symbol: OTHER })],
+  ['the stocks card\'s trade date', SectorStocksCard, { ...STOCKS_CARD, code: '', tradeDate: NAME }, '.stocks-foot', NAME + ' · 等待行情 · 价格单位：元'],
+  ['money flow\'s trade date', DailyFunds, {}, '.trade-date', NAME, withOverview({ trade_date: NAME })],
+  ['money flow\'s source line', DailyFunds, {}, '.source-text', OTHER + ' · 等待数据更新', withOverview({ source: OTHER })],
+  ['a futures group tab', FuturesMarketPanel, market([], { groups: [NAME] }), '.group-tab:nth-child(2)', NAME],
+  ['a futures tile\'s name', FuturesMarketPanel, market([instrument('CU0', NAME)]), '.heat-title', NAME],
+  ['a futures tile\'s code', FuturesMarketPanel, market([instrument(OTHER, 'n')]), '.heat-code', OTHER],
+  ['a futures tile\'s last price with its unit', FuturesMarketPanel, market([{ ...instrument('CU0', 'n'), unit: OTHER }]), '.heat-last', () => num(1) + ' ' + OTHER],
+  ['a futures table row\'s name', FuturesMarketPanel, market([instrument('CU0', NAME)], { display: 'table' }), '.table-name', NAME],
+  ['a futures table row\'s code and exchange', FuturesMarketPanel, market([{ ...instrument('CU0', 'n'), exchange_name: OTHER }], { display: 'table' }), 'td:nth-child(2) .table-sub', 'CU0 · ' + OTHER],
+  ['a futures table row\'s last price with its unit', FuturesMarketPanel, market([{ ...instrument('CU0', 'n'), unit: NAME }], { display: 'table' }), '.table-last', () => num(1) + ' ' + NAME],
+  ['the futures detail\'s instrument name', DomesticFutures, {}, '.detail-name', NAME, withFutures([instrument('CU0', NAME)])],
+  ['the futures detail\'s exchange, unit and quote time', DomesticFutures, {}, '.detail-line', () => [OTHER, 'u', timestamp()].join(' · '),
+    withFutures([{ ...instrument('CU0', 'n'), exchange_name: OTHER }])],
+  ['a futures mover\'s name', FuturesSidePanels, { movers: [instrument('CU0', NAME)], threshold: 1, now: 0 }, '.mover-row strong', NAME],
+  ['a futures mover\'s code and group', FuturesSidePanels, { movers: [{ ...instrument('CU0', 'n'), group: OTHER }], threshold: 1, now: 0 }, '.mover-row small', 'CU0 · ' + OTHER],
+  ['a watched instrument\'s name', FuturesSidePanels, { watched: [instrument('CU0', NAME)], threshold: 1, now: 0 }, '.watch-row strong', NAME],
+  ['a watched instrument\'s code', FuturesSidePanels, { watched: [instrument(OTHER, 'n')], threshold: 1, now: 0 }, '.watch-row small', OTHER],
+  ['a company linked to an instrument', FuturesLinkages, linkage({ name: NAME }), '.stock-head strong', NAME],
+  ['a linked company\'s code', FuturesLinkages, linkage({ symbol: OTHER }), '.stock-head span', OTHER + '.SH'],
+  ['a linkage\'s price direction', FuturesLinkages, { ...linkage({}), links: [{ direction: NAME, chain: 'c', stocks: [] }] }, '.linkage-direction', '价格' + NAME + '情景'],
+  ['a linkage\'s industry chain', FuturesLinkages, { ...linkage({}), links: [{ direction: '上涨', chain: NAME, stocks: [] }] }, '.linkage-chain', NAME],
+  ['the technical analysis\'s heading', FuturesResearchTabs, { technical: { label: NAME } }, '.technical-body .heading-text', NAME],
+  ['the fundamental framework\'s heading', FuturesResearchTabs, { active: 'fundamental', fundamental: { title: OTHER } }, '.fundamental-body .heading-text', OTHER],
+  ['a futures news item\'s source', FuturesResearchTabs, { active: 'news', newsItems: [{ id: 1, source: NAME, title: 't', tags: [] }] }, '.news-meta a', NAME],
+  ['a futures news item\'s tag', FuturesResearchTabs, { active: 'news', newsItems: [{ id: 1, source: 's', title: 't', tags: [OTHER] }] }, '.news-tags .ant-tag', OTHER],
+  ['the workspace\'s watchlist quota', AnalysisToolbar, quota({ count: NAME }, {}), '.quota-watchlist .quota-text',
+    quotaText('watchlistLine', { used: NAME, limit: 20, tier: i18n.t('aiAssetAnalysis.quota.nonMember') })],
+  ['the workspace\'s analysis quota', AnalysisToolbar, quota({ count: 1 }, { used_today: OTHER }), '.quota-ai .quota-text',
+    quotaText('aiLineOverflow', { used: OTHER, limit: 10, cost: 10, credits: 1 })],
   ['an event row\'s time', EventTimeline, timeline({ time: NAME }), '.event-time', NAME],
   ['an event row\'s region', EventTimeline, timeline({ country: NAME }), '.event-country', NAME],
   ['an event row\'s category', EventTimeline, timeline({}, { category: NAME }), '.event-category', NAME],
@@ -172,15 +263,22 @@ const CASES = [
   ['a payment channel\'s label', PayChannelRow, { channels: [{ code: 'mock', label: NAME }], value: 'mock' }, '.cut-line', NAME],
   ['the footer\'s filing number', BasicLayout, {}, '.icp-footer a', NAME, withBrand({ icp_filing_number: NAME })],
   ['the sign-in page\'s copyright', UserLayout, {}, '.copyright-line', NAME, withBrand({ copyright: NAME })],
-  ['the sign-in page\'s filing number', UserLayout, {}, '.filing-line a', NAME, withBrand({ icp_filing_number: NAME })]
+  ['the sign-in page\'s filing number', UserLayout, {}, '.filing-line a', NAME, withBrand({ icp_filing_number: NAME })],
+  ['the settings drawer\'s contact address', SettingDrawer, {}, '.contact-email', NAME, openDrawer({ contact: { email: NAME } })],
+  ['a social account\'s name in the settings drawer', SettingDrawer, {}, '.social-link-name', NAME, openDrawer({ social_accounts: [{ name: NAME, icon: 'weibo', url: 'https://a.example/' }] })]
 ]
 
 describe('a cut line offers its whole text on hover', () => {
-  it.each(CASES)('%s', async (_, component, propsData, selector, whole, options = () => ({})) => {
+  it.each(CASES)('%s', async (_, component, propsData, selector, written, options = () => ({})) => {
     mountAsClient(component, { propsData, ...options() })
     await flush()
-    const lines = [...document.querySelectorAll(selector)]
-    expect(lines.length).toBeGreaterThan(0)
+    // a part that reads its reply after a pause draws its lines a little later
+    const lines = await vi.waitFor(() => {
+      const found = [...document.querySelectorAll(selector)]
+      expect(found.length).toBeGreaterThan(0)
+      return found
+    })
+    const whole = typeof written === 'function' ? written() : written
     for (const line of lines) {
       const shown = line.textContent.replace(/\s+/g, ' ').trim()
       const hover = hoverText(line)
@@ -190,6 +288,28 @@ describe('a cut line offers its whole text on hover', () => {
       expect(hover.length).toBeGreaterThan(whole === null ? 15 : 500)
       expect(whole === null || shown === whole || (shown.endsWith('…') && whole.startsWith(shown.slice(0, -1)))).toBe(true)
     }
+  })
+
+  it.each(SELECTS)('an option of %s, and the one chosen', async (_, component, propsData, select, whole, options = () => ({})) => {
+    mountAsClient(component, { propsData, ...options() })
+    const box = await vi.waitFor(() => {
+      const found = document.querySelector(select + ' .ant-select-selection')
+      expect(found).not.toBe(null)
+      return found
+    })
+    box.click()
+    const option = await vi.waitFor(() => {
+      const letters = (text) => text.replace(/\s+/g, '')
+      const found = [...document.querySelectorAll('.ant-select-dropdown-menu-item')].find((li) => letters(li.textContent).startsWith(letters(whole).slice(0, 20)))
+      expect(found).toBeTruthy()
+      return found
+    })
+    const shown = option.textContent.replace(/\s+/g, ' ').trim()
+    expect(hoverText(option)).toBe(whole)
+    expect(shown.length).toBeLessThan(whole.length)
+    option.click()
+    await flush()
+    expect(hoverText(document.querySelector(select + ' .ant-select-selection-selected-value'))).toBe(whole)
   })
 
   it('an option of the workspace\'s instrument list, and the instrument chosen', async () => {

@@ -4,13 +4,14 @@
 // and every request it made is asked again for the service's reply; then, for each odd value of
 // the build sweep, every number and text field of all those replies holds that value, the page is
 // walked again and read as its user reads it. No raw value may show and no page or console error
-// may come of it, and nothing may stick out of the window. The fields are those dev-service sends,
-// not a sample written beside the page.
+// may come of it, and nothing may stick out of the window; with a long text in every field, a page
+// that cuts its names, labels and table lines stays near its height at each step. The fields are
+// those dev-service sends, not a sample written beside the page.
 import { describe, it } from 'node:test'
 import assert from 'node:assert/strict'
 import { useBrowserSuite, launchBrowser, seedStorage, sleep } from './lib/harness.mjs'
 import { withEveryField } from '../client/oddReplies.js'
-import { buildValues, sweepFaults, pageFaults } from './lib/oddSweep.mjs'
+import { buildValues, sweepFaults, pageFaults, pageHeight, tallerThanNormal, outsidePlace, stacksMarks } from './lib/oddSweep.mjs'
 import { shot } from './lib/workspace.mjs'
 
 const WELCOME_DISMISSED = ['orvanti_welcome_closing_scan_20261109_dismissed', 1, false]
@@ -67,8 +68,11 @@ const PAGES = [
     name: 'money flow',
     hash: '#/daily-funds',
     ready: '.funds-page .sector-table .ant-table-row',
-    // what makes a sector or a stock an entry of its list, so that the lists draw their rows
+    // what makes a sector or a stock an entry of its list, so that the lists draw their rows; a
+    // long text or one of stacked marks makes a name too, and the names take it
     keep: ['code', 'name', 'trade_date', 'board_code', 'kind', 'symbol'],
+    textKeep: ['code', 'board_code', 'kind', 'symbol'],
+    heightHeld: true,
     steps: [['a sector', '.ranking-in .ranking-row'], ['concept sectors', '.kind-tab[data-kind="concept"]']]
   },
   {
@@ -77,7 +81,12 @@ const PAGES = [
     ready: '.futures-panel.market-panel',
     // what makes an instrument, a news item or a linkage an entry, and a fresh quote
     keep: ['code', 'symbol', 'id', 'date', 'chain', 'title', 'quote_status', 'quote_at'],
-    steps: [['a tile', '.heat-tile'], ['news', '.research-tab:has(.tab-count)'], ['a watched tile', '.heat-tile .heat-star'], ['a watch row', '.watch-row']]
+    // its names, labels and table lines are cut, but its linkages, research notes and news are
+    // prose, which wraps whole (some ten times the page's height): its height is not held
+    steps: [
+      ['a tile', '.heat-tile'], ['news', '.research-tab:has(.tab-count)'], ['a watched tile', '.heat-tile .heat-star'], ['a watch row', '.watch-row'],
+      ['the exchanges', '.exchange-select .ant-select-selection'], ['the instruments to compare', '.compare-select .ant-select-selection']
+    ]
   },
   {
     name: 'events',
@@ -85,6 +94,7 @@ const PAGES = [
     ready: '.event-row',
     // what makes an event, a scenario, an effect or a stock an entry, and the states keyed on
     keep: ['code', 'id', 'date', 'label', 'sector', 'symbol', 'title', 'status', 'today'],
+    // its rows wrap the first 500 characters of a long name over many lines: its height is not held
     steps: [['the second event', '.event-row:nth-of-type(2) .event-main'], ['industry view', '.view-tab[data-view="industry"]']]
   },
   {
@@ -93,6 +103,7 @@ const PAGES = [
     ready: '.header-notice',
     signedIn: true,
     keep: ['code', 'id'],
+    heightHeld: true,
     steps: [['notice list', '.header-notice'], ['a notice', '.header-notice-wrapper .notice-item']]
   },
   {
@@ -100,8 +111,11 @@ const PAGES = [
     hash: '#/user/login',
     ready: '.login-page .login-card',
     keep: ['code'],
+    // a refused sign-in's reason is prose, which wraps whole: its height is not held
     // the frame's drifting backdrop is larger than the window on purpose
     exempt: ['.fx-layer', '.fx-layer *'],
+    // a brand logo the service names and does not have leaves its alt text in the logo's place
+    places: [['.logo', '.top .header']],
     async before (page) {
       await page.fill('#loginForm_username', 'demo')
       await page.fill('#loginForm_password', 'wrong-password')
@@ -116,9 +130,10 @@ const PAGES = [
     pair: true,
     // what makes an instrument, an account or an order an entry
     keep: ['code', 'market', 'symbol', 'id', 'status', 'exchange_id'],
+    heightHeld: true,
     // the start page's tickers move their cards through their window on purpose
     exempt: ['.opp-track', '.index-track'],
-    steps: [['the pair', PAIR_CARD], ['the panel', '.quick-trade-fab', { force: true }]]
+    steps: [['the pair', PAIR_CARD], ['the panel', '.quick-trade-fab', { force: true }], ['the accounts', '.qt-account-select .ant-select-selection']]
   }
 ]
 
@@ -158,7 +173,9 @@ describe('pages with odd replies', { timeout: 1200000 }, () => {
   for (const target of PAGES) {
     it(`${target.name}: no step shows a raw value or sticks out of the window with every field of every reply odd`, async () => {
       let browser = await openPage(target)
-      await walk(browser.page, target, async () => {}, true)
+      // the page's height at each step with the service's own replies
+      const normal = {}
+      await walk(browser.page, target, async (name) => { normal[name] = await pageHeight(browser.page) }, true)
       await sleep(500)
       const requests = await dev.control.requests()
       await browser.close()
@@ -169,12 +186,18 @@ describe('pages with odd replies', { timeout: 1200000 }, () => {
       const { faults, look } = sweepFaults({ exempt: target.exempt })
       for (const [label, value] of buildValues()) {
         await dev.control.reset()
+        const keep = target.textKeep && (label === 'long text' || stacksMarks(label)) ? target.textKeep : target.keep
         for (const [key, body] of Object.entries(sample)) {
           const [method, path] = key.split(' ')
-          await dev.control.nextReply({ path, method, body: withEveryField(body, value, { keep: target.keep }), times: 0 })
+          await dev.control.nextReply({ path, method, body: withEveryField(body, value, { keep }), times: 0 })
         }
         browser = await openPage(target)
-        await walk(browser.page, target, (name) => look(browser.page, label, name), false)
+        await walk(browser.page, target, async (name) => {
+          await look(browser.page, label, name)
+          const where = `${label}, ${name}`
+          if (label === 'long text' && target.heightHeld) faults.push(...await tallerThanNormal(browser.page, normal[name], where))
+          for (const [selector, place] of target.places || []) faults.push(...await outsidePlace(browser.page, selector, place, where))
+        }, false)
         if (label === '1e21' || label === 'null') await shot(browser.page, `odd-pages-${target.hash.replace(/\W+/g, '')}-${target.signedIn ? 'user-' : ''}${label}`)
         faults.push(...pageFaults(browser).map((line) => `${label} | ${line}`))
         await browser.close()

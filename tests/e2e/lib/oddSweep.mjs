@@ -223,6 +223,21 @@ export async function tallerThanNormal (page, normal, where, { by = 1.25 } = {})
   return height > normal * by ? [`${where} | the document ${height} px tall, ${normal} px with the service's own replies`] : []
 }
 
+// Faults, as "where | ..." in a list, for each element of `selector` in `page` whose box lies
+// outside the box of the nearest element around it that `place` selects (an image whose alt text
+// stands in for it, kept to the place the image has); [] when each keeps to its place.
+export function outsidePlace (page, selector, place, where) {
+  return page.evaluate(({ selector, place }) => [...document.querySelectorAll(selector)].flatMap((el) => {
+    const around = el.parentElement && el.parentElement.closest(place)
+    if (!around) return []
+    const box = el.getBoundingClientRect()
+    const room = around.getBoundingClientRect()
+    const inside = box.left >= room.left - 1 && box.top >= room.top - 1 && box.right <= room.right + 1 && box.bottom <= room.bottom + 1
+    const write = (r) => `${Math.round(r.left)},${Math.round(r.top)} ${Math.round(r.width)}x${Math.round(r.height)}`
+    return inside ? [] : [`${selector} drawn at ${write(box)}, outside ${place} at ${write(room)}`]
+  }), { selector, place }).then((found) => found.map((fault) => `${where} | ${fault}`))
+}
+
 // The page's errors and the console's: none may come of an odd reply. An image the reply names
 // that the server does not have (an avatar path of odd text) is the browser's own report, not one.
 export function pageFaults (browser) {
